@@ -1,0 +1,220 @@
+#include "cli.h"
+
+#include "output.h"
+#include "readable.h"
+#include "sivra/engine/annotate.h"
+#include "sivra/engine/lexicon.h"
+#include "sivra/engine/transcription.h"
+#include "sivra/engine/unicode.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef SIVRA_VERSION
+#define SIVRA_VERSION "unknown"
+#endif
+
+namespace sivra::ipa {
+namespace {
+
+constexpr std::string_view kUsage =
+    R"(Usage: sivra-ipa [--jsonl] [--] [TEXT...]
+       sivra-ipa --word WORD
+       sivra-ipa --dump-lexicon
+
+Writes English text with the IPA transcription of every word above it. The
+TEXT arguments are joined by single spaces; without them standard input is
+read.
+
+Options:
+  --jsonl          one JSON object per word, in text order, with the members
+                   "raw", "clean" and "phonetic" (left out when absent)
+  --word WORD      print the transcription of one word
+  --dump-lexicon   print every lexicon entry as key TAB value, sorted by key
+  --help           show this help and exit
+  --version        show the version and exit
+  --               end of options; later arguments are text
+
+Exit status:
+  0  success
+  1  standard input could not be read or standard output could not be written
+  2  invalid arguments, or input that is not valid UTF-8
+)";
+
+enum class Mode { Readable, Jsonl, Word, DumpLexicon, Help, Version };
+
+struct Options {
+    Mode mode = Mode::Readable;
+    std::string word;
+    std::vector<std::string> text;
+    bool textGiven = false;
+};
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "sivra-ipa: %s\nTry 'sivra-ipa --help'.\n", message.c_str());
+    return kExitUsage;
+}
+
+std::optional<Options> parseArguments(int argc, char** argv, int& status) {
+    Options options;
+    bool modeSet = false;
+    auto setMode = [&](Mode mode, const std::string& name) {
+        if (modeSet && options.mode != mode) {
+            status = usageError(name + " cannot be combined with another mode");
+            return false;
+        }
+        options.mode = mode;
+        modeSet = true;
+        return true;
+    };
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.text.push_back(std::move(arg));
+            options.textGiven = true;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--jsonl") {
+            if (!setMode(Mode::Jsonl, arg))
+                return std::nullopt;
+        } else if (arg == "--word" || arg.starts_with("--word=")) {
+            if (!setMode(Mode::Word, "--word"))
+                return std::nullopt;
+            if (arg == "--word") {
+                if (++i >= argc) {
+                    status = usageError("--word needs a WORD");
+                    return std::nullopt;
+                }
+                options.word = argv[i];
+            } else {
+                options.word = arg.substr(7);
+            }
+        } else if (arg == "--dump-lexicon") {
+            if (!setMode(Mode::DumpLexicon, arg))
+                return std::nullopt;
+        } else if (arg == "--help" || arg == "-h") {
+            options.mode = Mode::Help;
+            return options;
+        } else if (arg == "--version") {
+            options.mode = Mode::Version;
+            return options;
+        } else {
+            status = usageError("unknown option '" + arg + "'");
+            return std::nullopt;
+        }
+    }
+    if ((options.mode == Mode::Word || options.mode == Mode::DumpLexicon) && options.textGiven) {
+        status = usageError("TEXT cannot be combined with --word or --dump-lexicon");
+        return std::nullopt;
+    }
+    return options;
+}
+
+bool readAll(std::FILE* file, std::string& into) {
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        into.append(buffer, got);
+    return !std::ferror(file);
+}
+
+bool checkUtf8(std::string_view text) {
+    if (auto offset = engine::firstInvalidUtf8(text)) {
+        std::fprintf(stderr, "sivra-ipa: input is not valid UTF-8 (byte offset %zu)\n", *offset);
+        return false;
+    }
+    return true;
+}
+
+void writeJsonl(std::string_view text, Output& out) {
+    std::string line;
+    engine::TokenSplitter splitter(text);
+    while (auto piece = splitter.next()) {
+        auto token = engine::annotatePiece(*piece);
+        line.assign("{\"raw\":");
+        appendJsonString(line, token.raw);
+        line += ",\"clean\":";
+        appendJsonString(line, token.clean);
+        if (token.phonetic) {
+            line += ",\"phonetic\":";
+            appendJsonString(line, *token.phonetic);
+        }
+        line += "}\n";
+        out.write(line);
+    }
+}
+
+void dumpLexicon(Output& out) {
+    for (std::size_t i = 0; i < engine::lexicon::size(); ++i) {
+        auto entry = engine::lexicon::entryAt(i);
+        out.write(entry.key);
+        out.put('\t');
+        out.write(entry.value);
+        out.put('\n');
+    }
+}
+
+int finish(Output& out) {
+    if (!out.flush()) {
+        std::fprintf(stderr, "sivra-ipa: cannot write to standard output\n");
+        return kExitIoError;
+    }
+    return kExitOk;
+}
+
+int annotateInput(const Options& options, Output& out) {
+    std::string text;
+    if (options.textGiven) {
+        for (std::size_t i = 0; i < options.text.size(); ++i) {
+            if (i > 0)
+                text += ' ';
+            text += options.text[i];
+        }
+    } else if (!readAll(stdin, text)) {
+        std::fprintf(stderr, "sivra-ipa: cannot read standard input\n");
+        return kExitIoError;
+    }
+    if (!checkUtf8(text))
+        return kExitUsage;
+    if (options.mode == Mode::Jsonl)
+        writeJsonl(text, out);
+    else
+        writeReadable(text, out);
+    return finish(out);
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    int status = kExitOk;
+    auto options = parseArguments(argc, argv, status);
+    if (!options)
+        return status;
+    Output out(stdout);
+    switch (options->mode) {
+    case Mode::Help:
+        out.write(kUsage);
+        return finish(out);
+    case Mode::Version:
+        out.write("sivra-ipa " SIVRA_VERSION "\n");
+        return finish(out);
+    case Mode::DumpLexicon:
+        dumpLexicon(out);
+        return finish(out);
+    case Mode::Word:
+        if (!checkUtf8(options->word))
+            return kExitUsage;
+        out.write(engine::transcribeWord(options->word));
+        out.put('\n');
+        return finish(out);
+    case Mode::Readable:
+    case Mode::Jsonl:
+        break;
+    }
+    return annotateInput(*options, out);
+}
+
+} // namespace sivra::ipa

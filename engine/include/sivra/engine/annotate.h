@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sivra::engine {
+
+struct WordToken {
+    std::string raw;                     // as written; never empty
+    std::string clean;                   // lower-cased, key alphabet only; may be empty
+    std::optional<std::string> phonetic; // absent exactly when clean is empty
+
+    bool operator==(const WordToken&) const = default;
+};
+
+// Walks a text's pieces: runs of non-separator characters of one class (CJK
+// or other). Pieces are views into the text, which must outlive the splitter.
+class TokenSplitter {
+public:
+    explicit TokenSplitter(std::string_view text) noexcept : m_text(text) {}
+    std::optional<std::string_view> next() noexcept;
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+WordToken annotatePiece(std::string_view raw);
+
+std::vector<WordToken> annotateText(std::string_view text);
+
+} // namespace sivra::engine

@@ -1,0 +1,47 @@
+#pragma once
+
+// Layout of the embedded lexicon. Shared by the build-time generator, which
+// writes the tables, and the engine, which reads them in place: nothing is
+// parsed or allocated when the program starts.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace sivra::engine {
+
+// One lexicon row. Offsets point into the shared text blob; values that
+// several keys share are stored once.
+struct LexiconRecord {
+    std::uint32_t keyOffset;
+    std::uint32_t valueOffset;
+    std::uint8_t keyLength;
+    std::uint8_t valueLength;
+};
+
+// Open addressing with linear probing. 2^18 slots keep the load under one
+// half, so a miss usually ends at the first or second slot.
+inline constexpr unsigned kLexiconSlotBits = 18;
+inline constexpr std::uint32_t kLexiconSlotCount = 1u << kLexiconSlotBits;
+inline constexpr std::uint32_t kLexiconSlotMask = kLexiconSlotCount - 1;
+
+// FNV-1a followed by a multiplicative mix so the top bits, which pick the
+// slot, depend on every byte.
+constexpr std::uint32_t lexiconSlotOf(std::string_view key) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (char c : key) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return static_cast<std::uint32_t>((hash * 0x9e3779b97f4a7c15ull) >> (64 - kLexiconSlotBits));
+}
+
+namespace generated {
+// Defined in the generated lexicon source.
+extern const char kLexiconText[];
+extern const LexiconRecord kLexiconRecords[]; // sorted bytewise by key
+extern const std::size_t kLexiconRecordCount;
+extern const std::uint32_t kLexiconSlots[]; // record index + 1; 0 marks a free slot
+} // namespace generated
+
+} // namespace sivra::engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sivra::engine {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Decodes the code point at `pos` and advances past it. A malformed or
+// truncated sequence yields U+FFFD and advances by one byte, so every input
+// can be walked without ever reading past its end.
+char32_t decodeUtf8(std::string_view text, std::size_t& pos) noexcept;
+
+// Byte offset of the first malformed sequence (overlong forms, surrogates and
+// values above U+10FFFF included), or none for valid UTF-8.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text) noexcept;
+
+// The separator set of word segmentation. Deliberately not Unicode's
+// White_Space: U+0085 and U+200B are not separators, U+FEFF is.
+bool isWordSeparator(char32_t c) noexcept;
+
+// Ideographs of the basic block, kana and Hangul syllables.
+bool isCjk(char32_t c) noexcept;
+
+enum class KeptChars {
+    KeyAlphabet,       // a-z, apostrophe, full stop, hyphen
+    LettersApostrophe, // a-z, apostrophe
+};
+
+// Lower-cases `text` by the full Unicode default case mapping and appends the
+// characters of `kept` to `out`; everything else is dropped, not converted.
+void appendLowerKept(std::string_view text, KeptChars kept, std::string& out);
+
+} // namespace sivra::engine

@@ -1,0 +1,40 @@
+#include "sivra/engine/lexicon.h"
+
+#include "sivra/engine/lexicon_format.h"
+
+namespace sivra::engine::lexicon {
+namespace {
+
+using namespace generated;
+
+std::string_view keyOf(const LexiconRecord& r) noexcept {
+    return {kLexiconText + r.keyOffset, r.keyLength};
+}
+
+std::string_view valueOf(const LexiconRecord& r) noexcept {
+    return {kLexiconText + r.valueOffset, r.valueLength};
+}
+
+} // namespace
+
+std::optional<std::string_view> find(std::string_view key) noexcept {
+    if (key.empty() || key.size() > 255)
+        return std::nullopt;
+    for (std::uint32_t slot = lexiconSlotOf(key);; slot = (slot + 1) & kLexiconSlotMask) {
+        std::uint32_t index = kLexiconSlots[slot];
+        if (index == 0)
+            return std::nullopt;
+        const LexiconRecord& record = kLexiconRecords[index - 1];
+        if (keyOf(record) == key)
+            return valueOf(record);
+    }
+}
+
+std::size_t size() noexcept { return kLexiconRecordCount; }
+
+Entry entryAt(std::size_t index) noexcept {
+    const LexiconRecord& record = kLexiconRecords[index];
+    return {keyOf(record), valueOf(record)};
+}
+
+} // namespace sivra::engine::lexicon

@@ -1,0 +1,128 @@
+#include "sivra/engine/unicode.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+
+namespace sivra::engine {
+namespace {
+
+bool isContinuation(unsigned char b) noexcept { return (b & 0xC0) == 0x80; }
+
+// Length of the well-formed sequence at `pos`, or 0 when it is malformed.
+std::size_t sequenceLength(std::string_view text, std::size_t pos) noexcept {
+    auto at = [&](std::size_t i) -> unsigned char {
+        return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0;
+    };
+    unsigned char lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC2)
+        return 0;
+    if (lead < 0xE0)
+        return isContinuation(at(1)) ? 2 : 0;
+    // The second byte's range excludes overlong forms (E0, F0), surrogates
+    // (ED) and code points above U+10FFFF (F4).
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (lead > 0xF4 || at(1) < low || at(1) > high)
+        return 0;
+    if (lead < 0xF0)
+        return isContinuation(at(2)) ? 3 : 0;
+    return isContinuation(at(2)) && isContinuation(at(3)) ? 4 : 0;
+}
+
+bool isKept(unsigned char c, KeptChars kept) noexcept {
+    if ((c >= 'a' && c <= 'z') || c == '\'')
+        return true;
+    return kept == KeptChars::KeyAlphabet && (c == '.' || c == '-');
+}
+
+unsigned char asciiLower(unsigned char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+void appendAsciiKept(std::string_view text, KeptChars kept, std::string& out) {
+    for (char ch : text) {
+        auto c = asciiLower(static_cast<unsigned char>(ch));
+        if (isKept(c, kept))
+            out += static_cast<char>(c);
+    }
+}
+
+} // namespace
+
+char32_t decodeUtf8(std::string_view text, std::size_t& pos) noexcept {
+    std::size_t length = sequenceLength(text, pos);
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    char32_t c;
+    switch (length) {
+    case 1:
+        c = byte(0);
+        break;
+    case 2:
+        c = (char32_t(byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+        break;
+    case 3:
+        c = (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        break;
+    case 4:
+        c = (char32_t(byte(0) & 0x07) << 18) | (char32_t(byte(1) & 0x3F) << 12) |
+            (char32_t(byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+        break;
+    default:
+        ++pos;
+        return kReplacementCharacter;
+    }
+    pos += length;
+    return c;
+}
+
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text) noexcept {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t length = sequenceLength(text, pos);
+        if (length == 0)
+            return pos;
+        pos += length;
+    }
+    return std::nullopt;
+}
+
+bool isWordSeparator(char32_t c) noexcept {
+    if (c <= 0x20)
+        return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    if (c < 0xA0)
+        return false;
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+bool isCjk(char32_t c) noexcept {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3040 && c <= 0x30FF) ||
+           (c >= 0xAC00 && c <= 0xD7AF);
+}
+
+void appendLowerKept(std::string_view text, KeptChars kept, std::string& out) {
+    bool ascii = true;
+    for (char ch : text)
+        ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    // ICU takes 32-bit lengths; a word of 2 GiB is not a word, so such a text
+    // only keeps its ASCII characters.
+    if (ascii || text.size() > INT32_MAX) {
+        appendAsciiKept(text, kept, out);
+        return;
+    }
+    // Only full case mapping knows that U+212A KELVIN SIGN lowers to "k" and
+    // U+0130 to "i" plus a combining dot; the dot is then dropped below.
+    // Every byte of a multi-byte sequence is >= 0x80, so filtering the
+    // lowered bytes keeps exactly the ASCII characters.
+    thread_local std::string lowered;
+    lowered.clear();
+    icu::StringByteSink<std::string> sink(&lowered);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), int32_t(text.size())), sink,
+                              nullptr, status);
+    appendAsciiKept(U_SUCCESS(status) ? std::string_view(lowered) : text, kept, out);
+}
+
+} // namespace sivra::engine
