@@ -1,0 +1,155 @@
+// Drives the real sivra-ipa binary: arguments, standard input, exit status.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string shellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Run runIpa(const std::vector<std::string>& args, const std::string& input = "") {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("sivra-ipa-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "in", std::ios::binary) << input;
+    std::string command = shellQuote(SIVRA_IPA_BINARY);
+    for (const auto& a : args)
+        command += ' ' + shellQuote(a);
+    command += " <" + shellQuote(dir / "in") + " >" + shellQuote(dir / "out") + " 2>" +
+               shellQuote(dir / "err");
+    int raw = std::system(command.c_str());
+    Run run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+TEST(IpaCli, JsonlGivesOneObjectPerToken) {
+    auto run = runIpa({"--jsonl", "Hello,", "\"world\"\t2024"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"raw\":\"Hello,\",\"clean\":\"hello\",\"phonetic\":\"/həˈloʊ/\"}\n"
+                       "{\"raw\":\"\\\"world\\\"\",\"clean\":\"world\",\"phonetic\":\"/ˈwɜːrld/\"}\n"
+                       "{\"raw\":\"2024\",\"clean\":\"\"}\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(IpaCli, JsonlEscapesControlCharactersAndReadsStdin) {
+    auto run = runIpa({"--jsonl"}, std::string("a\x01z\n\u4e16", 7));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"raw\":\"a\\u0001z\",\"clean\":\"az\",\"phonetic\":\"/æz/\"}\n"
+                       "{\"raw\":\"\u4e16\",\"clean\":\"\"}\n");
+}
+
+TEST(IpaCli, ReadableFormPutsIpaAboveEachWord) {
+    auto run = runIpa({}, "Hello, world!\n\n世界 ok\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "/həˈloʊ/  /ˈwɜːrld/\n"
+                       "Hello,    world!\n"
+                       "\n"
+                       "      /ˈoʊˈkeɪ/\n"
+                       "世界  ok\n");
+}
+
+TEST(IpaCli, ReadableFormWrapsLongLines) {
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "hello ";
+    auto run = runIpa({text});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+        EXPECT_LE(line.size(), 80u + 40u) << line; // bytes, IPA is multi-byte
+    }
+    EXPECT_GT(rows, 2);
+    EXPECT_EQ(rows % 2, 0);
+}
+
+TEST(IpaCli, WordAndDumpModes) {
+    auto word = runIpa({"--word", "Naïve"});
+    EXPECT_EQ(word.status, 0);
+    EXPECT_EQ(word.out, "/ˈneɪv/\n");
+
+    auto dump = runIpa({"--dump-lexicon"});
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 126031);
+    EXPECT_TRUE(dump.out.starts_with("a\tə\na's\tˈeɪz\n")) << dump.out.substr(0, 40);
+}
+
+TEST(IpaCli, InvalidUtf8IsRejectedWithItsOffset) {
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"--jsonl"}}) {
+        auto run = runIpa(args, "fine \xff more");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("byte offset 5"), std::string::npos) << run.err;
+    }
+    auto args = runIpa({"ok", "b\xc3"});
+    EXPECT_EQ(args.status, 2);
+    EXPECT_NE(args.err.find("byte offset 4"), std::string::npos) << args.err;
+    auto word = runIpa({"--word", "\xed\xa0\x80"});
+    EXPECT_EQ(word.status, 2);
+}
+
+TEST(IpaCli, UsageErrorsAndInformation) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--nope"}, {"--word"}, {"--word", "a", "extra"}, {"--jsonl", "--dump-lexicon"}};
+    for (const auto& args : bad) {
+        auto run = runIpa(args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(run.err.empty());
+    }
+    auto help = runIpa({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+    auto version = runIpa({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("sivra-ipa ")) << version.out;
+    auto dashText = runIpa({"--jsonl", "--", "--word"});
+    EXPECT_EQ(dashText.status, 0);
+    EXPECT_NE(dashText.out.find("\"raw\":\"--word\""), std::string::npos);
+}
+
+TEST(IpaCli, EmptyInputPrintsNothing) {
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"--jsonl"}}) {
+        auto run = runIpa(args, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(IpaCli, UnwritableOutputIsAnError) {
+    int raw = std::system((shellQuote(SIVRA_IPA_BINARY) + " --dump-lexicon >/dev/full 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+}
+
+} // namespace
