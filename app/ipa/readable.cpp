@@ -80,8 +80,15 @@ void writeLine(std::string_view line, Output& out, int width) {
 
 int displayWidth(std::string_view text) {
     int width = 0;
-    for (std::size_t pos = 0; pos < text.size();)
-        width += charWidth(engine::decodeUtf8(text, pos));
+    for (std::size_t pos = 0; pos < text.size();) {
+        auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            ++width;
+            ++pos;
+        } else {
+            width += charWidth(engine::decodeUtf8(text, pos));
+        }
+    }
     return width;
 }
 

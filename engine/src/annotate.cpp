@@ -5,44 +5,93 @@
 
 namespace sivra::engine {
 
-std::optional<std::string_view> TokenSplitter::next() noexcept {
-    std::size_t start = m_pos;
-    bool cjkRun = false;
-    while (m_pos < m_text.size()) {
-        std::size_t here = m_pos;
-        char32_t c = decodeUtf8(m_text, m_pos);
-        if (isWordSeparator(c)) {
-            if (here > start)
-                return m_text.substr(start, here - start);
-            start = m_pos;
-            continue;
-        }
-        bool cjk = isCjk(c);
-        if (here == start) {
-            cjkRun = cjk;
-        } else if (cjk != cjkRun) {
-            m_pos = here;
-            return m_text.substr(start, here - start);
-        }
-    }
-    if (m_pos > start)
-        return m_text.substr(start, m_pos - start);
-    return std::nullopt;
+namespace {
+
+enum class CharKind { Separator, Cjk, Other };
+
+bool isAsciiSeparator(unsigned char byte) noexcept {
+    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
 }
 
-WordToken annotatePiece(std::string_view raw) {
-    WordToken token{std::string(raw), {}, std::nullopt};
+// ASCII is decided inline; only other bytes pay for decoding.
+CharKind kindAt(std::string_view text, std::size_t& pos) noexcept {
+    auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        ++pos;
+        return isAsciiSeparator(byte) ? CharKind::Separator : CharKind::Other;
+    }
+    char32_t c = decodeUtf8(text, pos);
+    if (isWordSeparator(c))
+        return CharKind::Separator;
+    return isCjk(c) ? CharKind::Cjk : CharKind::Other;
+}
+
+} // namespace
+
+std::optional<std::string_view> TokenSplitter::next() noexcept {
+    // Work on locals: the byte loop is the hottest loop of segmentation, and
+    // the member would be reloaded and stored on every byte.
+    const std::string_view text = m_text;
+    std::size_t pos = m_pos;
+    std::size_t start;
+    CharKind runKind;
+    do {
+        if (pos >= text.size()) {
+            m_pos = pos;
+            return std::nullopt;
+        }
+        start = pos;
+        runKind = kindAt(text, pos);
+    } while (runKind == CharKind::Separator);
+
+    while (pos < text.size()) {
+        auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {
+            // Printable ASCII is the common case: one compare per byte.
+            if (isAsciiSeparator(byte) || runKind != CharKind::Other)
+                break;
+            ++pos;
+            continue;
+        }
+        std::size_t here = pos;
+        if (kindAt(text, pos) != runKind) {
+            pos = here;
+            break;
+        }
+    }
+    m_pos = pos;
+    return text.substr(start, pos - start);
+}
+
+namespace {
+
+// Fills a token in place, so annotateText writes each token's memory once
+// instead of building it elsewhere and moving it in.
+void fillToken(std::string_view raw, WordToken& token) {
+    token.raw.assign(raw);
     appendLowerKept(raw, KeptChars::KeyAlphabet, token.clean);
     if (!token.clean.empty())
         token.phonetic = transcribeCleanWord(token.clean);
+}
+
+} // namespace
+
+WordToken annotatePiece(std::string_view raw) {
+    WordToken token;
+    fillToken(raw, token);
     return token;
 }
 
 std::vector<WordToken> annotateText(std::string_view text) {
-    std::vector<WordToken> tokens;
+    // Counting first costs a fraction of annotating and spares the large
+    // texts repeated reallocation of the token array.
+    std::size_t count = 0;
+    for (TokenSplitter counter(text); counter.next();)
+        ++count;
+    std::vector<WordToken> tokens(count);
     TokenSplitter splitter(text);
-    while (auto piece = splitter.next())
-        tokens.push_back(annotatePiece(*piece));
+    for (auto& token : tokens)
+        fillToken(*splitter.next(), token);
     return tokens;
 }
 

@@ -20,11 +20,15 @@ std::string_view valueOf(const LexiconRecord& r) noexcept {
 std::optional<std::string_view> find(std::string_view key) noexcept {
     if (key.empty() || key.size() > 255)
         return std::nullopt;
-    for (std::uint32_t slot = lexiconSlotOf(key);; slot = (slot + 1) & kLexiconSlotMask) {
-        std::uint32_t index = kLexiconSlots[slot];
-        if (index == 0)
+    std::uint64_t hash = lexiconHash(key);
+    std::uint32_t fingerprint = lexiconFingerprintOf(hash) << kLexiconIndexBits;
+    for (std::uint32_t slot = lexiconSlotOf(hash);; slot = (slot + 1) & kLexiconSlotMask) {
+        std::uint32_t entry = kLexiconSlots[slot];
+        if (entry == 0)
             return std::nullopt;
-        const LexiconRecord& record = kLexiconRecords[index - 1];
+        if ((entry & ~kLexiconIndexMask) != fingerprint)
+            continue;
+        const LexiconRecord& record = kLexiconRecords[(entry & kLexiconIndexMask) - 1];
         if (keyOf(record) == key)
             return valueOf(record);
     }

@@ -4,6 +4,7 @@
 #include "sivra/engine/unicode.h"
 
 #include <array>
+#include <cstdint>
 
 namespace sivra::engine {
 namespace {
@@ -25,7 +26,6 @@ constexpr std::array<LetterRule, 35> kLetterRules{{
 }};
 
 constexpr std::string_view kNoLetters = "/…/";
-constexpr std::string_view kTurnedR = "ɹ";
 
 std::string slashed(std::string_view body) {
     std::string out;
@@ -42,45 +42,63 @@ std::optional<std::string> lookupClean(std::string_view clean) {
     return std::nullopt;
 }
 
+bool matchesAt(std::string_view letters, std::size_t pos, std::string_view pattern) {
+    if (letters.size() - pos < pattern.size())
+        return false;
+    for (std::size_t i = 1; i < pattern.size(); ++i) {
+        if (letters[pos + i] != pattern[i])
+            return false;
+    }
+    return true;
+}
+
+// For each letter, the rules that begin with it, in table order.
+struct RuleIndex {
+    std::array<std::array<std::uint8_t, 8>, 26> rules{};
+    std::array<std::uint8_t, 26> counts{};
+};
+
+constexpr RuleIndex makeRuleIndex() {
+    RuleIndex index;
+    for (std::size_t i = 0; i < kLetterRules.size(); ++i) {
+        auto letter = static_cast<std::size_t>(kLetterRules[i].letters[0] - 'a');
+        index.rules[letter][index.counts[letter]++] = static_cast<std::uint8_t>(i);
+    }
+    return index;
+}
+
+constexpr RuleIndex kRuleIndex = makeRuleIndex();
+
+const LetterRule* ruleAt(std::string_view letters, std::size_t pos) {
+    char c = letters[pos];
+    if (c < 'a' || c > 'z')
+        return nullptr;
+    auto letter = static_cast<std::size_t>(c - 'a');
+    for (std::size_t i = 0; i < kRuleIndex.counts[letter]; ++i) {
+        const LetterRule& rule = kLetterRules[kRuleIndex.rules[letter][i]];
+        if (matchesAt(letters, pos, rule.letters))
+            return &rule;
+    }
+    return nullptr;
+}
+
 // `letters` holds only a-z and the apostrophe.
 std::string rulesOver(std::string_view letters) {
     if (letters.empty())
         return std::string(kNoLetters);
-    std::string out = "/";
+    std::string out;
+    out.reserve(letters.size() * 3 + 2);
+    out += '/';
     std::size_t pos = 0;
     while (pos < letters.size()) {
-        auto rest = letters.substr(pos);
-        const LetterRule* match = nullptr;
-        for (const auto& rule : kLetterRules) {
-            if (rest.starts_with(rule.letters)) {
-                match = &rule;
-                break;
-            }
-        }
-        if (match) {
-            out += match->sound;
-            pos += match->letters.size();
+        if (const LetterRule* rule = ruleAt(letters, pos)) {
+            out += rule->sound;
+            pos += rule->letters.size();
         } else {
             out += letters[pos++];
         }
     }
     out += '/';
-    return out;
-}
-
-std::string withoutTurnedR(std::string text) {
-    auto at = text.find(kTurnedR);
-    if (at == std::string::npos)
-        return text;
-    std::string out(text, 0, at);
-    for (std::size_t from = at; from < text.size();) {
-        if (std::string_view(text).substr(from).starts_with(kTurnedR)) {
-            out += 'r';
-            from += kTurnedR.size();
-        } else {
-            out += text[from++];
-        }
-    }
     return out;
 }
 
@@ -98,16 +116,18 @@ std::string transcribeByRules(std::string_view word) {
     return rulesOver(letters);
 }
 
+// Transcriptions never contain "ɹ": the lexicon generator writes "r" for any
+// it meets, and no letter rule produces one.
 std::string transcribeCleanWord(std::string_view clean) {
     if (auto found = lookupClean(clean))
-        return withoutTurnedR(std::move(*found));
+        return std::move(*found);
     std::string letters;
     letters.reserve(clean.size());
     for (char c : clean) {
         if (c != '.' && c != '-')
             letters += c;
     }
-    return withoutTurnedR(rulesOver(letters));
+    return rulesOver(letters);
 }
 
 std::string transcribeWord(std::string_view word) {

@@ -3,6 +3,8 @@
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 
+#include <array>
+
 namespace sivra::engine {
 namespace {
 
@@ -31,22 +33,47 @@ std::size_t sequenceLength(std::string_view text, std::size_t pos) noexcept {
     return isContinuation(at(2)) && isContinuation(at(3)) ? 4 : 0;
 }
 
-bool isKept(unsigned char c, KeptChars kept) noexcept {
-    if ((c >= 'a' && c <= 'z') || c == '\'')
-        return true;
-    return kept == KeptChars::KeyAlphabet && (c == '.' || c == '-');
-}
+// For each ASCII byte, what it becomes in the kept form: its lower-case
+// letter, itself, or 0 when dropped. One table per alphabet.
+using KeepTable = std::array<char, 128>;
 
-unsigned char asciiLower(unsigned char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-void appendAsciiKept(std::string_view text, KeptChars kept, std::string& out) {
-    for (char ch : text) {
-        auto c = asciiLower(static_cast<unsigned char>(ch));
-        if (isKept(c, kept))
-            out += static_cast<char>(c);
+constexpr KeepTable makeKeepTable(KeptChars kept) {
+    KeepTable table{};
+    for (int c = 'a'; c <= 'z'; ++c) {
+        table[std::size_t(c)] = char(c);
+        table[std::size_t(c - 'a' + 'A')] = char(c);
     }
+    table['\''] = '\'';
+    if (kept == KeptChars::KeyAlphabet) {
+        table['.'] = '.';
+        table['-'] = '-';
+    }
+    return table;
+}
+
+constexpr KeepTable kKeyAlphabet = makeKeepTable(KeptChars::KeyAlphabet);
+constexpr KeepTable kLettersApostrophe = makeKeepTable(KeptChars::LettersApostrophe);
+
+// Appends the kept form of the ASCII characters of `text`, skipping every
+// other byte. Returns false if it met a non-ASCII byte.
+bool appendAsciiKept(std::string_view text, KeptChars kept, std::string& out) {
+    const KeepTable& table = kept == KeptChars::KeyAlphabet ? kKeyAlphabet : kLettersApostrophe;
+    std::size_t used = out.size();
+    out.resize(used + text.size());
+    char* write = out.data() + used;
+    bool ascii = true;
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80) {
+            ascii = false;
+            continue;
+        }
+        char mapped = table[c];
+        *write = mapped;
+        write += mapped != 0;
+    }
+    out.resize(std::size_t(write - out.data()));
+    return ascii;
 }
 
 } // namespace
@@ -103,15 +130,11 @@ bool isCjk(char32_t c) noexcept {
 }
 
 void appendLowerKept(std::string_view text, KeptChars kept, std::string& out) {
-    bool ascii = true;
-    for (char ch : text)
-        ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    std::size_t used = out.size();
     // ICU takes 32-bit lengths; a word of 2 GiB is not a word, so such a text
     // only keeps its ASCII characters.
-    if (ascii || text.size() > INT32_MAX) {
-        appendAsciiKept(text, kept, out);
+    if (appendAsciiKept(text, kept, out) || text.size() > INT32_MAX)
         return;
-    }
     // Only full case mapping knows that U+212A KELVIN SIGN lowers to "k" and
     // U+0130 to "i" plus a combining dot; the dot is then dropped below.
     // Every byte of a multi-byte sequence is >= 0x80, so filtering the
@@ -122,7 +145,10 @@ void appendLowerKept(std::string_view text, KeptChars kept, std::string& out) {
     UErrorCode status = U_ZERO_ERROR;
     icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), int32_t(text.size())), sink,
                               nullptr, status);
-    appendAsciiKept(U_SUCCESS(status) ? std::string_view(lowered) : text, kept, out);
+    if (U_SUCCESS(status)) {
+        out.resize(used);
+        appendAsciiKept(lowered, kept, out);
+    }
 }
 
 } // namespace sivra::engine

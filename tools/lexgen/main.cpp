@@ -94,6 +94,16 @@ std::map<std::string, Headword> readHeadwords(const char* path) {
     return headwords;
 }
 
+std::string replaceAll(const std::string& text, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t done = 0;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, done)) {
+        out.append(text, done, at - done).append(to);
+        done = at + from.size();
+    }
+    return out.append(text, done);
+}
+
 struct Tables {
     std::string text;
     std::vector<sivra::engine::LexiconRecord> records;
@@ -107,6 +117,9 @@ Tables buildTables(const std::map<std::string, Headword>& headwords) {
     for (const auto& [key, headword] : headwords) { // std::map: bytewise key order
         if (!sivra::lexgen::arpabetToIpa(headword.phones, ipa, error))
             fail(key + ": " + error);
+        // Transcriptions write the r sound as "r"; the turned r must never
+        // reach a user, whatever the source data holds.
+        ipa = replaceAll(ipa, "ɹ", "r");
         if (ipa.empty() || ipa.size() > 255 || key.size() > 255)
             fail(key + ": entry out of range");
         auto keyOffset = static_cast<std::uint32_t>(t.text.size());
@@ -119,15 +132,17 @@ Tables buildTables(const std::map<std::string, Headword>& headwords) {
         t.records.push_back({keyOffset, it->second, static_cast<std::uint8_t>(key.size()),
                              static_cast<std::uint8_t>(ipa.size())});
     }
-    if (t.records.size() * 2 > kLexiconSlotCount)
+    if (t.records.size() * 2 > kLexiconSlotCount ||
+        t.records.size() >= sivra::engine::kLexiconIndexMask)
         fail("too many entries for the slot table");
     t.slots.assign(kLexiconSlotCount, 0);
     for (std::uint32_t i = 0; i < t.records.size(); ++i) {
         std::string_view key(t.text.data() + t.records[i].keyOffset, t.records[i].keyLength);
-        auto slot = lexiconSlotOf(key);
+        auto hash = sivra::engine::lexiconHash(key);
+        auto slot = lexiconSlotOf(hash);
         while (t.slots[slot] != 0)
             slot = (slot + 1) & kLexiconSlotMask;
-        t.slots[slot] = i + 1;
+        t.slots[slot] = sivra::engine::lexiconSlotValue(i, hash);
     }
     return t;
 }

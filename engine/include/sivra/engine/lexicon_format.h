@@ -27,13 +27,33 @@ inline constexpr std::uint32_t kLexiconSlotMask = kLexiconSlotCount - 1;
 
 // FNV-1a followed by a multiplicative mix so the top bits, which pick the
 // slot, depend on every byte.
-constexpr std::uint32_t lexiconSlotOf(std::string_view key) {
+constexpr std::uint64_t lexiconHash(std::string_view key) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (char c : key) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3ull;
     }
-    return static_cast<std::uint32_t>((hash * 0x9e3779b97f4a7c15ull) >> (64 - kLexiconSlotBits));
+    return hash * 0x9e3779b97f4a7c15ull;
+}
+
+constexpr std::uint32_t lexiconSlotOf(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> (64 - kLexiconSlotBits));
+}
+
+// A slot holds the record index + 1 in its low bits (0 marks a free slot) and
+// a fingerprint of the key's hash above them, so a probe that meets another
+// key is rejected without touching the record or its text.
+inline constexpr unsigned kLexiconIndexBits = 17;
+inline constexpr std::uint32_t kLexiconIndexMask = (1u << kLexiconIndexBits) - 1;
+
+constexpr std::uint32_t lexiconFingerprintOf(std::uint64_t hash) {
+    constexpr unsigned bits = 32 - kLexiconIndexBits;
+    return static_cast<std::uint32_t>(hash >> (64 - kLexiconSlotBits - bits)) &
+           ((1u << bits) - 1);
+}
+
+constexpr std::uint32_t lexiconSlotValue(std::uint32_t recordIndex, std::uint64_t hash) {
+    return (lexiconFingerprintOf(hash) << kLexiconIndexBits) | (recordIndex + 1);
 }
 
 namespace generated {
@@ -41,7 +61,7 @@ namespace generated {
 extern const char kLexiconText[];
 extern const LexiconRecord kLexiconRecords[]; // sorted bytewise by key
 extern const std::size_t kLexiconRecordCount;
-extern const std::uint32_t kLexiconSlots[]; // record index + 1; 0 marks a free slot
+extern const std::uint32_t kLexiconSlots[]; // see lexiconSlotValue
 } // namespace generated
 
 } // namespace sivra::engine
