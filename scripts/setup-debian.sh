@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages SIVRA needs to build, test and run. Safe to run
+# again: packages already present are not fetched.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    libicu-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
