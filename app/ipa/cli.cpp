@@ -3,6 +3,7 @@
 #include "output.h"
 #include "readable.h"
 #include "sivra/engine/annotate.h"
+#include "sivra/engine/json.h"
 #include "sivra/engine/lexicon.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
@@ -133,16 +134,9 @@ void writeJsonl(std::string_view text, Output& out) {
     std::string line;
     engine::TokenSplitter splitter(text);
     while (auto piece = splitter.next()) {
-        auto token = engine::annotatePiece(*piece);
-        line.assign("{\"raw\":");
-        appendJsonString(line, token.raw);
-        line += ",\"clean\":";
-        appendJsonString(line, token.clean);
-        if (token.phonetic) {
-            line += ",\"phonetic\":";
-            appendJsonString(line, *token.phonetic);
-        }
-        line += "}\n";
+        line.clear();
+        engine::appendJson(line, engine::annotatePiece(*piece));
+        line += '\n';
         out.write(line);
     }
 }

@@ -30,7 +30,4 @@ private:
     bool m_failed = false;
 };
 
-// Appends `text` as a JSON string literal (quotes included).
-void appendJsonString(std::string& out, std::string_view text);
-
 } // namespace sivra::ipa

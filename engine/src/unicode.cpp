@@ -3,6 +3,7 @@
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 
+#include <algorithm>
 #include <array>
 
 namespace sivra::engine {
@@ -122,6 +123,20 @@ bool isWordSeparator(char32_t c) noexcept {
         return false;
     return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+std::string_view trimSeparators(std::string_view text) noexcept {
+    std::size_t pos = 0;
+    std::size_t start = text.size();
+    std::size_t end = 0;
+    while (pos < text.size()) {
+        std::size_t here = pos;
+        if (!isWordSeparator(decodeUtf8(text, pos))) {
+            start = std::min(start, here);
+            end = pos;
+        }
+    }
+    return start < end ? text.substr(start, end - start) : std::string_view{};
 }
 
 bool isCjk(char32_t c) noexcept {

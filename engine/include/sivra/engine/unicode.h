@@ -22,6 +22,9 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view text) noexcept;
 // White_Space: U+0085 and U+200B are not separators, U+FEFF is.
 bool isWordSeparator(char32_t c) noexcept;
 
+// `text` without the separators at its start and end.
+std::string_view trimSeparators(std::string_view text) noexcept;
+
 // Ideographs of the basic block, kana and Hangul syllables.
 bool isCjk(char32_t c) noexcept;
 

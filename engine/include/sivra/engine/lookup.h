@@ -1,0 +1,62 @@
+#pragma once
+
+#include "sivra/engine/annotate.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sivra::engine {
+
+struct LookupResult {
+    std::string sourceText;                    // the input, trimmed
+    std::string englishText;                   // what was annotated
+    std::optional<std::string> translatedFrom; // sourceText, when englishText is a translation
+    std::vector<WordToken> words;
+    std::optional<std::string> translation; // Simplified Chinese, as the service gave it
+
+    bool operator==(const LookupResult&) const = default;
+};
+
+using Translation = std::optional<std::string>;
+using TranslationCallback = std::function<void(Translation)>;
+
+// The translation service as the pipeline sees it: translate `text` into the
+// language that `target` describes in English words, then call `done` once
+// with the translation, or with none on any failure. `done` may run later on
+// the caller's event loop; the pipeline never blocks waiting for it.
+using TranslateFunction =
+    std::function<void(const std::string& text, const std::string& target, TranslationCallback done)>;
+
+inline constexpr std::string_view kTargetEnglish = "English";
+inline constexpr std::string_view kTargetEnglishStrict =
+    "English (translate every word, leave no original characters)";
+inline constexpr std::string_view kTargetChinese = "Simplified Chinese";
+
+// Scripts that word transcription cannot read: Latin letters with
+// diacritics, kana, CJK ideographs, Hangul, Cyrillic, Arabic, Thai.
+bool needsEnglish(std::string_view text) noexcept;
+
+// Kana, CJK ideographs (Extension A included) and Hangul syllables.
+bool hasCjk(std::string_view text) noexcept;
+
+// English for `text`, retried once with a stricter target when the first
+// answer still holds CJK characters. None for blank text, without a request.
+void translateToEnglish(const TranslateFunction& translate, const std::string& text,
+                        TranslationCallback done);
+
+// Simplified Chinese for `text`; none for blank text, without a request.
+void translateToChinese(const TranslateFunction& translate, const std::string& text,
+                        TranslationCallback done);
+
+using LookupCallback = std::function<void(LookupResult)>;
+
+// The whole lookup: optional translation into English, annotation, Chinese
+// translation. Requests go out strictly one after another; translation
+// failures are absorbed, so `done` always receives a result. Lookups share
+// no state: several may run at once, each completing with its own result.
+void lookupText(TranslateFunction translate, std::string_view text, LookupCallback done);
+
+} // namespace sivra::engine

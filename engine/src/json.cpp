@@ -1,0 +1,77 @@
+#include "sivra/engine/json.h"
+
+#include "sivra/engine/lookup.h"
+
+namespace sivra::engine {
+namespace {
+
+void appendMember(std::string& out, std::string_view name, std::string_view value) {
+    appendJsonString(out, name);
+    out += ':';
+    appendJsonString(out, value);
+}
+
+} // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendJson(std::string& out, const WordToken& token) {
+    out += '{';
+    appendMember(out, "raw", token.raw);
+    out += ',';
+    appendMember(out, "clean", token.clean);
+    if (token.phonetic) {
+        out += ',';
+        appendMember(out, "phonetic", *token.phonetic);
+    }
+    out += '}';
+}
+
+void appendJson(std::string& out, const LookupResult& result) {
+    out += '{';
+    appendMember(out, "sourceText", result.sourceText);
+    out += ',';
+    appendMember(out, "englishText", result.englishText);
+    if (result.translatedFrom) {
+        out += ',';
+        appendMember(out, "translatedFrom", *result.translatedFrom);
+    }
+    out += ",\"words\":[";
+    for (std::size_t i = 0; i < result.words.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJson(out, result.words[i]);
+    }
+    out += ']';
+    if (result.translation) {
+        out += ',';
+        appendMember(out, "translation", *result.translation);
+    }
+    out += '}';
+}
+
+} // namespace sivra::engine
