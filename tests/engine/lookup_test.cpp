@@ -1,0 +1,232 @@
+#include "sivra/engine/lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace sivra::engine;
+
+namespace {
+
+// A translation service whose answers the test hands out one at a time, so
+// the order of requests and the waiting between them can be observed.
+class FakeService {
+public:
+    struct Request {
+        std::string text;
+        std::string target;
+        TranslationCallback done;
+    };
+
+    TranslateFunction function() {
+        return [this](const std::string& text, const std::string& target, TranslationCallback done) {
+            m_pending.push_back({text, target, std::move(done)});
+            m_log.push_back({text, target, nullptr});
+        };
+    }
+
+    std::size_t pending() const { return m_pending.size(); }
+
+    // Answers the oldest outstanding request.
+    void answer(Translation translation) {
+        ASSERT_FALSE(m_pending.empty());
+        auto request = std::move(m_pending.front());
+        m_pending.pop_front();
+        request.done(std::move(translation));
+    }
+
+    const std::vector<Request>& log() const { return m_log; }
+
+private:
+    std::deque<Request> m_pending;
+    std::vector<Request> m_log;
+};
+
+struct Outcome {
+    std::optional<LookupResult> result;
+    LookupCallback callback() {
+        return [this](LookupResult r) { result = std::move(r); };
+    }
+};
+
+// Runs a lookup to the end, answering each request from `answers` in turn
+// and checking that no request goes out before the previous one is answered.
+LookupResult runLookup(FakeService& service, const std::string& text,
+                       std::vector<Translation> answers) {
+    Outcome outcome;
+    lookupText(service.function(), text, outcome.callback());
+    for (auto& answer : answers) {
+        EXPECT_EQ(service.pending(), 1u) << "requests must go out one after another";
+        service.answer(std::move(answer));
+    }
+    EXPECT_EQ(service.pending(), 0u);
+    EXPECT_TRUE(outcome.result.has_value()) << "lookup did not complete";
+    return outcome.result.value_or(LookupResult{});
+}
+
+std::vector<std::string> targets(const FakeService& service) {
+    std::vector<std::string> out;
+    for (const auto& r : service.log())
+        out.push_back(r.target);
+    return out;
+}
+
+const std::string kEnglish(kTargetEnglish);
+const std::string kStrict(kTargetEnglishStrict);
+const std::string kChinese(kTargetChinese);
+
+TEST(LookupText, LatinTextAsksOnlyForChinese) {
+    FakeService service;
+    auto result = runLookup(service, "  Hello world  ", {"你好世界"});
+    EXPECT_EQ(targets(service), std::vector<std::string>{kChinese});
+    EXPECT_EQ(service.log()[0].text, "Hello world");
+    EXPECT_EQ(result.sourceText, "Hello world");
+    EXPECT_EQ(result.englishText, "Hello world");
+    EXPECT_FALSE(result.translatedFrom);
+    ASSERT_EQ(result.words.size(), 2u);
+    EXPECT_EQ(result.words[0].phonetic, "/həˈloʊ/");
+    EXPECT_EQ(result.translation, "你好世界");
+}
+
+TEST(LookupText, ChineseTextIsTranslatedToEnglishFirst) {
+    FakeService service;
+    auto result = runLookup(service, "你好，世界", {" Hello, world \n", "你好，世界"});
+    EXPECT_EQ(targets(service), (std::vector<std::string>{kEnglish, kChinese}));
+    EXPECT_EQ(service.log()[0].text, "你好，世界");
+    EXPECT_EQ(service.log()[1].text, "Hello, world");
+    EXPECT_EQ(result.englishText, "Hello, world");
+    EXPECT_EQ(result.translatedFrom, "你好，世界");
+    ASSERT_EQ(result.words.size(), 2u);
+    EXPECT_EQ(result.words[1].clean, "world");
+}
+
+TEST(LookupText, JapaneseRetryIsUsedOnlyWhenItHoldsNoCjk) {
+    struct Case {
+        const char* name;
+        Translation retry;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"clean retry wins", "I like sushi", "I like sushi"},
+        {"retry keeps kana", "I like すし", "I like すし"},
+        {"retry empty", "", "I like すし"},
+        {"retry fails", std::nullopt, "I like すし"},
+    };
+    for (const auto& c : cases) {
+        FakeService service;
+        auto result = runLookup(service, "すしが好き", {"I like すし", c.retry, "我喜欢寿司"});
+        EXPECT_EQ(targets(service), (std::vector<std::string>{kEnglish, kStrict, kChinese}))
+            << c.name;
+        EXPECT_EQ(service.log()[1].text, "すしが好き") << c.name;
+        EXPECT_EQ(result.englishText, c.english) << c.name;
+        EXPECT_EQ(service.log()[2].text, c.english) << c.name;
+    }
+}
+
+TEST(LookupText, UnreachableServiceAnnotatesTheSource) {
+    FakeService service;
+    auto result = runLookup(service, "你好 世界", {std::nullopt, std::nullopt});
+    EXPECT_EQ(targets(service), (std::vector<std::string>{kEnglish, kChinese}));
+    EXPECT_EQ(service.log()[1].text, "你好 世界");
+    EXPECT_EQ(result.englishText, "你好 世界");
+    EXPECT_FALSE(result.translatedFrom);
+    EXPECT_FALSE(result.translation);
+    ASSERT_EQ(result.words.size(), 2u);
+    EXPECT_FALSE(result.words[0].phonetic);
+}
+
+TEST(LookupText, BlankEnglishAnswerCountsAsNone) {
+    FakeService service;
+    auto result = runLookup(service, "café", {" \u3000", "咖啡馆"});
+    EXPECT_EQ(result.englishText, "café");
+    EXPECT_FALSE(result.translatedFrom);
+}
+
+TEST(LookupText, DiacriticsAndSignsAreTranslatedFirst) {
+    for (const char* text : {"café", "3 × 4"}) {
+        FakeService service;
+        auto result = runLookup(service, text, {text, "x"});
+        EXPECT_EQ(targets(service), (std::vector<std::string>{kEnglish, kChinese})) << text;
+        EXPECT_EQ(result.translatedFrom, text) << "set even when the answer equals the source";
+    }
+}
+
+TEST(LookupText, CyrillicLeftoversAreNotRetried) {
+    FakeService service;
+    auto result = runLookup(service, "Привет мир", {"Hello мир", "你好"});
+    EXPECT_EQ(targets(service), (std::vector<std::string>{kEnglish, kChinese}));
+    EXPECT_EQ(result.englishText, "Hello мир");
+}
+
+TEST(LookupText, GreekIsAnnotatedAsItStands) {
+    FakeService service;
+    auto result = runLookup(service, "Γειά σου", {"你好"});
+    EXPECT_EQ(targets(service), std::vector<std::string>{kChinese});
+    ASSERT_EQ(result.words.size(), 2u);
+    EXPECT_EQ(result.words[0].clean, "");
+    EXPECT_FALSE(result.words[0].phonetic);
+    EXPECT_EQ(result.translation, "你好");
+}
+
+TEST(LookupText, BlankInputSendsNothing) {
+    for (const char* text : {"", " \t\n\u3000\ufeff"}) {
+        FakeService service;
+        auto result = runLookup(service, text, {});
+        EXPECT_TRUE(service.log().empty());
+        EXPECT_EQ(result.sourceText, "");
+        EXPECT_TRUE(result.words.empty());
+        EXPECT_FALSE(result.translatedFrom);
+        EXPECT_FALSE(result.translation);
+    }
+}
+
+TEST(LookupText, EmptyChineseTranslationIsKept) {
+    FakeService service;
+    auto result = runLookup(service, "Hello", {""});
+    EXPECT_EQ(result.translation, "");
+}
+
+TEST(LookupText, OverlappingLookupsEachGetTheirOwnResult) {
+    FakeService service;
+    Outcome first, second;
+    lookupText(service.function(), "你好", first.callback());
+    lookupText(service.function(), "Goodbye", second.callback());
+    ASSERT_EQ(service.pending(), 2u);
+    service.answer("Hello"); // first lookup's English
+    service.answer("再见");  // second lookup's Chinese
+    ASSERT_TRUE(second.result);
+    EXPECT_FALSE(first.result);
+    service.answer("你好"); // first lookup's Chinese
+    ASSERT_TRUE(first.result);
+    EXPECT_EQ(first.result->englishText, "Hello");
+    EXPECT_EQ(first.result->translation, "你好");
+    EXPECT_EQ(second.result->englishText, "Goodbye");
+    EXPECT_EQ(second.result->translation, "再见");
+}
+
+TEST(CharacterTests, RangesAreInclusive) {
+    struct Case {
+        const char* text;
+        bool needsEnglish;
+        bool hasCjk;
+    };
+    const Case cases[] = {
+        {"plain ascii", false, false}, {"\u00bf", false, false},   {"\u00c0", true, false},
+        {"\u00d7", true, false},       {"\u024f", true, false},    {"\u0250", false, false},
+        {"\u1e00", true, false},       {"\u0400", true, false},    {"\u04ff", true, false},
+        {"\u0600", true, false},       {"\u0e7f", true, false},    {"\u0391", false, false},
+        {"\u3040", true, true},        {"\u30ff", true, true},     {"\u3400", true, true},
+        {"\u4dc0", true, true},        {"\u9fff", true, true},     {"\uac00", true, true},
+        {"\ud7af", true, true},        {"\u3000", false, false},   {"\uff0c", false, false},
+        {"\U00020000", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(needsEnglish(c.text), c.needsEnglish) << c.text;
+        EXPECT_EQ(hasCjk(c.text), c.hasCjk) << c.text;
+    }
+}
+
+} // namespace
