@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libicu-dev
+    qt6-base-dev libssl3
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
 )

@@ -1,0 +1,119 @@
+// Runs the real `sivra lookup` against the loopback fake of the translation
+// function.
+
+#include "fake_translate_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using sivra::testing::FakeTranslateServer;
+using sivra::testing::waitUntil;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class LookupCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_server.start());
+        ASSERT_TRUE(m_home.isValid());
+    }
+
+    QProcessEnvironment environment(bool withEndpoint = true) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("SUPABASE_ANON_KEY"), QStringLiteral("test-anon-key"));
+        env.insert(QStringLiteral("TRANSLATE_CA_FILE"), FakeTranslateServer::caFile());
+        if (withEndpoint)
+            env.insert(QStringLiteral("TRANSLATE_ENDPOINT"), m_server.url().toString());
+        else
+            env.remove(QStringLiteral("TRANSLATE_ENDPOINT"));
+        return env;
+    }
+
+    // Runs the binary while this process's event loop serves the fake.
+    Outcome run(const QStringList& text, bool withEndpoint = true) {
+        QProcess process;
+        process.setProcessEnvironment(environment(withEndpoint));
+        process.start(QStringLiteral(SIVRA_BINARY), QStringList{QStringLiteral("lookup")} + text);
+        bool finished = false;
+        QObject::connect(&process, &QProcess::finished, [&] { finished = true; });
+        EXPECT_TRUE(waitUntil([&] { return finished; }, 30000)) << "sivra lookup did not finish";
+        return {process.exitCode(), process.readAllStandardOutput(),
+                process.readAllStandardError()};
+    }
+
+    FakeTranslateServer m_server;
+    QTemporaryDir m_home;
+};
+
+QJsonObject parse(const QByteArray& out) {
+    EXPECT_TRUE(out.endsWith('\n'));
+    EXPECT_EQ(out.count('\n'), 1) << out.constData();
+    return QJsonDocument::fromJson(out).object();
+}
+
+TEST_F(LookupCommandTest, ChineseTextIsTranslatedAndAnnotated) {
+    m_server.enqueueTranslation(QStringLiteral("Hello, world"));
+    m_server.enqueueTranslation(QStringLiteral("你好，世界"));
+    auto outcome = run({QStringLiteral("你好，"), QStringLiteral("世界")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err.constData();
+    EXPECT_TRUE(outcome.out.startsWith(
+        QByteArray(R"({"sourceText":"你好， 世界","englishText":"Hello, world","translatedFrom")")))
+        << outcome.out.constData();
+    auto result = parse(outcome.out);
+    EXPECT_EQ(result.keys().size(), 5);
+    EXPECT_EQ(result.value(QStringLiteral("translatedFrom")).toString(), QStringLiteral("你好， 世界"));
+    EXPECT_EQ(result.value(QStringLiteral("translation")).toString(), QStringLiteral("你好，世界"));
+    auto words = result.value(QStringLiteral("words")).toArray();
+    ASSERT_EQ(words.size(), 2);
+    EXPECT_EQ(words[1].toObject().value(QStringLiteral("phonetic")).toString(),
+              QStringLiteral("/ˈwɜːrld/"));
+
+    ASSERT_EQ(m_server.requests().size(), 2);
+    EXPECT_EQ(m_server.requests()[0].header("apikey"), "test-anon-key");
+    auto second = QJsonDocument::fromJson(m_server.requests()[1].body).object();
+    EXPECT_EQ(second.value(QStringLiteral("text")).toString(), QStringLiteral("Hello, world"));
+    EXPECT_EQ(second.value(QStringLiteral("target")).toString(), QStringLiteral("Simplified Chinese"));
+    EXPECT_EQ(outcome.err, QByteArray()) << "nothing is logged, the key least of all";
+}
+
+TEST_F(LookupCommandTest, FailedTranslationStillGivesAResult) {
+    m_server.enqueue(FakeTranslateServer::Reply::answer(503, "{}"));
+    auto outcome = run({QStringLiteral("Hello")});
+    ASSERT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, QByteArray(R"({"sourceText":"Hello","englishText":"Hello",)"
+                                      R"("words":[{"raw":"Hello","clean":"hello",)"
+                                      R"("phonetic":"/həˈloʊ/"}]})"
+                                      "\n"));
+}
+
+TEST_F(LookupCommandTest, WorksWithoutAnyEndpoint) {
+    auto outcome = run({QStringLiteral("good"), QStringLiteral("morning")}, false);
+    ASSERT_EQ(outcome.status, 0);
+    auto result = parse(outcome.out);
+    EXPECT_EQ(result.value(QStringLiteral("words")).toArray().size(), 2);
+    EXPECT_FALSE(result.contains(QStringLiteral("translation")));
+    EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
+TEST_F(LookupCommandTest, BlankTextSendsNothing) {
+    auto outcome = run({QStringLiteral("  ")});
+    ASSERT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, QByteArray(R"({"sourceText":"","englishText":"","words":[]})"
+                                      "\n"));
+    EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
+} // namespace

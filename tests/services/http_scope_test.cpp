@@ -1,0 +1,49 @@
+#include "sivra/services/http_scope.h"
+
+#include <gtest/gtest.h>
+
+using sivra::services::HttpScope;
+
+namespace {
+
+TEST(HttpScope, AdmitsHostsUnderTheHostingDomainOverHttpsOnly) {
+    struct Case {
+        const char* endpoint;
+        const char* url;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"https://abc.example.co/functions/v1/translate", "https://abc.example.co/x", true},
+        {"https://abc.example.co/functions/v1/translate", "https://other.example.co/y", true},
+        {"https://abc.example.co/functions/v1/translate", "https://a.b.example.co/", true},
+        {"https://abc.example.co/functions/v1/translate", "https://ABC.Example.CO/", true},
+        {"https://abc.example.co/functions/v1/translate", "http://abc.example.co/x", false},
+        {"https://abc.example.co/functions/v1/translate", "https://example.co/", false},
+        {"https://abc.example.co/functions/v1/translate", "https://evil.com/", false},
+        {"https://abc.example.co/functions/v1/translate", "https://badexample.co/", false},
+        {"https://abc.example.co/functions/v1/translate", "https://example.co.evil.com/", false},
+        {"https://abc.example.co/functions/v1/translate", "ftp://abc.example.co/", false},
+        // A two-label endpoint never widens the scope to its top-level domain.
+        {"https://example.com/t", "https://example.com/u", true},
+        {"https://example.com/t", "https://api.example.com/u", true},
+        {"https://example.com/t", "https://other.com/u", false},
+        // IP literals and localhost admit only themselves.
+        {"https://127.0.0.1:8443/t", "https://127.0.0.1:9000/other", true},
+        {"https://127.0.0.1:8443/t", "https://127.0.0.2/", false},
+        {"https://localhost/t", "https://localhost/u", true},
+        {"https://localhost/t", "https://a.localhost/u", false},
+        {"https://[::1]:8443/t", "https://[::1]/u", true},
+        // An endpoint that is not https admits nothing, itself included.
+        {"http://abc.example.co/t", "http://abc.example.co/t", false},
+        {"http://abc.example.co/t", "https://abc.example.co/t", false},
+        {"", "https://abc.example.co/t", false},
+        {"not a url", "https://abc.example.co/t", false},
+    };
+    for (const auto& c : cases) {
+        HttpScope scope{QUrl(QString::fromUtf8(c.endpoint))};
+        EXPECT_EQ(scope.admits(QUrl(QString::fromUtf8(c.url))), c.admitted)
+            << c.endpoint << " -> " << c.url;
+    }
+}
+
+} // namespace

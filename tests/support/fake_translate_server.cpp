@@ -1,0 +1,128 @@
+#include "fake_translate_server.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace sivra::testing {
+namespace {
+
+QString tlsFile(const char* name) {
+    return QStringLiteral(SIVRA_TEST_DATA_DIR "/tls/") + QLatin1String(name);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QByteArray FakeTranslateServer::Request::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key == name.toLower())
+            return value;
+    }
+    return {};
+}
+
+bool FakeTranslateServer::Request::hasHeader(const QByteArray& name) const {
+    for (const auto& header : headers) {
+        if (header.first == name.toLower())
+            return true;
+    }
+    return false;
+}
+
+FakeTranslateServer::FakeTranslateServer() {
+    connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &FakeTranslateServer::accept);
+}
+
+QString FakeTranslateServer::caFile() { return tlsFile("ca.pem"); }
+
+bool FakeTranslateServer::start() {
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setLocalCertificate(QSslCertificate(readFile(tlsFile("server.pem")), QSsl::Pem));
+    ssl.setPrivateKey(QSslKey(readFile(tlsFile("server.key")), QSsl::Rsa, QSsl::Pem));
+    if (ssl.localCertificate().isNull() || ssl.privateKey().isNull())
+        return false;
+    m_server.setSslConfiguration(ssl);
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl FakeTranslateServer::url(const QString& path) const {
+    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+}
+
+void FakeTranslateServer::enqueueTranslation(const QString& translation) {
+    QJsonObject body{{QStringLiteral("translation"), translation}};
+    enqueue(Reply::answer(200, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+}
+
+void FakeTranslateServer::accept() {
+    while (m_server.hasPendingConnections()) {
+        auto* socket = qobject_cast<QSslSocket*>(m_server.nextPendingConnection());
+        if (!socket)
+            continue;
+        socket->setProperty("buffer", QByteArray());
+        connect(socket, &QSslSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+// Parses one HTTP/1.1 request once its head and Content-Length body are in.
+void FakeTranslateServer::readFrom(QSslSocket* socket) {
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    socket->setProperty("buffer", buffer);
+    const int headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    Request request;
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.path = requestLine.value(1);
+    qsizetype length = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const int colon = lines[i].indexOf(':');
+        if (colon <= 0)
+            continue;
+        QByteArray name = lines[i].left(colon).trimmed().toLower();
+        QByteArray value = lines[i].mid(colon + 1).trimmed();
+        if (name == "content-length")
+            length = value.toLongLong();
+        request.headers.append({name, value});
+    }
+    if (buffer.size() < headEnd + 4 + length)
+        return;
+    request.body = buffer.mid(headEnd + 4, length);
+    socket->setProperty("buffer", buffer.mid(headEnd + 4 + length));
+    m_requests.append(request);
+
+    Reply reply = m_replies.empty() ? Reply::answer(500, "{}") : m_replies.front();
+    if (!m_replies.empty())
+        m_replies.pop_front();
+    QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] { respond(socket, reply); });
+}
+
+void FakeTranslateServer::respond(QSslSocket* socket, const Reply& reply) {
+    if (reply.behaviour == Behaviour::Hang)
+        return;
+    if (reply.behaviour == Behaviour::Reset) {
+        socket->abort();
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Fake\r\n" +
+                      "Content-Type: application/json\r\n" +
+                      "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n" +
+                      "Connection: close\r\n";
+    if (!reply.location.isEmpty())
+        head += "Location: " + reply.location + "\r\n";
+    socket->write(head + "\r\n" + reply.body);
+    socket->disconnectFromHost();
+}
+
+} // namespace sivra::testing

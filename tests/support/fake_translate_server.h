@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSslServer>
+#include <QUrl>
+
+#include <deque>
+
+class QSslSocket;
+
+namespace sivra::testing {
+
+// A loopback HTTPS stand-in for the translation function. It records every
+// request and answers each from a queue; an empty queue answers 500.
+class FakeTranslateServer : public QObject {
+public:
+    enum class Behaviour { Answer, Hang, Reset };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        int delayMs = 0;
+        Behaviour behaviour = Behaviour::Answer;
+        QByteArray location; // sent as a Location header when not empty
+
+        static Reply answer(int status, QByteArray body, int delayMs = 0) {
+            return {status, std::move(body), delayMs, Behaviour::Answer, {}};
+        }
+        static Reply redirect(int status, QByteArray location) {
+            return {status, {}, 0, Behaviour::Answer, std::move(location)};
+        }
+        static Reply hang() { return {200, {}, 0, Behaviour::Hang, {}}; }
+        static Reply reset() { return {200, {}, 0, Behaviour::Reset, {}}; }
+    };
+
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QList<QPair<QByteArray, QByteArray>> headers; // names lower-cased
+        QByteArray body;
+
+        QByteArray header(const QByteArray& name) const; // empty when absent
+        bool hasHeader(const QByteArray& name) const;
+    };
+
+    FakeTranslateServer();
+
+    // Listens on 127.0.0.1 on a free port; false when TLS setup failed.
+    bool start();
+
+    QUrl url(const QString& path = QStringLiteral("/functions/v1/translate")) const;
+    static QString caFile();
+
+    void enqueue(Reply reply) { m_replies.push_back(std::move(reply)); }
+    void enqueueTranslation(const QString& translation);
+
+    const QList<Request>& requests() const { return m_requests; }
+
+private:
+    void accept();
+    void readFrom(QSslSocket* socket);
+    void respond(QSslSocket* socket, const Reply& reply);
+
+    QSslServer m_server;
+    std::deque<Reply> m_replies;
+    QList<Request> m_requests;
+};
+
+// Runs the event loop until `done` holds or `timeoutMs` passes.
+template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 10000);
+
+} // namespace sivra::testing
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+template <typename Predicate> bool sivra::testing::waitUntil(Predicate done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
