@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <malloc.h>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <vector>

@@ -19,8 +19,8 @@ struct Cell {
 
 int charWidth(char32_t c) {
     auto category = u_charType(UChar32(c));
-    if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_FORMAT_CHAR ||
-        category == U_CONTROL_CHAR)
+    if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ||
+        category == U_FORMAT_CHAR || category == U_CONTROL_CHAR)
         return 0;
     auto eastAsian = u_getIntPropertyValue(UChar32(c), UCHAR_EAST_ASIAN_WIDTH);
     return eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH ? 2 : 1;
@@ -100,7 +100,8 @@ void writeReadable(std::string_view text, Output& out, int width) {
     std::size_t start = 0;
     while (true) {
         auto end = text.find('\n', start);
-        writeLine(text.substr(start, end == std::string_view::npos ? end : end - start), out, width);
+        writeLine(text.substr(start, end == std::string_view::npos ? end : end - start), out,
+                  width);
         if (end == std::string_view::npos)
             break;
         start = end + 1;

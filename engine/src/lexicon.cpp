@@ -34,7 +34,9 @@ std::optional<std::string_view> find(std::string_view key) noexcept {
     }
 }
 
-std::size_t size() noexcept { return kLexiconRecordCount; }
+std::size_t size() noexcept {
+    return kLexiconRecordCount;
+}
 
 Entry entryAt(std::size_t index) noexcept {
     const LexiconRecord& record = kLexiconRecords[index];

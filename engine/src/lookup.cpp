@@ -19,8 +19,7 @@ constexpr Range kNeedsEnglish[] = {
 
 constexpr Range kCjk[] = {{0x3040, 0x30FF}, {0x3400, 0x9FFF}, {0xAC00, 0xD7AF}};
 
-template <std::size_t N>
-bool holdsAny(std::string_view text, const Range (&ranges)[N]) noexcept {
+template <std::size_t N> bool holdsAny(std::string_view text, const Range (&ranges)[N]) noexcept {
     for (std::size_t pos = 0; pos < text.size();) {
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos; // no range starts below U+00C0
@@ -35,15 +34,23 @@ bool holdsAny(std::string_view text, const Range (&ranges)[N]) noexcept {
     return false;
 }
 
-bool isBlank(std::string_view text) noexcept { return trimSeparators(text).empty(); }
+bool isBlank(std::string_view text) noexcept {
+    return trimSeparators(text).empty();
+}
 
-bool isGiven(const Translation& t) { return t && !t->empty(); }
+bool isGiven(const Translation& t) {
+    return t && !t->empty();
+}
 
 } // namespace
 
-bool needsEnglish(std::string_view text) noexcept { return holdsAny(text, kNeedsEnglish); }
+bool needsEnglish(std::string_view text) noexcept {
+    return holdsAny(text, kNeedsEnglish);
+}
 
-bool hasCjk(std::string_view text) noexcept { return holdsAny(text, kCjk); }
+bool hasCjk(std::string_view text) noexcept {
+    return holdsAny(text, kCjk);
+}
 
 void translateToEnglish(const TranslateFunction& translate, const std::string& text,
                         TranslationCallback done) {
@@ -57,11 +64,10 @@ void translateToEnglish(const TranslateFunction& translate, const std::string& t
                       done(std::move(first));
                       return;
                   }
-                  translate(text, std::string(kTargetEnglishStrict),
-                            [first, done](Translation second) {
-                                done(isGiven(second) && !hasCjk(*second) ? std::move(second)
-                                                                         : first);
-                            });
+                  translate(
+                      text, std::string(kTargetEnglishStrict), [first, done](Translation second) {
+                          done(isGiven(second) && !hasCjk(*second) ? std::move(second) : first);
+                      });
               });
 }
 

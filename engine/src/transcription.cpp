@@ -17,12 +17,12 @@ struct LetterRule {
 // Order matters: the scan takes the first rule that matches, and every rule
 // stands below the longer rules that share its first letters.
 constexpr std::array<LetterRule, 35> kLetterRules{{
-    {"tion", "ʃən"}, {"sion", "ʒən"}, {"ch", "tʃ"},  {"sh", "ʃ"},  {"th", "θ"},   {"ph", "f"},
-    {"ck", "k"},     {"qu", "kw"},    {"ee", "iː"},  {"ea", "iː"}, {"oo", "uː"},  {"ou", "aʊ"},
-    {"ow", "aʊ"},    {"ai", "eɪ"},    {"ay", "eɪ"},  {"oa", "əʊ"}, {"igh", "aɪ"}, {"oy", "ɔɪ"},
-    {"oi", "ɔɪ"},    {"ar", "ɑː"},    {"or", "ɔː"},  {"er", "ə"},  {"ir", "ɜː"},  {"ur", "ɜː"},
-    {"a", "æ"},      {"e", "e"},      {"i", "ɪ"},    {"o", "ɒ"},   {"u", "ʌ"},    {"y", "i"},
-    {"c", "k"},      {"g", "ɡ"},      {"j", "dʒ"},   {"x", "ks"},  {"r", "r"},
+    {"tion", "ʃən"}, {"sion", "ʒən"}, {"ch", "tʃ"}, {"sh", "ʃ"},  {"th", "θ"},   {"ph", "f"},
+    {"ck", "k"},     {"qu", "kw"},    {"ee", "iː"}, {"ea", "iː"}, {"oo", "uː"},  {"ou", "aʊ"},
+    {"ow", "aʊ"},    {"ai", "eɪ"},    {"ay", "eɪ"}, {"oa", "əʊ"}, {"igh", "aɪ"}, {"oy", "ɔɪ"},
+    {"oi", "ɔɪ"},    {"ar", "ɑː"},    {"or", "ɔː"}, {"er", "ə"},  {"ir", "ɜː"},  {"ur", "ɜː"},
+    {"a", "æ"},      {"e", "e"},      {"i", "ɪ"},   {"o", "ɒ"},   {"u", "ʌ"},    {"y", "i"},
+    {"c", "k"},      {"g", "ɡ"},      {"j", "dʒ"},  {"x", "ks"},  {"r", "r"},
 }};
 
 constexpr std::string_view kNoLetters = "/…/";

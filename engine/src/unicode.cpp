@@ -9,7 +9,9 @@
 namespace sivra::engine {
 namespace {
 
-bool isContinuation(unsigned char b) noexcept { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) noexcept {
+    return (b & 0xC0) == 0x80;
+}
 
 // Length of the well-formed sequence at `pos`, or 0 when it is malformed.
 std::size_t sequenceLength(std::string_view text, std::size_t pos) noexcept {
@@ -121,8 +123,8 @@ bool isWordSeparator(char32_t c) noexcept {
         return c == 0x20 || (c >= 0x09 && c <= 0x0D);
     if (c < 0xA0)
         return false;
-    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
-           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
 std::string_view trimSeparators(std::string_view text) noexcept {

@@ -35,8 +35,8 @@ std::string slurp(const std::filesystem::path& path) {
 }
 
 Run runIpa(const std::vector<std::string>& args, const std::string& input = "") {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("sivra-ipa-test-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("sivra-ipa-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in", std::ios::binary) << input;
     std::string command = shellQuote(SIVRA_IPA_BINARY);
@@ -53,9 +53,10 @@ Run runIpa(const std::vector<std::string>& args, const std::string& input = "") 
 TEST(IpaCli, JsonlGivesOneObjectPerToken) {
     auto run = runIpa({"--jsonl", "Hello,", "\"world\"\t2024"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"raw\":\"Hello,\",\"clean\":\"hello\",\"phonetic\":\"/həˈloʊ/\"}\n"
-                       "{\"raw\":\"\\\"world\\\"\",\"clean\":\"world\",\"phonetic\":\"/ˈwɜːrld/\"}\n"
-                       "{\"raw\":\"2024\",\"clean\":\"\"}\n");
+    EXPECT_EQ(run.out,
+              "{\"raw\":\"Hello,\",\"clean\":\"hello\",\"phonetic\":\"/həˈloʊ/\"}\n"
+              "{\"raw\":\"\\\"world\\\"\",\"clean\":\"world\",\"phonetic\":\"/ˈwɜːrld/\"}\n"
+              "{\"raw\":\"2024\",\"clean\":\"\"}\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -147,7 +148,8 @@ TEST(IpaCli, EmptyInputPrintsNothing) {
 }
 
 TEST(IpaCli, UnwritableOutputIsAnError) {
-    int raw = std::system((shellQuote(SIVRA_IPA_BINARY) + " --dump-lexicon >/dev/full 2>/dev/null").c_str());
+    int raw = std::system(
+        (shellQuote(SIVRA_IPA_BINARY) + " --dump-lexicon >/dev/full 2>/dev/null").c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
 }

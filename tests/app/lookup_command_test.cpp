@@ -74,7 +74,8 @@ TEST_F(LookupCommandTest, ChineseTextIsTranslatedAndAnnotated) {
         << outcome.out.constData();
     auto result = parse(outcome.out);
     EXPECT_EQ(result.keys().size(), 5);
-    EXPECT_EQ(result.value(QStringLiteral("translatedFrom")).toString(), QStringLiteral("你好， 世界"));
+    EXPECT_EQ(result.value(QStringLiteral("translatedFrom")).toString(),
+              QStringLiteral("你好， 世界"));
     EXPECT_EQ(result.value(QStringLiteral("translation")).toString(), QStringLiteral("你好，世界"));
     auto words = result.value(QStringLiteral("words")).toArray();
     ASSERT_EQ(words.size(), 2);
@@ -85,7 +86,8 @@ TEST_F(LookupCommandTest, ChineseTextIsTranslatedAndAnnotated) {
     EXPECT_EQ(m_server.requests()[0].header("apikey"), "test-anon-key");
     auto second = QJsonDocument::fromJson(m_server.requests()[1].body).object();
     EXPECT_EQ(second.value(QStringLiteral("text")).toString(), QStringLiteral("Hello, world"));
-    EXPECT_EQ(second.value(QStringLiteral("target")).toString(), QStringLiteral("Simplified Chinese"));
+    EXPECT_EQ(second.value(QStringLiteral("target")).toString(),
+              QStringLiteral("Simplified Chinese"));
     EXPECT_EQ(outcome.err, QByteArray()) << "nothing is logged, the key least of all";
 }
 

@@ -14,7 +14,9 @@ WordToken word(std::string raw, std::string clean, std::optional<std::string> ph
     return {std::move(raw), std::move(clean), std::move(phonetic)};
 }
 
-WordToken bare(std::string raw) { return {std::move(raw), "", std::nullopt}; }
+WordToken bare(std::string raw) {
+    return {std::move(raw), "", std::nullopt};
+}
 
 struct Case {
     std::string name;
@@ -22,7 +24,9 @@ struct Case {
     std::vector<WordToken> tokens;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AnnotateText : public testing::TestWithParam<Case> {};
 
@@ -69,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
              "a日b本c",
              {word("a", "a", "/ə/"), bare("日"), word("b", "b", "/ˈbiː/"), bare("本"),
               word("c", "c", "/ˈsiː/")}},
-        Case{"kana_and_hangul_are_cjk", "カタカナ한국ok",
+        Case{"kana_and_hangul_are_cjk",
+             "カタカナ한국ok",
              {bare("カタカナ한국"), word("ok", "ok", "/ˈoʊˈkeɪ/")}},
         Case{"every_separator_kind",
              "a\tb\nc\u00a0d\u2003e\u2028f\ufeffg",
@@ -83,9 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST(AnnotateText, MalformedBytesStayInRawWithoutCrashing) {
-    auto tokens = annotateText("ab\xff" "cd \xe4\xb8");
+    auto tokens = annotateText("ab\xff"
+                               "cd \xe4\xb8");
     ASSERT_EQ(tokens.size(), 2u);
-    EXPECT_EQ(tokens[0].raw, "ab\xff" "cd");
+    EXPECT_EQ(tokens[0].raw, "ab\xff"
+                             "cd");
     EXPECT_EQ(tokens[0].clean, "abcd");
     EXPECT_EQ(tokens[1].raw, "\xe4\xb8");
     EXPECT_FALSE(tokens[1].phonetic);

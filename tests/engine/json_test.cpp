@@ -14,8 +14,8 @@ TEST(Json, StringEscapes) {
 }
 
 TEST(Json, LookupResultKeepsMemberOrderAndLeavesOutAbsentMembers) {
-    LookupResult result{"你好", "Hello", "你好", {{"Hello", "hello", "/həˈloʊ/"}, {"2", "", {}}},
-                        "你好"};
+    LookupResult result{
+        "你好", "Hello", "你好", {{"Hello", "hello", "/həˈloʊ/"}, {"2", "", {}}}, "你好"};
     std::string out;
     appendJson(out, result);
     EXPECT_EQ(out, R"({"sourceText":"你好","englishText":"Hello","translatedFrom":"你好",)"

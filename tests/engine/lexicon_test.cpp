@@ -43,7 +43,9 @@ std::size_t codePoints(std::string_view s) {
     return n;
 }
 
-TEST(Lexicon, HasTheExpectedSize) { EXPECT_EQ(lexicon::size(), 126031u); }
+TEST(Lexicon, HasTheExpectedSize) {
+    EXPECT_EQ(lexicon::size(), 126031u);
+}
 
 TEST(Lexicon, KeysAreSortedUniqueAndInTheKeyAlphabet) {
     std::string_view previous;
@@ -106,10 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{"accumulate", "əˈkjuːmjəˌleɪt"}, Row{"garage", "ɡərˈɑːʒ"},
                     Row{"aaa", "ˌtrɪpəˈleɪ"}, Row{"dr.", "ˈdraɪv"}, Row{"u.s.", "ˌjuːˈes"},
                     Row{"u.s", "ˈjuːz"}, Row{"aaron's", "ˈerənz"}, Row{"aarons", "ˈerənz"},
-                    Row{"students'", "ˈstuːdənts"}, Row{"don't", "ˈdoʊnt"},
-                    Row{"goin'", "ˈɡoʊən"}, Row{"t-shirt", "ˈtiːˌsɜːrt"}, Row{"hmm", "hm"},
-                    Row{"x", "ˈeks"}, Row{"w", "ˈdʌbəljuː"}, Row{"y'all", "ˌjɔːl"},
-                    Row{"ad-hoc", "ˈædˈhɑːk"}, Row{"etc.", "ˌetˈsetərə"},
+                    Row{"students'", "ˈstuːdənts"}, Row{"don't", "ˈdoʊnt"}, Row{"goin'", "ˈɡoʊən"},
+                    Row{"t-shirt", "ˈtiːˌsɜːrt"}, Row{"hmm", "hm"}, Row{"x", "ˈeks"},
+                    Row{"w", "ˈdʌbəljuː"}, Row{"y'all", "ˌjɔːl"}, Row{"ad-hoc", "ˈædˈhɑːk"},
+                    Row{"etc.", "ˌetˈsetərə"},
                     // Comments after '#' in the source are not part of the value.
                     Row{"aalborg", "ˈɔːlbɔːrɡ"},
                     Row{"antidisestablishmentarianism", "ˌæntaɪˌdɪsəˌstæblɪʃmənˈteriːəˌnɪzəm"}));

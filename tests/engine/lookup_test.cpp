@@ -22,10 +22,11 @@ public:
     };
 
     TranslateFunction function() {
-        return [this](const std::string& text, const std::string& target, TranslationCallback done) {
-            m_pending.push_back({text, target, std::move(done)});
-            m_log.push_back({text, target, nullptr});
-        };
+        return
+            [this](const std::string& text, const std::string& target, TranslationCallback done) {
+                m_pending.push_back({text, target, std::move(done)});
+                m_log.push_back({text, target, nullptr});
+            };
     }
 
     std::size_t pending() const { return m_pending.size(); }
@@ -214,13 +215,13 @@ TEST(CharacterTests, RangesAreInclusive) {
         bool hasCjk;
     };
     const Case cases[] = {
-        {"plain ascii", false, false}, {"\u00bf", false, false},   {"\u00c0", true, false},
-        {"\u00d7", true, false},       {"\u024f", true, false},    {"\u0250", false, false},
-        {"\u1e00", true, false},       {"\u0400", true, false},    {"\u04ff", true, false},
-        {"\u0600", true, false},       {"\u0e7f", true, false},    {"\u0391", false, false},
-        {"\u3040", true, true},        {"\u30ff", true, true},     {"\u3400", true, true},
-        {"\u4dc0", true, true},        {"\u9fff", true, true},     {"\uac00", true, true},
-        {"\ud7af", true, true},        {"\u3000", false, false},   {"\uff0c", false, false},
+        {"plain ascii", false, false}, {"\u00bf", false, false}, {"\u00c0", true, false},
+        {"\u00d7", true, false},       {"\u024f", true, false},  {"\u0250", false, false},
+        {"\u1e00", true, false},       {"\u0400", true, false},  {"\u04ff", true, false},
+        {"\u0600", true, false},       {"\u0e7f", true, false},  {"\u0391", false, false},
+        {"\u3040", true, true},        {"\u30ff", true, true},   {"\u3400", true, true},
+        {"\u4dc0", true, true},        {"\u9fff", true, true},   {"\uac00", true, true},
+        {"\ud7af", true, true},        {"\u3000", false, false}, {"\uff0c", false, false},
         {"\U00020000", false, false},
     };
     for (const auto& c : cases) {

@@ -18,14 +18,14 @@ TEST(Utf8, FirstInvalidOffset) {
         {"", std::nullopt},
         {"plain", std::nullopt},
         {"h\u00e9 \u4e16 \U0001F600", std::nullopt},
-        {"ab\x80", 2},                  // stray continuation byte
-        {"a\xC0\xAF", 1},               // overlong "/"
-        {"a\xE0\x80\xAF", 1},           // overlong three-byte form
-        {"\xED\xA0\x80", 0},            // UTF-16 surrogate
-        {"\xF4\x90\x80\x80", 0},        // above U+10FFFF
-        {"ok\xE4\xB8", 2},              // truncated at the end
-        {"\xE4\xB8x", 0},               // truncated before ASCII
-        {"\xF5\x80\x80\x80", 0},        // lead byte that never occurs
+        {"ab\x80", 2},           // stray continuation byte
+        {"a\xC0\xAF", 1},        // overlong "/"
+        {"a\xE0\x80\xAF", 1},    // overlong three-byte form
+        {"\xED\xA0\x80", 0},     // UTF-16 surrogate
+        {"\xF4\x90\x80\x80", 0}, // above U+10FFFF
+        {"ok\xE4\xB8", 2},       // truncated at the end
+        {"\xE4\xB8x", 0},        // truncated before ASCII
+        {"\xF5\x80\x80\x80", 0}, // lead byte that never occurs
         {std::string("a\0b", 3), std::nullopt},
     };
     for (const auto& c : cases)
@@ -33,7 +33,8 @@ TEST(Utf8, FirstInvalidOffset) {
 }
 
 TEST(Utf8, DecodeAdvancesOneByteOverMalformedInput) {
-    std::string text = "\xE4\xB8" "a\u00e9";
+    std::string text = "\xE4\xB8"
+                       "a\u00e9";
     std::size_t pos = 0;
     EXPECT_EQ(decodeUtf8(text, pos), kReplacementCharacter);
     EXPECT_EQ(pos, 1u);

@@ -108,15 +108,13 @@ TEST_F(TranslationClientTest, BodyHasMembersInOrderAndTheUtcDate) {
     m_server.enqueueTranslation(QStringLiteral("x"));
     TranslationClient client(config());
     // 07:00 on 1 March at UTC+8 is still 28 February in UTC.
-    client.setClock([] {
-        return QDateTime(QDate(2026, 3, 1), QTime(7, 0), QTimeZone(8 * 3600));
-    });
+    client.setClock([] { return QDateTime(QDate(2026, 3, 1), QTime(7, 0), QTimeZone(8 * 3600)); });
     const QString text = QStringLiteral("line one\nline \"two\"\t\\ 你好 \u00e9");
     translate(client, text, QStringLiteral("English"));
     ASSERT_EQ(m_server.requests().size(), 1);
     const QByteArray body = m_server.requests().front().body;
     EXPECT_EQ(body.toStdString(), std::string(R"({"text":"line one\nline \"two\"\t\\ 你好 é",)"
-                               R"("target":"English","clientDate":"2026-02-28"})"));
+                                              R"("target":"English","clientDate":"2026-02-28"})"));
     const auto parsed = QJsonDocument::fromJson(body).object();
     EXPECT_EQ(parsed.value(QStringLiteral("text")).toString(), text);
 }
@@ -130,8 +128,8 @@ TEST_F(TranslationClientTest, RedirectsAreFollowedOnlyWithinScope) {
     ASSERT_EQ(m_server.requests().size(), 2);
     EXPECT_EQ(m_server.requests()[1].path, "/moved");
 
-    for (const QByteArray& outside : {QByteArray("https://evil.example/steal"),
-                                      QByteArray("http://127.0.0.1:1/plain")}) {
+    for (const QByteArray& outside :
+         {QByteArray("https://evil.example/steal"), QByteArray("http://127.0.0.1:1/plain")}) {
         m_server.enqueue(FakeTranslateServer::Reply::redirect(307, outside));
         const auto before = m_server.requests().size();
         EXPECT_EQ(translate(client), std::nullopt) << outside.constData();

@@ -41,7 +41,9 @@ FakeTranslateServer::FakeTranslateServer() {
     connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &FakeTranslateServer::accept);
 }
 
-QString FakeTranslateServer::caFile() { return tlsFile("ca.pem"); }
+QString FakeTranslateServer::caFile() {
+    return tlsFile("ca.pem");
+}
 
 bool FakeTranslateServer::start() {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();

@@ -10,8 +10,8 @@ namespace {
 
 struct PhoneInfo {
     std::string_view arpa;
-    std::string_view ipa;         // stressed form for AH and ER
-    std::string_view unstressed;  // empty: same as ipa
+    std::string_view ipa;        // stressed form for AH and ER
+    std::string_view unstressed; // empty: same as ipa
     bool vowel;
 };
 
@@ -41,11 +41,11 @@ constexpr std::array kPhones{
 // Clusters are compared phone by phone, never as concatenated IPA, so that
 // T + SH is not mistaken for the single consonant CH.
 constexpr std::array<std::string_view, 51> kOnsetClusters{
-    "B Y",  "B L",   "B R",   "D Y",   "D R",  "D W",  "F Y",  "F L",  "F R",  "HH Y", "K Y",
-    "K L",  "K R",   "K W",   "L Y",   "M Y",  "N Y",  "P Y",  "P L",  "P R",  "S F",  "S Y",
-    "S K",  "S K Y", "S K R", "S K W", "S L",  "S M",  "S M Y", "S N", "S P",  "S P Y", "S P L",
-    "S P R", "S T",  "S T R", "S W",   "T Y",  "T R",  "T W",  "V Y",  "V R",  "Z Y",  "G Y",
-    "G L",  "G R",   "G W",   "SH R",  "TH Y", "TH R", "TH W",
+    "B Y",   "B L",   "B R",   "D Y",   "D R",  "D W",  "F Y",   "F L", "F R", "HH Y",  "K Y",
+    "K L",   "K R",   "K W",   "L Y",   "M Y",  "N Y",  "P Y",   "P L", "P R", "S F",   "S Y",
+    "S K",   "S K Y", "S K R", "S K W", "S L",  "S M",  "S M Y", "S N", "S P", "S P Y", "S P L",
+    "S P R", "S T",   "S T R", "S W",   "T Y",  "T R",  "T W",   "V Y", "V R", "Z Y",   "G Y",
+    "G L",   "G R",   "G W",   "SH R",  "TH Y", "TH R", "TH W",
 };
 
 struct Phone {

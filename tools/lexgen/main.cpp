@@ -32,8 +32,12 @@ struct Headword {
     std::exit(1);
 }
 
-bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
-bool isKeyChar(char c) { return isLetter(c) || c == '\'' || c == '.' || c == '-'; }
+bool isLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool isKeyChar(char c) {
+    return isLetter(c) || c == '\'' || c == '.' || c == '-';
+}
 
 std::string trim(std::string_view s) {
     auto first = s.find_first_not_of(' ');

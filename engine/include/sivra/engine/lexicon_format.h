@@ -48,8 +48,7 @@ inline constexpr std::uint32_t kLexiconIndexMask = (1u << kLexiconIndexBits) - 1
 
 constexpr std::uint32_t lexiconFingerprintOf(std::uint64_t hash) {
     constexpr unsigned bits = 32 - kLexiconIndexBits;
-    return static_cast<std::uint32_t>(hash >> (64 - kLexiconSlotBits - bits)) &
-           ((1u << bits) - 1);
+    return static_cast<std::uint32_t>(hash >> (64 - kLexiconSlotBits - bits)) & ((1u << bits) - 1);
 }
 
 constexpr std::uint32_t lexiconSlotValue(std::uint32_t recordIndex, std::uint64_t hash) {

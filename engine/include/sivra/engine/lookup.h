@@ -27,8 +27,8 @@ using TranslationCallback = std::function<void(Translation)>;
 // language that `target` describes in English words, then call `done` once
 // with the translation, or with none on any failure. `done` may run later on
 // the caller's event loop; the pipeline never blocks waiting for it.
-using TranslateFunction =
-    std::function<void(const std::string& text, const std::string& target, TranslationCallback done)>;
+using TranslateFunction = std::function<void(const std::string& text, const std::string& target,
+                                             TranslationCallback done)>;
 
 inline constexpr std::string_view kTargetEnglish = "English";
 inline constexpr std::string_view kTargetEnglishStrict =
