@@ -1,0 +1,59 @@
+#include "main_window.h"
+
+#include "sivra/platform/window_presentation.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace sivra::app {
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent, platform::popupWindowFlags()) {
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("SIVRA"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    resize(kWidth, kHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void MainWindow::setPage(QWidget* page) {
+    layout()->addWidget(page);
+}
+
+void MainWindow::centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->geometry().center());
+    move(frame.topLeft());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+void showMainWindow(MainWindow* window) {
+    if (!window)
+        return;
+    if (QThread::currentThread() == window->thread()) {
+        platform::showAndFocus(*window);
+        return;
+    }
+    QPointer<MainWindow> target(window);
+    QMetaObject::invokeMethod(
+        window,
+        [target] {
+            if (target)
+                platform::showAndFocus(*target);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace sivra::app

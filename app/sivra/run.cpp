@@ -1,0 +1,80 @@
+#include "run.h"
+
+#include "commands.h"
+#include "host_bridge.h"
+#include "main_window.h"
+#include "tray.h"
+
+#include "sivra/platform/launch_at_login.h"
+#include "sivra/platform/single_instance.h"
+#include "sivra/platform/window_presentation.h"
+#include "sivra/ui/popup_page.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace sivra::app {
+namespace {
+
+constexpr int kStartupFailure = 101;
+
+int startupFailure(const QString& message) {
+    std::fprintf(stderr, "sivra: %s\n", message.toLocal8Bit().constData());
+    return kStartupFailure;
+}
+
+// Without a display Qt would abort; a clear message and status are kinder.
+bool hasDisplay() {
+#if defined(Q_OS_MACOS)
+    return true;
+#else
+    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") ||
+           std::getenv("WAYLAND_DISPLAY");
+#endif
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    if (!hasDisplay())
+        return startupFailure(QStringLiteral("no display to show the window on"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("SIVRA"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("sivra"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/32x32.png")));
+
+    // Facilities, in start-up order. The single-instance guard comes first:
+    // a second copy hands over before it creates anything.
+    platform::SingleInstanceGuard guard(platform::SingleInstanceGuard::defaultSocketPath());
+    if (guard.start({QDir::currentPath(), QApplication::arguments()}) ==
+        platform::SingleInstanceGuard::Start::HandedOver)
+        return 0;
+    const auto launchAtLogin = platform::createLaunchAtLogin();
+
+    CommandDispatcher dispatcher;
+    registerCommands(dispatcher);
+    HostBridge host(dispatcher);
+
+    MainWindow window;
+    window.setPage(new ui::PopupPage(host));
+    window.centre();
+    platform::showAndFocus(window);
+    guard.setHandler(
+        [&window](const platform::SingleInstanceGuard::Message&) { showMainWindow(&window); });
+
+    // The setup step.
+    platform::setAccessoryActivationPolicy();
+    Tray tray(window);
+    QString error;
+    if (!tray.create(error))
+        return startupFailure(error);
+
+    return QApplication::exec();
+}
+
+} // namespace sivra::app

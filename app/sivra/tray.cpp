@@ -1,0 +1,49 @@
+#include "tray.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QIcon>
+
+namespace sivra::app {
+
+QString trayTooltip() {
+#ifdef Q_OS_MACOS
+    const QString hotkey = QStringLiteral("⌘⇧D");
+#else
+    const QString hotkey = QStringLiteral("Ctrl+Shift+D");
+#endif
+    return QStringLiteral("SIVRA · 选中文字按 %1 划词").arg(hotkey);
+}
+
+Tray::Tray(MainWindow& window, QObject* parent) : QObject(parent), m_window(window) {}
+
+bool Tray::create(QString& error) {
+    QAction* quit = m_menu.addAction(QStringLiteral("退出 SIVRA"));
+    quit->setObjectName(QStringLiteral("quit"));
+    connect(quit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+
+    const QIcon icon(QStringLiteral(":/icons/32x32.png"));
+    if (icon.isNull()) {
+        error = QStringLiteral("the tray icon image is missing");
+        return false;
+    }
+    m_icon.setIcon(icon);
+    m_icon.setToolTip(trayTooltip());
+    m_icon.setContextMenu(&m_menu);
+    connect(&m_icon, &QSystemTrayIcon::activated, this, &Tray::activated);
+    m_icon.show();
+    return true;
+}
+
+void Tray::activated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Unknown)
+        return;
+    showMainWindow(&m_window);
+    // The context menu already opens on a right click; a left click opens it
+    // too.
+    if (reason == QSystemTrayIcon::Trigger)
+        m_menu.popup(QCursor::pos());
+}
+
+} // namespace sivra::app

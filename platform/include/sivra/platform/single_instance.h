@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace sivra::platform {
+
+// One running copy per user. The first copy listens on a Unix-domain socket
+// in the user's private runtime folder; a later copy connects, hands over its
+// working directory and arguments, and ends. Connections are accepted only
+// from peers of the same user id, and a later copy talks only to a server of
+// its own user.
+class SingleInstanceGuard : public QObject {
+public:
+    enum class Start {
+        Primary,    // no other copy: this one listens
+        HandedOver, // another copy runs and has the message: end with status 0
+        Unguarded,  // the channel is unusable: run without a guard
+    };
+
+    struct Message {
+        QString workingDirectory;
+        QStringList arguments;
+    };
+    using Handler = std::function<void(const Message&)>;
+
+    explicit SingleInstanceGuard(QString socketPath, QObject* parent = nullptr);
+    ~SingleInstanceGuard() override;
+
+    // $XDG_RUNTIME_DIR (or the platform's per-user runtime folder) +
+    // "/com_kestrun_sivradesktop_si.sock".
+    static QString defaultSocketPath();
+
+    // Working directory (UTF-8), two zero bytes, arguments joined by zero bytes.
+    static QByteArray encode(const Message& message);
+    static Message decode(const QByteArray& bytes);
+
+    // Called for every message a later copy sends, on this object's thread.
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    Start start(const Message& message);
+
+    bool isListening() const { return m_server.isListening(); }
+
+private:
+    bool handOver(const Message& message, bool& refused);
+    bool listen();
+    void accept();
+
+    QString m_path;
+    QLocalServer m_server;
+    Handler m_handler;
+};
+
+// The user id of the process at the other end of a connected Unix-domain
+// socket; false when it cannot be determined.
+bool peerUserId(qintptr socketDescriptor, unsigned& uid);
+
+} // namespace sivra::platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <Qt>
+
+class QWidget;
+
+namespace sivra::platform {
+
+// No Dock icon and no menu bar on macOS (accessory activation policy);
+// nothing to do elsewhere, where a tray program has neither anyway.
+void setAccessoryActivationPolicy();
+
+// Flags of the popup: frameless and above other windows, and on desktops
+// with a taskbar a tool window, which taskbars and pagers leave out.
+Qt::WindowFlags popupWindowFlags();
+
+// Platform work before a hidden window is shown: keeps it out of taskbars
+// and pagers on X11.
+void prepareToShow(QWidget& window);
+
+// Shows the window and gives it keyboard focus, in that order.
+void showAndFocus(QWidget& window);
+
+} // namespace sivra::platform

@@ -1,0 +1,14 @@
+#include "sivra/platform/window_presentation.h"
+
+#import <AppKit/AppKit.h>
+
+namespace sivra::platform {
+
+void setAccessoryActivationPolicy() {
+    [NSApp setActivationPolicy:NSApplicationActivationPolicyAccessory];
+}
+
+// An accessory application has no Dock entry to keep the window out of.
+void prepareToShow(QWidget&) {}
+
+} // namespace sivra::platform

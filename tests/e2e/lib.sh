@@ -1,0 +1,56 @@
+# Shared helpers of the end-to-end tests: a private X server with a tray host,
+# a private home and runtime folder, and waiting for windows.
+# Expects SIVRA (binary) and XHELPER (test X client) in the environment.
+
+set -euo pipefail
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+E2E_PIDS=()
+cleanup() {
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    [ -n "${E2E_ROOT:-}" ] && rm -rf "$E2E_ROOT"
+}
+trap cleanup EXIT
+
+start_session() {
+    E2E_ROOT=$(mktemp -d)
+    export HOME=$E2E_ROOT/home XDG_CONFIG_HOME=$E2E_ROOT/home/.config
+    export XDG_RUNTIME_DIR=$E2E_ROOT/run XDG_DATA_HOME=$E2E_ROOT/home/.local/share
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    exec 3>"$E2E_ROOT/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    for _ in $(seq 100); do [ -s "$E2E_ROOT/display" ] && break; sleep 0.05; done
+    export DISPLAY=":$(head -n1 "$E2E_ROOT/display")"
+    [ "$DISPLAY" != ":" ] || fail "Xvfb did not start"
+}
+
+# A tray host in the top-left corner, 32 pixels high: the icon sits at 16,16.
+start_tray() {
+    trayer --edge top --align left --widthtype pixel --width 96 --height 32 \
+        --SetDockType true --transparent false >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    sleep 0.5
+}
+
+# Waits until `condition` (a command) succeeds, up to about 10 seconds.
+wait_for() {
+    for _ in $(seq 200); do
+        if "$@"; then return 0; fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# The window "main", not Qt's unmapped client-leader window of the same name.
+main_window() { xdotool search --all --name --class '^SIVRA$' 2>/dev/null | head -n1; }
+window_visible() { [ -n "$(xdotool search --onlyvisible --name '^SIVRA$' 2>/dev/null)" ]; }
+window_hidden() { ! window_visible; }
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
