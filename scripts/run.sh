@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs SIVRA. Arguments go to sivra-ipa; without any it
-# annotates the sample text.
+# Sets up, builds and starts SIVRA in the tray. With arguments, runs
+# `sivra-ipa` on them instead (for example: scripts/run.sh "Hello, world").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 scripts/build.sh
-if [ $# -eq 0 ]; then
-    exec build/app/ipa/sivra-ipa <data/sample.txt
+if [ $# -gt 0 ]; then
+    exec build/app/ipa/sivra-ipa "$@"
 fi
-exec build/app/ipa/sivra-ipa "$@"
+exec build/app/sivra/sivra

@@ -7,6 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libicu-dev
     qt6-base-dev libssl3
+    libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev
+    xvfb xauth xdotool trayer x11-utils
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
 )
