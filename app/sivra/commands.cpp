@@ -1,10 +1,12 @@
 #include "commands.h"
 
+#include "hotkey_control.h"
+
 #include "sivra/services/file_commands.h"
 
 namespace sivra::app {
 
-void registerCommands(CommandDispatcher& dispatcher) {
+void registerCommands(CommandDispatcher& dispatcher, HotkeyControl* hotkeys) {
     // Runs to its end on the event loop: the page asked for the file and
     // waits for it.
     dispatcher.add(QStringLiteral("read_text_file"), {QStringLiteral("path")},
@@ -13,6 +15,13 @@ void registerCommands(CommandDispatcher& dispatcher) {
                        respond(file.ok ? ui::CommandResult::success(file.text)
                                        : ui::CommandResult::failure(file.error));
                    });
+    if (hotkeys) {
+        dispatcher.add(
+            QStringLiteral("set_hotkey"), {QStringLiteral("accelerator")},
+            [hotkeys](const QStringList& arguments, const CommandDispatcher::Responder& respond) {
+                respond(hotkeys->setHotkey(arguments.at(0)));
+            });
+    }
 }
 
 } // namespace sivra::app

@@ -4,7 +4,10 @@
 
 namespace sivra::app {
 
-// The command table: read_text_file.
-void registerCommands(CommandDispatcher& dispatcher);
+class HotkeyControl;
+
+// The command table: read_text_file, and set_hotkey when a hotkey control is
+// given.
+void registerCommands(CommandDispatcher& dispatcher, HotkeyControl* hotkeys = nullptr);
 
 } // namespace sivra::app

@@ -13,4 +13,15 @@ void HostBridge::invoke(const QString& command, const QJsonObject& arguments, Re
             ui::CommandResult::failure(QStringLiteral("command %1 not found").arg(command)));
 }
 
+void HostBridge::listen(const QString& event, EventHandler handler) {
+    m_listeners.emplace_back(event, std::move(handler));
+}
+
+void HostBridge::emitEvent(const QString& event, const QJsonValue& payload) {
+    for (const auto& [name, handler] : m_listeners) {
+        if (name == event)
+            handler(payload);
+    }
+}
+
 } // namespace sivra::app

@@ -6,6 +6,9 @@
 
 #include <QObject>
 
+#include <utility>
+#include <vector>
+
 namespace sivra::app {
 
 // The page's view of the host: commands go through the dispatcher, answers
@@ -17,9 +20,14 @@ public:
         : QObject(parent), m_dispatcher(dispatcher) {}
 
     void invoke(const QString& command, const QJsonObject& arguments, Reply reply) override;
+    void listen(const QString& event, EventHandler handler) override;
+
+    // Delivers an event to every listener of that name, on this thread.
+    void emitEvent(const QString& event, const QJsonValue& payload);
 
 private:
     CommandDispatcher& m_dispatcher;
+    std::vector<std::pair<QString, EventHandler>> m_listeners;
 };
 
 } // namespace sivra::app

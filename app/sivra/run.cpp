@@ -2,8 +2,14 @@
 
 #include "commands.h"
 #include "host_bridge.h"
+#include "hotkey_control.h"
 #include "main_window.h"
+#include "selection_capture.h"
 #include "tray.h"
+
+#include "sivra/platform/global_shortcut.h"
+#include "sivra/platform/selection.h"
+#include "sivra/services/settings.h"
 
 #include "sivra/platform/launch_at_login.h"
 #include "sivra/platform/single_instance.h"
@@ -55,9 +61,11 @@ int run(int argc, char** argv) {
         platform::SingleInstanceGuard::Start::HandedOver)
         return 0;
     const auto launchAtLogin = platform::createLaunchAtLogin();
+    const auto shortcut = platform::createGlobalShortcut();
+    HotkeyControl hotkeys(*shortcut);
 
     CommandDispatcher dispatcher;
-    registerCommands(dispatcher);
+    registerCommands(dispatcher, &hotkeys);
     HostBridge host(dispatcher);
 
     MainWindow window;
@@ -67,12 +75,21 @@ int run(int argc, char** argv) {
     guard.setHandler(
         [&window](const platform::SingleInstanceGuard::Message&) { showMainWindow(&window); });
 
+    SelectionCapture capture(platform::createSelectionSource(platform::captureModeFromSetting(
+                                 services::settingValue(QStringLiteral("CAPTURE_MODE")))),
+                             window, host);
+    shortcut->setHandler([&capture](bool pressed) {
+        if (pressed)
+            capture.start();
+    });
+
     // The setup step.
     platform::setAccessoryActivationPolicy();
     Tray tray(window);
     QString error;
     if (!tray.create(error))
         return startupFailure(error);
+    hotkeys.registerDefault();
 
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "tray.h"
 
+#include "sivra/platform/hotkey.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
@@ -7,12 +9,9 @@
 
 namespace sivra::app {
 
+// Names the default hotkey even after the user chose another one.
 QString trayTooltip() {
-#ifdef Q_OS_MACOS
-    const QString hotkey = QStringLiteral("⌘⇧D");
-#else
-    const QString hotkey = QStringLiteral("Ctrl+Shift+D");
-#endif
+    const QString hotkey = QString::fromStdString(platform::hotkeyDisplay("CmdOrCtrl+Shift+D"));
     return QStringLiteral("SIVRA · 选中文字按 %1 划词").arg(hotkey);
 }
 

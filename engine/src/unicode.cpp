@@ -127,18 +127,34 @@ bool isWordSeparator(char32_t c) noexcept {
            c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
-std::string_view trimSeparators(std::string_view text) noexcept {
+namespace {
+
+template <typename Predicate> std::string_view trimWhere(std::string_view text, Predicate drop) {
     std::size_t pos = 0;
     std::size_t start = text.size();
     std::size_t end = 0;
     while (pos < text.size()) {
         std::size_t here = pos;
-        if (!isWordSeparator(decodeUtf8(text, pos))) {
+        if (!drop(decodeUtf8(text, pos))) {
             start = std::min(start, here);
             end = pos;
         }
     }
     return start < end ? text.substr(start, end - start) : std::string_view{};
+}
+
+} // namespace
+
+std::string_view trimSeparators(std::string_view text) noexcept {
+    return trimWhere(text, isWordSeparator);
+}
+
+bool isUnicodeWhiteSpace(char32_t c) noexcept {
+    return c == 0x85 || (c != 0xFEFF && isWordSeparator(c));
+}
+
+std::string_view trimUnicodeWhiteSpace(std::string_view text) noexcept {
+    return trimWhere(text, isUnicodeWhiteSpace);
 }
 
 bool isCjk(char32_t c) noexcept {

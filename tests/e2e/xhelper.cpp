@@ -1,6 +1,9 @@
 // Small X11 client for the end-to-end tests: does what xdotool cannot.
 //   xhelper close WINDOW   ask the window to close, as a window manager does
 //                          (WM_DELETE_WINDOW)
+//   xhelper grab           hold a grab of Ctrl+Shift+D on the root window, as
+//                          another program using that hotkey would, until
+//                          killed
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,11 +27,22 @@ int closeWindow(Display* display, Window window) {
     return 0;
 }
 
+int holdGrab(Display* display) {
+    const int keyD = 32 + 8; // evdev code of the D position, as an X key code
+    XGrabKey(display, keyD, ControlMask | ShiftMask, DefaultRootWindow(display), False,
+             GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+    std::printf("grabbed\n");
+    std::fflush(stdout);
+    for (XEvent event;;)
+        XNextEvent(display, &event);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: xhelper close WINDOW\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: xhelper close WINDOW | grab\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -37,8 +51,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 2;
-    if (std::strcmp(argv[1], "close") == 0)
+    if (std::strcmp(argv[1], "close") == 0 && argc == 3)
         status = closeWindow(display, Window(std::strtoul(argv[2], nullptr, 0)));
+    else if (std::strcmp(argv[1], "grab") == 0)
+        status = holdGrab(display);
     XCloseDisplay(display);
     return status;
 }

@@ -64,6 +64,16 @@ TEST(CharacterClasses, CjkBoundaries) {
         EXPECT_FALSE(isCjk(c)) << std::hex << unsigned(c);
 }
 
+TEST(CharacterClasses, TrimUnicodeWhiteSpaceDiffersFromSeparators) {
+    // U+0085 is White_Space but no separator; U+FEFF the other way round.
+    EXPECT_EQ(trimUnicodeWhiteSpace("  hello world\n"), "hello world");
+    EXPECT_EQ(trimUnicodeWhiteSpace("\u0085\u3000a b\u2029"), "a b");
+    EXPECT_EQ(trimUnicodeWhiteSpace("\ufeffa\ufeff"), "\ufeffa\ufeff");
+    EXPECT_EQ(trimUnicodeWhiteSpace("\u200ba"), "\u200ba");
+    EXPECT_EQ(trimUnicodeWhiteSpace(" \t\n\r\u000b\u000c "), "");
+    EXPECT_EQ(trimSeparators("\ufeffa\u0085"), "a\u0085");
+}
+
 TEST(LowerKept, KeepsOnlyTheChosenAlphabet) {
     struct Case {
         const char* text;

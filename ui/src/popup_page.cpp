@@ -1,5 +1,7 @@
 #include "sivra/ui/popup_page.h"
 
+#include "sivra/ui/event_log.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,6 +10,16 @@ namespace sivra::ui {
 PopupPage::PopupPage(Host& host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_TranslucentBackground);
+    m_host.listen(kSelectionEvent, [this](const QJsonValue& payload) {
+        if (payload.isString() && !payload.toString().isEmpty())
+            onSelection(payload.toString());
+    });
+}
+
+void PopupPage::onSelection(const QString& text) {
+    logEvent(kSelectionEvent, text);
+    m_text = text;
+    update();
 }
 
 // The card: the window itself is transparent, the page draws a rounded panel
@@ -27,6 +39,9 @@ void PopupPage::paintEvent(QPaintEvent*) {
     painter.setFont(brand);
     painter.drawText(rect().adjusted(16, 12, -16, -12), Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("SIVRA"));
+    painter.setFont(font());
+    painter.drawText(rect().adjusted(16, 48, -16, -12),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
 }
 
 } // namespace sivra::ui

@@ -22,6 +22,12 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view text) noexcept;
 // White_Space: U+0085 and U+200B are not separators, U+FEFF is.
 bool isWordSeparator(char32_t c) noexcept;
 
+// Unicode's White_Space property (U+0085 included, U+FEFF and U+200B not).
+bool isUnicodeWhiteSpace(char32_t c) noexcept;
+
+// `text` without White_Space characters at its start and end.
+std::string_view trimUnicodeWhiteSpace(std::string_view text) noexcept;
+
 // `text` without the separators at its start and end.
 std::string_view trimSeparators(std::string_view text) noexcept;
 

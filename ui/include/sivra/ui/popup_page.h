@@ -16,7 +16,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void onSelection(const QString& text);
+
     Host& m_host;
+    QString m_text;
 };
 
 } // namespace sivra::ui

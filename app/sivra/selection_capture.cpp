@@ -1,0 +1,53 @@
+#include "selection_capture.h"
+
+#include "sivra/engine/unicode.h"
+
+#include <QMetaObject>
+
+namespace sivra::app {
+
+SelectionCapture::SelectionCapture(std::shared_ptr<platform::SelectionSource> source,
+                                   MainWindow& window, HostBridge& host)
+    : m_source(std::move(source)), m_window(&window), m_host(host) {}
+
+SelectionCapture::~SelectionCapture() {
+    for (Worker& worker : m_workers)
+        worker.thread.join();
+}
+
+void SelectionCapture::start() {
+    reapFinished();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([this, source = m_source, done] {
+        const QByteArray captured = source->capture().toUtf8();
+        const std::string_view trimmed =
+            engine::trimUnicodeWhiteSpace({captured.constData(), std::size_t(captured.size())});
+        if (!trimmed.empty()) {
+            const QString text = QString::fromUtf8(trimmed.data(), qsizetype(trimmed.size()));
+            QMetaObject::invokeMethod(
+                this, [this, text] { deliver(text); }, Qt::QueuedConnection);
+        }
+        done->store(true);
+    });
+    m_workers.push_back({std::move(thread), std::move(done)});
+}
+
+// Show, focus, then the event: the page gets the text after the window has
+// been asked to appear.
+void SelectionCapture::deliver(const QString& text) {
+    showMainWindow(m_window);
+    m_host.emitEvent(ui::kSelectionEvent, text);
+}
+
+void SelectionCapture::reapFinished() {
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = m_workers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace sivra::app
