@@ -10,6 +10,9 @@
 #include "sivra/platform/global_shortcut.h"
 #include "sivra/platform/selection.h"
 #include "sivra/services/settings.h"
+#include "sivra/services/translation_client.h"
+#include "sivra/ui/key_value_store.h"
+#include "sivra/ui/speaker.h"
 
 #include "sivra/platform/launch_at_login.h"
 #include "sivra/platform/single_instance.h"
@@ -68,8 +71,14 @@ int run(int argc, char** argv) {
     registerCommands(dispatcher, &hotkeys);
     HostBridge host(dispatcher);
 
+    // The page's own resources: translation, storage, speech.
+    services::TranslationClient translator(services::loadTranslationConfig());
+    ui::FileKeyValueStore store;
+    const auto speaker = ui::createSpeaker();
+
     MainWindow window;
-    window.setPage(new ui::PopupPage(host));
+    window.setPage(new ui::PopupPage(
+        {host, translator.translateFunction(), store, *speaker, *launchAtLogin, {}, {}}));
     window.centre();
     platform::showAndFocus(window);
     guard.setHandler(

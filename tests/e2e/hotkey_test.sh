@@ -9,9 +9,11 @@ start_tray
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
 
-events() { wc -l <"$SIVRA_EVENT_LOG"; }
+# Only the selection events: the page also logs each result it shows.
+selections() { grep -F '"event":"sivra://selection"' "$SIVRA_EVENT_LOG" || true; }
+events() { selections | wc -l; }
 has_events() { [ "$(events)" -ge "$1" ]; }
-last_payload() { tail -n1 "$SIVRA_EVENT_LOG"; }
+last_payload() { selections | tail -n1; }
 expect_payload() {
     local want="{\"event\":\"sivra://selection\",\"payload\":\"$1\"}"
     [ "$(last_payload)" = "$want" ] || fail "page got $(last_payload), expected $want"

@@ -1,47 +1,244 @@
 #include "sivra/ui/popup_page.h"
 
+#include "sivra/engine/json.h"
+#include "sivra/engine/unicode.h"
+#include "sivra/platform/hotkey.h"
 #include "sivra/ui/event_log.h"
+#include "sivra/ui/hotkey_recorder.h"
+#include "sivra/ui/result_view.h"
+#include "sivra/ui/style.h"
+#include "sivra/ui/widgets.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace sivra::ui {
+namespace {
 
-PopupPage::PopupPage(Host& host, QWidget* parent) : QWidget(parent), m_host(host) {
-    setObjectName(QStringLiteral("page"));
+constexpr int kMessageMs = 2600;
+
+QString trimmedText(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    const auto trimmed = engine::trimSeparators({bytes.constData(), std::size_t(bytes.size())});
+    return QString::fromUtf8(trimmed.data(), qsizetype(trimmed.size()));
+}
+
+QString resultJson(const engine::LookupResult& result) {
+    std::string json;
+    engine::appendJson(json, result);
+    return QString::fromStdString(json);
+}
+
+} // namespace
+
+PopupPage::PopupPage(PageContext context, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)) {
+    setObjectName(QStringLiteral("app"));
     setAttribute(Qt::WA_TranslucentBackground);
-    m_host.listen(kSelectionEvent, [this](const QJsonValue& payload) {
-        if (payload.isString() && !payload.toString().isEmpty())
-            onSelection(payload.toString());
+    setFocusPolicy(Qt::StrongFocus);
+
+    // Page start: state, listeners, then the stored hotkey and the
+    // launch-at-login state.
+    m_settings = loadSettings(m_context.store);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(buildTitleBar());
+    m_views = new QStackedWidget(this);
+    m_views->addWidget(buildLookupView());
+    m_views->addWidget(buildFavoritesView());
+    m_views->addWidget(buildSettingsView());
+    layout->addWidget(m_views, 1);
+    m_messageLine = new QLabel(this);
+    m_messageLine->setObjectName(QStringLiteral("posterMsg"));
+    m_messageLine->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_messageLine);
+
+    m_context.host.listen(kSelectionEvent, [this](const QJsonValue& payload) {
+        const QString text = payload.toString();
+        logEvent(kSelectionEvent, text);
+        runLookup(text);
+    });
+    qApp->installEventFilter(this);
+
+    if (m_settings.hotkey != kDefaultHotkey)
+        m_context.host.invoke(QStringLiteral("set_hotkey"),
+                              {{QStringLiteral("accelerator"), m_settings.hotkey}},
+                              [](const CommandResult&) {});
+    m_launchAtLogin = m_context.launchAtLogin.isEnabled();
+    refresh();
+}
+
+PopupPage::~PopupPage() { qApp->removeEventFilter(this); }
+
+void PopupPage::schedule(int milliseconds, std::function<void()> task) {
+    if (m_context.schedule) {
+        m_context.schedule(milliseconds, std::move(task));
+        return;
+    }
+    QTimer::singleShot(milliseconds, this, std::move(task));
+}
+
+void PopupPage::runLookup(const QString& text, std::function<void()> done) {
+    const QString trimmed = trimmedText(text);
+    if (trimmed.isEmpty())
+        return;
+    m_view = View::Lookup;
+    m_busy = true;
+    m_result.reset();
+    m_isFavorite = false;
+    m_message.clear();
+    refresh();
+    QPointer<PopupPage> self(this);
+    engine::lookupText(m_context.translate, trimmed.toStdString(),
+                       [self, done = std::move(done)](engine::LookupResult result) {
+                           if (!self)
+                               return;
+                           self->finishLookup(std::move(result));
+                           if (done)
+                               done();
+                       });
+}
+
+void PopupPage::finishLookup(engine::LookupResult result) {
+    m_result = std::move(result);
+    m_isFavorite = hasFavorite(m_context.store, QString::fromStdString(m_result->englishText));
+    // The stored record, not the page's copy: a failed save keeps speaking
+    // as the store says.
+    if (loadSettings(m_context.store).autoSpeak)
+        speak(QString::fromStdString(m_result->englishText));
+    m_busy = false;
+    m_resultView->setResult(*m_result);
+    logEvent(QStringLiteral("result"), resultJson(*m_result));
+    refresh();
+}
+
+void PopupPage::showMessage(const QString& text) {
+    m_message = text;
+    refresh();
+    // Timers are never cancelled: an earlier message's timer may clear a
+    // later message early.
+    schedule(kMessageMs, [this] {
+        m_message.clear();
+        refresh();
     });
 }
 
-void PopupPage::onSelection(const QString& text) {
-    logEvent(kSelectionEvent, text);
-    m_text = text;
-    update();
+void PopupPage::speak(const QString& text) { m_context.speaker.speak(text); }
+
+void PopupPage::toggleFavorite() {
+    if (!m_result)
+        return;
+    const QString english = QString::fromStdString(m_result->englishText);
+    if (m_isFavorite) {
+        removeFavorite(m_context.store, english);
+        m_isFavorite = false;
+    } else {
+        const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
+        addFavorite(m_context.store,
+                    {english, QString::fromStdString(m_result->translation.value_or("")), now});
+        m_isFavorite = true;
+    }
+    refresh();
 }
 
-// The card: the window itself is transparent, the page draws a rounded panel
-// with a thin border inside it.
+void PopupPage::openFavorites() {
+    m_favorites = loadFavorites(m_context.store);
+    m_view = View::Favorites;
+    refreshFavorites();
+    refresh();
+}
+
+void PopupPage::openSettings() { setView(View::Settings); }
+
+void PopupPage::setView(View view) {
+    m_view = view;
+    refresh();
+}
+
+void PopupPage::toggleAutoSpeak() {
+    m_settings.autoSpeak = !m_settings.autoSpeak;
+    saveSettings(m_context.store, m_settings);
+    refreshSettings();
+}
+
+void PopupPage::toggleLaunchAtLogin() {
+    const auto error = m_launchAtLogin ? m_context.launchAtLogin.disable()
+                                       : m_context.launchAtLogin.enable();
+    if (error)
+        showMessage(QStringLiteral("设置开机自启失败"));
+    else
+        m_launchAtLogin = !m_launchAtLogin;
+    refreshSettings();
+}
+
+bool PopupPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !isVisible())
+        return false;
+    // Key events travel from the focus widget up to the window; act once,
+    // where they start.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* focus = QApplication::focusWidget();
+    if (!widget || widget->window() != window() || (focus ? widget != focus : widget != window()))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (m_recording) {
+        record(key);
+        return true; // the recorder keeps keys from doing anything else
+    }
+    if (key->key() == Qt::Key_Escape) {
+        window()->hide();
+        return true;
+    }
+    return false;
+}
+
+void PopupPage::record(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        m_recording = false;
+        refreshSettings();
+        return;
+    }
+    const auto accelerator = acceleratorFromKeyEvent(keyStrokeOf(*event));
+    if (!accelerator)
+        return;
+    QPointer<PopupPage> self(this);
+    m_context.host.invoke(
+        QStringLiteral("set_hotkey"), {{QStringLiteral("accelerator"), *accelerator}},
+        [self, accelerator = *accelerator](const CommandResult& answer) {
+            if (!self)
+                return;
+            if (answer.ok) {
+                self->m_settings.hotkey = accelerator;
+                saveSettings(self->m_context.store, self->m_settings);
+                self->showMessage(QStringLiteral("热键已更新：") +
+                                  QString::fromStdString(platform::hotkeyDisplay(accelerator.toStdString())));
+            } else {
+                self->showMessage(QStringLiteral("该热键不可用，换一个"));
+            }
+            self->m_recording = false;
+            self->refreshSettings();
+        });
+}
+
 void PopupPage::paintEvent(QPaintEvent*) {
+    const Style& colours = Style::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter.fillPath(card, palette().window());
-    painter.setPen(QPen(palette().mid(), 1));
+    painter.fillPath(card, colours.bg);
+    painter.setPen(QPen(colours.border, 1));
     painter.drawPath(card);
-    painter.setPen(palette().windowText().color());
-    QFont brand = font();
-    brand.setBold(true);
-    brand.setPointSizeF(brand.pointSizeF() * 1.2);
-    painter.setFont(brand);
-    painter.drawText(rect().adjusted(16, 12, -16, -12), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("SIVRA"));
-    painter.setFont(font());
-    painter.drawText(rect().adjusted(16, 48, -16, -12),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
 }
 
 } // namespace sivra::ui

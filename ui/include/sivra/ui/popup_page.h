@@ -1,25 +1,116 @@
 #pragma once
 
+#include "sivra/engine/lookup.h"
+#include "sivra/platform/launch_at_login.h"
 #include "sivra/ui/host.h"
+#include "sivra/ui/speaker.h"
+#include "sivra/ui/stores.h"
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
 namespace sivra::ui {
+
+class ResultView;
+class ToggleSwitch;
+
+// What the page needs from outside, so tests can give it fakes.
+struct PageContext {
+    Host& host;
+    engine::TranslateFunction translate;
+    KeyValueStore& store;
+    Speaker& speaker;
+    platform::LaunchAtLogin& launchAtLogin;
+    // Runs `task` after `milliseconds` on the page's thread (QTimer when unset).
+    std::function<void(int milliseconds, std::function<void()> task)> schedule;
+    // Milliseconds since the epoch (the system clock when unset).
+    std::function<qint64()> now;
+};
 
 // The popup page: everything drawn inside the window "main". It reaches the
 // host only through `Host`.
 class PopupPage : public QWidget {
 public:
-    explicit PopupPage(Host& host, QWidget* parent = nullptr);
+    enum class View { Lookup, Favorites, Settings };
+
+    explicit PopupPage(PageContext context, QWidget* parent = nullptr);
+    ~PopupPage() override;
+
+    // The lookup flow; `done` runs when the lookup has finished (not for a
+    // blank text, which changes nothing).
+    void runLookup(const QString& text, std::function<void()> done = {});
+    void showMessage(const QString& text);
+    void speak(const QString& text);
+
+    void toggleFavorite();
+    void openFavorites();
+    void openSettings();
+    void setView(View view);
+
+    // State, for the host's wiring and for tests.
+    const std::optional<engine::LookupResult>& result() const { return m_result; }
+    bool busy() const { return m_busy; }
+    View view() const { return m_view; }
+    QString message() const { return m_message; }
+    bool isFavorite() const { return m_isFavorite; }
+    bool recording() const { return m_recording; }
+    bool launchAtLogin() const { return m_launchAtLogin; }
+    const Settings& settings() const { return m_settings; }
+    const QList<Favorite>& favorites() const { return m_favorites; }
+    ResultView* resultView() const { return m_resultView; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onSelection(const QString& text);
+    QWidget* buildTitleBar();
+    QWidget* buildLookupView();
+    QWidget* buildFavoritesView();
+    QWidget* buildSettingsView();
+    void refresh();
+    void refreshFavorites();
+    void refreshSettings();
+    void finishLookup(engine::LookupResult result);
+    void handleKey(QKeyEvent* event);
+    void record(QKeyEvent* event);
+    void toggleAutoSpeak();
+    void toggleLaunchAtLogin();
+    void schedule(int milliseconds, std::function<void()> task);
 
-    Host& m_host;
-    QString m_text;
+    PageContext m_context;
+
+    std::optional<engine::LookupResult> m_result;
+    // Lookups are neither queued nor cancelled: each one that ends shows its
+    // result and clears `busy`, so the last to end stays shown and `busy`
+    // clears when the first ends.
+    bool m_busy = false;
+    bool m_isFavorite = false;
+    View m_view = View::Lookup;
+    QList<Favorite> m_favorites;
+    QString m_message;
+    Settings m_settings;
+    bool m_launchAtLogin = false;
+    bool m_recording = false;
+
+    QPushButton* m_close = nullptr;
+    QPushButton* m_back = nullptr;
+    QStackedWidget* m_views = nullptr;
+    QStackedWidget* m_lookupStates = nullptr;
+    ResultView* m_resultView = nullptr;
+    QStackedWidget* m_favoriteStates = nullptr;
+    QVBoxLayout* m_favoriteRows = nullptr;
+    QPushButton* m_hotkeyButton = nullptr;
+    ToggleSwitch* m_autoSpeakSwitch = nullptr;
+    ToggleSwitch* m_launchSwitch = nullptr;
+    QLabel* m_messageLine = nullptr;
 };
 
 } // namespace sivra::ui

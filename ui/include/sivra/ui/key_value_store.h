@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace sivra::ui {
+
+// The page's persistent storage: text values under text keys.
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual std::optional<QString> get(const QString& key) const = 0;
+    // False when the value could not be stored; the old value then stays.
+    virtual bool set(const QString& key, const QString& value) = 0;
+};
+
+// One file per key in a folder (by default the per-user data folder). Every
+// write goes to a temporary file that then replaces the old one, so a crash
+// at any moment leaves either the old or the new value, never a mix.
+class FileKeyValueStore final : public KeyValueStore {
+public:
+    explicit FileKeyValueStore(QString folder = defaultFolder());
+
+    static QString defaultFolder(); // QStandardPaths::AppDataLocation
+    QString pathOf(const QString& key) const;
+
+    std::optional<QString> get(const QString& key) const override;
+    bool set(const QString& key, const QString& value) override;
+
+private:
+    QString m_folder;
+};
+
+class MemoryKeyValueStore final : public KeyValueStore {
+public:
+    std::optional<QString> get(const QString& key) const override;
+    bool set(const QString& key, const QString& value) override;
+
+    bool failWrites = false;
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+} // namespace sivra::ui

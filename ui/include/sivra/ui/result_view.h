@@ -1,0 +1,60 @@
+#pragma once
+
+#include "sivra/engine/lookup.h"
+#include "sivra/ui/words_layout.h"
+
+#include <QAbstractScrollArea>
+
+#include <functional>
+
+namespace sivra::ui {
+
+// The lookup view's result: the "译自：" line, the words with their IPA above
+// them, and the translation line, drawn in one widget. Only the rows in view
+// are painted and hit-tested, so a text of 100,000 words opens and scrolls
+// as quickly as a sentence.
+class ResultView : public QAbstractScrollArea {
+public:
+    explicit ResultView(QWidget* parent = nullptr);
+
+    void setResult(const engine::LookupResult& result);
+
+    // Called with a word's clean form when its cell is clicked.
+    void setSpeakHandler(std::function<void(const QString&)> handler) { m_speak = std::move(handler); }
+
+    // Layout, for tests: the cell under a point of the viewport, or -1.
+    int cellAt(const QPoint& viewportPoint) const;
+    QRect cellRect(int cell) const; // in viewport coordinates
+    const WordsLayout& layout() const { return m_layout; }
+    QString translationLine() const { return m_translation; }
+    bool translationIsError() const { return m_translationError; }
+    QString fromLine() const { return m_from; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    static constexpr int kPadding = 16;
+
+    void relayout();
+    int textHeight(const QFont& font, const QString& text) const;
+    int wordsTop() const { return kPadding + m_fromHeight; }
+    int translationTop() const;
+    void setHovered(int cell);
+    void paintWords(QPainter& painter, const QRect& visible);
+
+    WordsLayout m_layout;
+    QString m_from;
+    QString m_translation;
+    bool m_translationError = false;
+    int m_fromHeight = 0;
+    int m_translationHeight = 0;
+    int m_hovered = -1;
+    std::function<void(const QString&)> m_speak;
+};
+
+} // namespace sivra::ui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "sivra/ui/key_value_store.h"
+
+#include <QList>
+#include <QString>
+
+namespace sivra::ui {
+
+inline const QString kDefaultHotkey = QStringLiteral("CmdOrCtrl+Shift+D");
+inline const QString kSettingsKey = QStringLiteral("sivra.settings");
+inline const QString kFavoritesKey = QStringLiteral("sivra.favorites");
+inline constexpr int kMaxFavorites = 500;
+
+struct Settings {
+    bool autoSpeak = true;
+    QString hotkey = kDefaultHotkey;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// Defaults for anything missing or malformed; the stored text is left as it
+// is until the next save.
+Settings loadSettings(const KeyValueStore& store);
+// {"autoSpeak":…,"hotkey":…}; a failed write is ignored.
+void saveSettings(KeyValueStore& store, const Settings& settings);
+
+struct Favorite {
+    QString text;        // the English text; identifies the entry
+    QString translation; // empty when the lookup had none
+    qint64 at = 0;       // milliseconds since the epoch
+
+    bool operator==(const Favorite&) const = default;
+};
+
+// Newest first; empty when nothing or something malformed is stored.
+QList<Favorite> loadFavorites(const KeyValueStore& store);
+bool hasFavorite(const KeyValueStore& store, const QString& text);
+// Adds at the front unless the text is already kept; keeps at most 500.
+void addFavorite(KeyValueStore& store, const Favorite& favorite);
+void removeFavorite(KeyValueStore& store, const QString& text);
+
+} // namespace sivra::ui

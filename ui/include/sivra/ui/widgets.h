@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace sivra::ui {
+
+// A switch: a 46 × 28 track with a round knob, accent-coloured when on.
+class ToggleSwitch : public QAbstractButton {
+public:
+    explicit ToggleSwitch(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {46, 28}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The page's title bar, which is also the window's drag region: a press on
+// the bar itself (not on its children) moves the window, a double click
+// toggles it maximised.
+class TitleBar : public QWidget {
+public:
+    explicit TitleBar(QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QPoint m_grab;       // where the manual drag started, relative to the window
+    bool m_dragging = false;
+    QPointF m_doublePress;
+};
+
+} // namespace sivra::ui

@@ -1,0 +1,50 @@
+#include "sivra/ui/key_value_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace sivra::ui {
+
+FileKeyValueStore::FileKeyValueStore(QString folder) : m_folder(std::move(folder)) {}
+
+QString FileKeyValueStore::defaultFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// Keys are the page's own constants ("sivra.settings"), never user input.
+QString FileKeyValueStore::pathOf(const QString& key) const {
+    return m_folder + QLatin1Char('/') + key + QStringLiteral(".json");
+}
+
+std::optional<QString> FileKeyValueStore::get(const QString& key) const {
+    QFile file(pathOf(key));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+}
+
+bool FileKeyValueStore::set(const QString& key, const QString& value) {
+    if (!QDir().mkpath(m_folder))
+        return false;
+    QSaveFile file(pathOf(key));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(value.toUtf8());
+    return file.commit();
+}
+
+std::optional<QString> MemoryKeyValueStore::get(const QString& key) const {
+    auto it = m_values.find(key);
+    return it == m_values.end() ? std::nullopt : std::optional<QString>(*it);
+}
+
+bool MemoryKeyValueStore::set(const QString& key, const QString& value) {
+    if (failWrites)
+        return false;
+    m_values.insert(key, value);
+    return true;
+}
+
+} // namespace sivra::ui

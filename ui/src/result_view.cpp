@@ -1,0 +1,173 @@
+#include "sivra/ui/result_view.h"
+
+#include "sivra/ui/style.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+namespace sivra::ui {
+namespace {
+
+constexpr int kFromGap = 10;           // below the "译自：" line
+constexpr int kTranslationMargin = 16; // above the translation's border
+constexpr int kTranslationPadding = 14;
+
+} // namespace
+
+ResultView::ResultView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_layout(Style::current().ipaFont(), Style::current().rawFont()) {
+    setObjectName(QStringLiteral("words"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+}
+
+void ResultView::setResult(const engine::LookupResult& result) {
+    m_from = result.translatedFrom && !result.translatedFrom->empty()
+                 ? QStringLiteral("译自：") + QString::fromStdString(*result.translatedFrom)
+                 : QString();
+    m_translationError = !result.translation || result.translation->empty();
+    m_translation = m_translationError ? QStringLiteral("翻译暂不可用（检查网络）")
+                                       : QString::fromStdString(*result.translation);
+    m_layout.setTokens(result.words);
+    m_hovered = -1;
+    verticalScrollBar()->setValue(0);
+    relayout();
+}
+
+int ResultView::textHeight(const QFont& font, const QString& text) const {
+    const int width = std::max(1, viewport()->width() - 2 * kPadding);
+    return QFontMetrics(font).boundingRect(0, 0, width, 1 << 24, Qt::TextWordWrap, text).height();
+}
+
+int ResultView::translationTop() const {
+    return wordsTop() + m_layout.height() + kTranslationMargin;
+}
+
+void ResultView::relayout() {
+    const Style& style = Style::current();
+    m_layout.wrap(std::max(1, viewport()->width() - 2 * kPadding));
+    m_fromHeight = m_from.isEmpty() ? 0 : textHeight(style.fromFont(), m_from) + kFromGap;
+    const QFont translationFont = m_translationError ? Style::font(13) : style.translationFont();
+    m_translationHeight = kTranslationPadding + textHeight(translationFont, m_translation);
+    const int total = translationTop() + m_translationHeight + kPadding;
+    verticalScrollBar()->setRange(0, std::max(0, total - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(m_layout.rowHeight() + WordsLayout::kRowGap);
+    viewport()->update();
+}
+
+void ResultView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+QRect ResultView::cellRect(int cell) const {
+    const auto& c = m_layout.cells()[std::size_t(cell)];
+    return {kPadding + c.x, wordsTop() + m_layout.rowTop(c.row) - verticalScrollBar()->value(),
+            c.width, m_layout.rowHeight()};
+}
+
+int ResultView::cellAt(const QPoint& point) const {
+    return m_layout.cellAt(point.x() - kPadding, point.y() + verticalScrollBar()->value() - wordsTop());
+}
+
+void ResultView::paintWords(QPainter& painter, const QRect& visible) {
+    const Style& style = Style::current();
+    const int step = m_layout.rowHeight() + WordsLayout::kRowGap;
+    const int firstRow = std::max(0, (visible.top() - wordsTop()) / step);
+    const int lastRow = std::min(m_layout.rowCount() - 1, (visible.bottom() - wordsTop()) / step);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int top = wordsTop() + m_layout.rowTop(row);
+        for (int i = m_layout.rowBegin(row); i < m_layout.rowEnd(row); ++i) {
+            const auto& cell = m_layout.cells()[std::size_t(i)];
+            const QRect box(kPadding + cell.x, top, cell.width, m_layout.rowHeight());
+            if (i == m_hovered && !cell.ipa.isEmpty()) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(style.accentSoft);
+                painter.drawRoundedRect(box, 6, 6);
+            }
+            if (!cell.ipa.isEmpty()) {
+                painter.setFont(style.ipaFont());
+                painter.setPen(style.accent);
+                painter.drawText(QRect(box.left(), top, box.width(), m_layout.ipaHeight()),
+                                 Qt::AlignHCenter | Qt::AlignBottom, cell.ipa);
+            }
+            painter.setFont(style.rawFont());
+            painter.setPen(style.ink);
+            painter.drawText(QRect(box.left(), top + m_layout.ipaHeight(), box.width(),
+                                   m_layout.rowHeight() - m_layout.ipaHeight()),
+                             Qt::AlignHCenter | Qt::AlignBottom, cell.raw);
+        }
+    }
+}
+
+void ResultView::paintEvent(QPaintEvent* event) {
+    const Style& style = Style::current();
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int offset = verticalScrollBar()->value();
+    painter.translate(0, -offset);
+    const QRect visible = event->rect().translated(0, offset);
+    const int width = viewport()->width() - 2 * kPadding;
+
+    if (!m_from.isEmpty()) {
+        painter.setFont(style.fromFont());
+        painter.setPen(style.muted);
+        painter.drawText(QRect(kPadding, kPadding, width, m_fromHeight), Qt::TextWordWrap, m_from);
+    }
+    paintWords(painter, visible);
+
+    const int top = translationTop();
+    painter.setPen(QPen(style.border, 1));
+    painter.drawLine(kPadding, top, kPadding + width, top);
+    painter.setFont(m_translationError ? Style::font(13) : style.translationFont());
+    painter.setPen(m_translationError ? style.error : style.muted);
+    painter.drawText(QRect(kPadding, top + kTranslationPadding, width, m_translationHeight),
+                     Qt::TextWordWrap, m_translation);
+}
+
+void ResultView::setHovered(int cell) {
+    if (cell == m_hovered)
+        return;
+    if (m_hovered >= 0)
+        viewport()->update(cellRect(m_hovered));
+    m_hovered = cell;
+    const bool clickable = cell >= 0 && !m_layout.cells()[std::size_t(cell)].ipa.isEmpty();
+    viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (m_hovered >= 0)
+        viewport()->update(cellRect(m_hovered));
+}
+
+void ResultView::mouseMoveEvent(QMouseEvent* event) { setHovered(cellAt(event->position().toPoint())); }
+
+void ResultView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int cell = cellAt(event->position().toPoint());
+    if (cell < 0)
+        return;
+    const auto& c = m_layout.cells()[std::size_t(cell)];
+    if (!c.clean.isEmpty() && !c.ipa.isEmpty() && m_speak)
+        m_speak(c.clean);
+}
+
+bool ResultView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave)
+        setHovered(-1);
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int cell = cellAt(help->pos());
+        if (cell >= 0 && !m_layout.cells()[std::size_t(cell)].ipa.isEmpty())
+            QToolTip::showText(help->globalPos(), QStringLiteral("点击朗读"), viewport(), cellRect(cell));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+} // namespace sivra::ui

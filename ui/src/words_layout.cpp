@@ -1,0 +1,80 @@
+#include "sivra/ui/words_layout.h"
+
+#include <algorithm>
+
+namespace sivra::ui {
+
+WordsLayout::WordsLayout(const QFont& ipaFont, const QFont& rawFont)
+    : m_ipaMetrics(ipaFont), m_rawMetrics(rawFont),
+      // The IPA line is 1.3 times its type size high.
+      m_ipaHeight(ipaFont.pixelSize() > 0 ? qRound(ipaFont.pixelSize() * 1.3) : m_ipaMetrics.height()),
+      m_rawHeight(m_rawMetrics.height()) {}
+
+int WordsLayout::measure(QHash<QString, int>& cache, const QFontMetrics& metrics, const QString& text) {
+    auto it = cache.constFind(text);
+    if (it != cache.constEnd())
+        return *it;
+    const int width = metrics.horizontalAdvance(text);
+    cache.insert(text, width);
+    return width;
+}
+
+void WordsLayout::setTokens(const std::vector<engine::WordToken>& tokens) {
+    m_cells.clear();
+    m_cells.reserve(tokens.size());
+    for (const auto& token : tokens) {
+        Cell cell;
+        cell.raw = QString::fromStdString(token.raw);
+        cell.clean = QString::fromStdString(token.clean);
+        int width = measure(m_rawWidths, m_rawMetrics, cell.raw);
+        if (token.phonetic) {
+            cell.ipa = QString::fromStdString(*token.phonetic);
+            width = std::max(width, measure(m_ipaWidths, m_ipaMetrics, cell.ipa)) + 2 * kCellPadding;
+        }
+        cell.width = width;
+        m_cells.push_back(std::move(cell));
+    }
+    m_rowStarts.clear();
+}
+
+void WordsLayout::wrap(int availableWidth) {
+    m_rowStarts.clear();
+    int x = 0;
+    int row = -1;
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        Cell& cell = m_cells[i];
+        if (row < 0 || (x > 0 && x + cell.width > availableWidth)) {
+            m_rowStarts.push_back(int(i));
+            ++row;
+            x = 0;
+        }
+        cell.x = x;
+        cell.row = row;
+        x += cell.width + kColumnGap;
+    }
+}
+
+int WordsLayout::height() const {
+    return m_rowStarts.empty() ? 0 : rowTop(rowCount() - 1) + rowHeight();
+}
+
+int WordsLayout::rowEnd(int row) const {
+    return row + 1 < rowCount() ? m_rowStarts[std::size_t(row + 1)] : int(m_cells.size());
+}
+
+int WordsLayout::cellAt(int x, int y) const {
+    if (y < 0 || m_rowStarts.empty())
+        return -1;
+    const int row = y / (rowHeight() + kRowGap);
+    if (row >= rowCount() || y - rowTop(row) >= rowHeight())
+        return -1;
+    const auto begin = m_cells.begin() + rowBegin(row);
+    const auto end = m_cells.begin() + rowEnd(row);
+    auto it = std::upper_bound(begin, end, x, [](int px, const Cell& c) { return px < c.x; });
+    if (it == begin)
+        return -1;
+    --it;
+    return x < it->x + it->width ? int(it - m_cells.begin()) : -1;
+}
+
+} // namespace sivra::ui
