@@ -1,0 +1,96 @@
+#pragma once
+
+// Fakes for driving the popup page in tests: a host whose command answers and
+// events the test controls, a speaker that records, a translation service
+// answered by hand, and a clock for the page's timers.
+
+#include "sivra/engine/lookup.h"
+#include "sivra/ui/host.h"
+#include "sivra/ui/speaker.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace sivra::testing {
+
+class FakeHost : public ui::Host {
+public:
+    struct Call {
+        QString command;
+        QJsonObject arguments;
+        Reply reply;
+    };
+
+    void invoke(const QString& command, const QJsonObject& arguments, Reply reply) override {
+        calls.push_back({command, arguments, std::move(reply)});
+    }
+    void listen(const QString& event, EventHandler handler) override {
+        listeners.emplace_back(event, std::move(handler));
+    }
+    void emitEvent(const QString& event, const QJsonValue& payload) {
+        for (auto& [name, handler] : listeners) {
+            if (name == event)
+                handler(payload);
+        }
+    }
+    void answerLast(const ui::CommandResult& result) { calls.back().reply(result); }
+
+    std::vector<Call> calls;
+    std::vector<std::pair<QString, EventHandler>> listeners;
+};
+
+class FakeSpeaker : public ui::Speaker {
+public:
+    void speak(const QString& text) override { spoken << text; }
+    QStringList spoken;
+};
+
+// Requests wait until the test answers them, oldest first.
+class FakeTranslation {
+public:
+    engine::TranslateFunction function() {
+        return [this](const std::string& text, const std::string& target,
+                      engine::TranslationCallback done) {
+            pending.push_back({text, target, std::move(done)});
+        };
+    }
+    void answer(engine::Translation translation) {
+        auto request = std::move(pending.front());
+        pending.pop_front();
+        request.done(std::move(translation));
+    }
+    struct Request {
+        std::string text;
+        std::string target;
+        engine::TranslationCallback done;
+    };
+    std::deque<Request> pending;
+};
+
+// The page's timers, run when the test moves the clock.
+class FakeClock {
+public:
+    std::function<void(int, std::function<void()>)> scheduler() {
+        return [this](int ms, std::function<void()> task) {
+            tasks.emplace(now + ms, std::move(task));
+        };
+    }
+    void advance(int ms) {
+        now += ms;
+        while (!tasks.empty() && tasks.begin()->first <= now) {
+            auto task = std::move(tasks.begin()->second);
+            tasks.erase(tasks.begin());
+            task();
+        }
+    }
+    qint64 now = 0;
+    std::multimap<qint64, std::function<void()>> tasks;
+};
+
+} // namespace sivra::testing

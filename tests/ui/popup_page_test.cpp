@@ -1,0 +1,301 @@
+#include "page_fakes.h"
+
+#include "sivra/ui/popup_page.h"
+#include "sivra/ui/result_view.h"
+#include "sivra/ui/widgets.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sivra::ui;
+using namespace sivra::testing;
+using View = PopupPage::View;
+
+namespace {
+
+class PopupPageTest : public ::testing::Test {
+protected:
+    void SetUp() override { createPage(); }
+
+    void createPage() {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(440, 340);
+        m_page = new PopupPage({m_host, m_translation.function(), m_store, m_speaker, m_launch,
+                                m_clock.scheduler(), [] { return qint64(1700000000000); }},
+                               m_window.get());
+        m_page->resize(440, 340);
+        m_window->show();
+    }
+
+    // A Latin text needs only the Chinese translation.
+    void lookUp(const QString& text, sivra::engine::Translation chinese) {
+        m_host.emitEvent(kSelectionEvent, text);
+        ASSERT_EQ(m_translation.pending.size(), 1u);
+        m_translation.answer(std::move(chinese));
+    }
+
+    QString messageLine() const { return m_page->findChild<QLabel*>(QStringLiteral("posterMsg"))->text(); }
+    QPushButton* button(const char* name) const {
+        return m_page->findChild<QPushButton*>(QLatin1String(name));
+    }
+    int lookupState() const {
+        return m_page->findChild<QStackedWidget*>(QStringLiteral("body"))->currentIndex();
+    }
+
+    FakeHost m_host;
+    FakeTranslation m_translation;
+    MemoryKeyValueStore m_store;
+    FakeSpeaker m_speaker;
+    sivra::platform::NullLaunchAtLogin m_launch;
+    FakeClock m_clock;
+    std::unique_ptr<QWidget> m_window;
+    PopupPage* m_page = nullptr;
+};
+
+TEST_F(PopupPageTest, SelectionRunsALookupAndShowsTheResult) {
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("  Hello, world  "));
+    EXPECT_TRUE(m_page->busy());
+    EXPECT_EQ(lookupState(), 0) << "only the busy hint while a lookup runs";
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    EXPECT_EQ(m_translation.pending.front().text, "Hello, world");
+    m_translation.answer("你好，世界");
+
+    EXPECT_FALSE(m_page->busy());
+    EXPECT_EQ(lookupState(), 2);
+    ASSERT_TRUE(m_page->result());
+    EXPECT_EQ(m_page->result()->words.size(), 2u);
+    auto* view = m_page->resultView();
+    EXPECT_EQ(view->fromLine(), QString());
+    EXPECT_EQ(view->translationLine(), QStringLiteral("你好，世界"));
+    EXPECT_FALSE(view->translationIsError());
+    EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("Hello, world")}) << "auto-speak is on by default";
+}
+
+TEST_F(PopupPageTest, TranslatedTextShowsItsSource) {
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("你好"));
+    m_translation.answer("Hello");
+    m_translation.answer("你好");
+    EXPECT_EQ(m_page->resultView()->fromLine(), QStringLiteral("译自：你好"));
+}
+
+TEST_F(PopupPageTest, EmptyOrMissingTranslationShowsTheErrorLine) {
+    for (const sivra::engine::Translation& chinese : {sivra::engine::Translation(""),
+                                                      sivra::engine::Translation()}) {
+        lookUp(QStringLiteral("Hello"), chinese);
+        EXPECT_TRUE(m_page->resultView()->translationIsError());
+        EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("翻译暂不可用（检查网络）"));
+    }
+}
+
+TEST_F(PopupPageTest, BlankSelectionChangesNothing) {
+    m_page->openSettings();
+    m_page->showMessage(QStringLiteral("still here"));
+    for (const QJsonValue& payload : {QJsonValue(QStringLiteral(" \n\t\u3000")), QJsonValue()})
+        m_host.emitEvent(kSelectionEvent, payload);
+    EXPECT_EQ(m_page->view(), View::Settings);
+    EXPECT_EQ(m_page->message(), QStringLiteral("still here"));
+    EXPECT_FALSE(m_page->busy());
+    EXPECT_TRUE(m_translation.pending.empty());
+}
+
+TEST_F(PopupPageTest, SelectionSwitchesBackToTheLookupView) {
+    for (View from : {View::Favorites, View::Settings}) {
+        m_page->setView(from);
+        lookUp(QStringLiteral("word"), "词");
+        EXPECT_EQ(m_page->view(), View::Lookup);
+        EXPECT_TRUE(button("close")->isVisible());
+        EXPECT_FALSE(button("navBtn")->isVisible());
+    }
+}
+
+TEST_F(PopupPageTest, ClickingAWordSpeaksItsCleanForm) {
+    lookUp(QStringLiteral("Hello, 2024 world"), "x");
+    m_speaker.spoken.clear();
+    auto* view = m_page->resultView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(0).center());
+    EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("hello")});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(1).center());
+    EXPECT_EQ(m_speaker.spoken.size(), 1) << "a token without IPA is not clickable";
+}
+
+TEST_F(PopupPageTest, MessageTimersAreNeverCancelled) {
+    m_page->showMessage(QStringLiteral("first"));
+    EXPECT_TRUE(m_page->findChild<QLabel*>(QStringLiteral("posterMsg"))->isVisible());
+    m_clock.advance(2000);
+    m_page->showMessage(QStringLiteral("second"));
+    EXPECT_EQ(messageLine(), QStringLiteral("second"));
+    m_clock.advance(600); // the first message's timer ends now
+    EXPECT_EQ(m_page->message(), QString());
+    EXPECT_FALSE(m_page->findChild<QLabel*>(QStringLiteral("posterMsg"))->isVisible());
+}
+
+TEST_F(PopupPageTest, LookupClearsTheMessageAtOnce) {
+    m_page->showMessage(QStringLiteral("old news"));
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("fresh"));
+    EXPECT_EQ(m_page->message(), QString());
+}
+
+TEST_F(PopupPageTest, OverlappingLookupsShowTheLastToEnd) {
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("你好"));    // waits for English
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye")); // waits for Chinese
+    ASSERT_EQ(m_translation.pending.size(), 2u);
+    m_translation.answer("Hello");  // first lookup's English; its Chinese is asked next
+    m_translation.answer("再见");   // second lookup ends
+    EXPECT_FALSE(m_page->busy()) << "busy clears when the first lookup ends";
+    EXPECT_EQ(m_page->result()->englishText, "Goodbye");
+    m_translation.answer("你好");   // first lookup ends last
+    EXPECT_EQ(m_page->result()->englishText, "Hello");
+}
+
+TEST_F(PopupPageTest, AutoSpeakFollowsTheStoredSetting) {
+    saveSettings(m_store, {false, kDefaultHotkey});
+    lookUp(QStringLiteral("quiet"), "安静");
+    EXPECT_TRUE(m_speaker.spoken.isEmpty());
+}
+
+TEST_F(PopupPageTest, EscapeHidesTheWindowUnlessRecording) {
+    m_page->openSettings();
+    button("setBtn")->click();
+    ASSERT_TRUE(m_page->recording());
+    QTest::keyClick(m_window.get(), Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_FALSE(m_page->recording());
+    EXPECT_TRUE(m_window->isVisible()) << "Escape only ended the recording";
+    EXPECT_TRUE(m_host.calls.empty());
+
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(PopupPageTest, CloseButtonHidesTheWindow) {
+    button("close")->click();
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(PopupPageTest, StoredHotkeyIsReappliedAtStart) {
+    struct Case {
+        const char* stored;
+        bool sent;
+    };
+    const Case cases[] = {
+        {R"({"autoSpeak":true,"hotkey":"Alt+Space"})", true},
+        {R"({"hotkey":""})", false},
+        {R"({"hotkey":"CmdOrCtrl+Shift+D"})", false},
+        {"not json", false},
+    };
+    for (const auto& c : cases) {
+        m_host.calls.clear();
+        m_store.set(kSettingsKey, QString::fromUtf8(c.stored));
+        createPage();
+        ASSERT_EQ(m_host.calls.size(), c.sent ? 1u : 0u) << c.stored;
+        if (c.sent) {
+            EXPECT_EQ(m_host.calls[0].command, QStringLiteral("set_hotkey"));
+            EXPECT_EQ(m_host.calls[0].arguments.value(QStringLiteral("accelerator")).toString(),
+                      QStringLiteral("Alt+Space"));
+        }
+    }
+}
+
+TEST_F(PopupPageTest, LaunchAtLoginStateIsReadAtStartAndSwitched) {
+    ASSERT_EQ(m_launch.enable(), std::nullopt);
+    createPage();
+    EXPECT_TRUE(m_page->launchAtLogin());
+    auto switches = m_page->findChildren<ToggleSwitch*>(QStringLiteral("toggle"));
+    ASSERT_EQ(switches.size(), 2);
+    switches[1]->click();
+    EXPECT_FALSE(m_page->launchAtLogin());
+    EXPECT_FALSE(m_launch.isEnabled());
+
+    m_launch.failure = QStringLiteral("read-only");
+    switches[1]->click();
+    EXPECT_FALSE(m_page->launchAtLogin());
+    EXPECT_EQ(m_page->message(), QStringLiteral("设置开机自启失败"));
+}
+
+TEST_F(PopupPageTest, AutoSpeakSwitchSavesTheSetting) {
+    auto* autoSpeak = m_page->findChildren<ToggleSwitch*>(QStringLiteral("toggle")).at(0);
+    EXPECT_TRUE(autoSpeak->isChecked());
+    autoSpeak->click();
+    EXPECT_FALSE(m_page->settings().autoSpeak);
+    EXPECT_EQ(m_store.get(kSettingsKey), QStringLiteral(R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D"})"));
+}
+
+TEST_F(PopupPageTest, FavoritesToggleListSpeakAndDelete) {
+    lookUp(QStringLiteral("Hello"), "你好");
+    m_page->toggleFavorite();
+    EXPECT_TRUE(m_page->isFavorite());
+    EXPECT_EQ(m_store.get(kFavoritesKey),
+              QStringLiteral(R"([{"text":"Hello","translation":"你好","at":1700000000000}])"));
+
+    m_page->openFavorites();
+    EXPECT_EQ(m_page->view(), View::Favorites);
+    auto rows = m_page->findChildren<QWidget*>(QStringLiteral("favRow"));
+    ASSERT_EQ(rows.size(), 1);
+    m_speaker.spoken.clear();
+    auto* main = rows[0]->findChild<QWidget*>(QStringLiteral("favMain"));
+    QTest::mouseClick(main, Qt::LeftButton);
+    EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("Hello")});
+
+    rows[0]->findChild<QPushButton*>(QStringLiteral("favDel"))->click();
+    EXPECT_TRUE(m_page->favorites().isEmpty());
+    QLabel* emptyHint = nullptr;
+    for (auto* label : m_page->findChildren<QLabel*>(QStringLiteral("hint"))) {
+        if (label->text().startsWith(QStringLiteral("还没有收藏")))
+            emptyHint = label;
+    }
+    ASSERT_TRUE(emptyHint);
+    EXPECT_TRUE(emptyHint->isVisible()) << "the empty hint shows at once";
+    QApplication::processEvents();
+    EXPECT_TRUE(m_page->findChildren<QWidget*>(QStringLiteral("favRow")).isEmpty());
+
+    // A later lookup of the same text finds no entry; toggling twice removes it.
+    lookUp(QStringLiteral("Hello"), "你好");
+    EXPECT_FALSE(m_page->isFavorite());
+    m_page->toggleFavorite();
+    m_page->toggleFavorite();
+    EXPECT_FALSE(hasFavorite(m_store, QStringLiteral("Hello")));
+}
+
+TEST_F(PopupPageTest, RecorderSendsTheCombinationAndSavesItWhenAccepted) {
+    m_page->openSettings();
+    button("setBtn")->click();
+    EXPECT_EQ(button("setBtn")->text(), QStringLiteral("按下新组合…"));
+
+    // A letter alone and a modifier alone keep the recording going.
+    QTest::keyClick(m_window.get(), Qt::Key_K);
+    QTest::keyClick(m_window.get(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_TRUE(m_page->recording());
+
+    // The X key code of the K position (evdev 37 + 8).
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, 45, 0, 0);
+    QApplication::sendEvent(m_window.get(), &press);
+    ASSERT_EQ(m_host.calls.size(), 1u);
+    EXPECT_EQ(m_host.calls[0].arguments.value(QStringLiteral("accelerator")).toString(),
+              QStringLiteral("CmdOrCtrl+Shift+K"));
+    m_host.answerLast(CommandResult::success());
+    EXPECT_FALSE(m_page->recording());
+    EXPECT_EQ(m_page->settings().hotkey, QStringLiteral("CmdOrCtrl+Shift+K"));
+    EXPECT_EQ(loadSettings(m_store).hotkey, QStringLiteral("CmdOrCtrl+Shift+K"));
+    EXPECT_EQ(m_page->message(), QStringLiteral("热键已更新：Ctrl+Shift+K"));
+    EXPECT_EQ(button("setBtn")->text(), QStringLiteral("Ctrl+Shift+K"));
+}
+
+TEST_F(PopupPageTest, RefusedCombinationKeepsTheOldHotkey) {
+    m_page->openSettings();
+    button("setBtn")->click();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::ShiftModifier, 63 + 8, 0, 0);
+    QApplication::sendEvent(m_window.get(), &press);
+    ASSERT_EQ(m_host.calls.size(), 1u);
+    m_host.answerLast(CommandResult::failure(QStringLiteral("taken")));
+    EXPECT_FALSE(m_page->recording());
+    EXPECT_EQ(m_page->settings().hotkey, kDefaultHotkey);
+    EXPECT_FALSE(m_store.get(kSettingsKey).has_value());
+    EXPECT_EQ(m_page->message(), QStringLiteral("该热键不可用，换一个"));
+}
+
+} // namespace
