@@ -7,8 +7,10 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libicu-dev
     qt6-base-dev libssl3
-    libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev
-    xvfb xauth xdotool trayer x11-utils
+    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
+    libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev
+    fonts-dejavu-core fonts-wqy-microhei
+    xvfb xauth xdotool xclip trayer x11-utils imagemagick
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
 )

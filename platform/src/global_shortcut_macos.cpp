@@ -4,7 +4,6 @@
 
 #include <Carbon/Carbon.h>
 
-
 namespace sivra::platform {
 namespace {
 

@@ -132,7 +132,9 @@ constexpr std::array<std::uint32_t, std::size_t(Key::MediaTrackPrevious) + 1> kV
 
 } // namespace
 
-std::uint32_t macVirtualKey(Key key) { return kVirtualKeys[std::size_t(key)]; }
+std::uint32_t macVirtualKey(Key key) {
+    return kVirtualKeys[std::size_t(key)];
+}
 
 std::optional<Key> physicalKeyOf(quint32, quint32 nativeVirtualKey) {
     for (std::size_t k = 0; k < kVirtualKeys.size(); ++k) {

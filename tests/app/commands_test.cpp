@@ -71,7 +71,8 @@ TEST(CommandDispatcher, MatchesNamesExactlyAndChecksArguments) {
 
 TEST(HostBridge, UnknownCommandsAreNotFound) {
     for (const char* name : {"Read_text_file", "ocr_image", "nope", ""}) {
-        auto result = call(QString::fromUtf8(name), {{QStringLiteral("path"), QStringLiteral("/x")}});
+        auto result =
+            call(QString::fromUtf8(name), {{QStringLiteral("path"), QStringLiteral("/x")}});
         EXPECT_FALSE(result.ok) << name;
         EXPECT_TRUE(result.error.contains(QStringLiteral("not found"))) << name;
     }

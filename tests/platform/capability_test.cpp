@@ -18,14 +18,17 @@ protected:
         ASSERT_TRUE(m_root.isValid());
         ASSERT_TRUE(QDir().mkpath(downloads() + QStringLiteral("/posters/2026")));
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Desktop"))));
-        ASSERT_TRUE(QFile::link(path(QStringLiteral("Desktop")), downloads() + QStringLiteral("/out")));
+        ASSERT_TRUE(
+            QFile::link(path(QStringLiteral("Desktop")), downloads() + QStringLiteral("/out")));
         ASSERT_TRUE(QFile::link(path(QStringLiteral("Desktop/secret.txt")),
                                 downloads() + QStringLiteral("/dangling.png")));
         ASSERT_TRUE(QFile::link(downloads() + QStringLiteral("/posters"),
                                 path(QStringLiteral("Desktop/into-downloads"))));
     }
 
-    QString path(const QString& relative) const { return m_root.path() + QLatin1Char('/') + relative; }
+    QString path(const QString& relative) const {
+        return m_root.path() + QLatin1Char('/') + relative;
+    }
     QString downloads() const { return path(QStringLiteral("Downloads")); }
 
     QTemporaryDir m_root;
@@ -45,8 +48,8 @@ TEST_F(CapabilityTest, WritePathsInsideDownloadsOnly) {
         {QStringLiteral("SIVRA-6.png"), false},
         {QStringLiteral("Downloads/../SIVRA-7.png"), false},
         {QStringLiteral("Downloads/posters/../../Desktop/x.png"), false},
-        {QStringLiteral("Downloads/out/escape.png"), false},     // link to Desktop
-        {QStringLiteral("Downloads/dangling.png"), false},       // dangling link out
+        {QStringLiteral("Downloads/out/escape.png"), false}, // link to Desktop
+        {QStringLiteral("Downloads/dangling.png"), false},   // dangling link out
         {QStringLiteral("Downloads/missing-folder/x.png"), false},
         {QStringLiteral("Downloads/.."), false},
     };
@@ -63,9 +66,11 @@ TEST_F(CapabilityTest, WriteCreatesTheFileOrRefuses) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("png bytes"));
 
-    EXPECT_TRUE(writeDownloadsFile(downloads() + QStringLiteral("/out/escape.png"), "x", downloads()));
+    EXPECT_TRUE(
+        writeDownloadsFile(downloads() + QStringLiteral("/out/escape.png"), "x", downloads()));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Desktop/escape.png"))));
-    EXPECT_TRUE(writeDownloadsFile(downloads() + QStringLiteral("/dangling.png"), "x", downloads()));
+    EXPECT_TRUE(
+        writeDownloadsFile(downloads() + QStringLiteral("/dangling.png"), "x", downloads()));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Desktop/secret.txt"))));
 }
 
@@ -75,10 +80,10 @@ TEST(Capability, OpensOnlyMailPhoneAndWebLinks) {
         bool admitted;
     };
     const Case cases[] = {
-        {"mailto:someone@example.com", true}, {"tel:+861012345678", true},
-        {"http://example.com", true},         {"https://example.com/a?b", true},
-        {"HTTPS://EXAMPLE.COM", true},        {"file:///etc/passwd", false},
-        {"ftp://example.com", false},         {"javascript:alert(1)", false},
+        {"mailto:someone@example.com", true},  {"tel:+861012345678", true},
+        {"http://example.com", true},          {"https://example.com/a?b", true},
+        {"HTTPS://EXAMPLE.COM", true},         {"file:///etc/passwd", false},
+        {"ftp://example.com", false},          {"javascript:alert(1)", false},
         {"/home/user/Downloads/a.png", false}, {"", false},
     };
     for (const auto& c : cases)

@@ -31,7 +31,8 @@ int rawConnect(const QString& path, const QByteArray& message) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
+                 sizeof address.sun_path - 1);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
@@ -59,7 +60,8 @@ TEST_F(SingleInstanceTest, SecondCopyHandsOverToTheFirst) {
     Guard first(socketPath());
     std::optional<Guard::Message> received;
     first.setHandler([&](const Guard::Message& m) { received = m; });
-    ASSERT_EQ(first.start({QStringLiteral("/a"), {QStringLiteral("sivra")}}), Guard::Start::Primary);
+    ASSERT_EQ(first.start({QStringLiteral("/a"), {QStringLiteral("sivra")}}),
+              Guard::Start::Primary);
 
     Guard second(socketPath());
     EXPECT_EQ(second.start({QStringLiteral("/b"), {QStringLiteral("sivra"), QStringLiteral("x")}}),

@@ -104,7 +104,9 @@ void FakeTranslateServer::readFrom(QSslSocket* socket) {
     socket->setProperty("buffer", buffer.mid(headEnd + 4 + length));
     m_requests.append(request);
 
-    Reply reply = m_replies.empty() ? Reply::answer(500, "{}") : m_replies.front();
+    Reply reply = !m_replies.empty() ? m_replies.front()
+                  : m_responder      ? m_responder(request)
+                                     : Reply::answer(500, "{}");
     if (!m_replies.empty())
         m_replies.pop_front();
     QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] { respond(socket, reply); });

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 
 class QSslSocket;
 
@@ -55,6 +56,10 @@ public:
     static QString caFile();
 
     void enqueue(Reply reply) { m_replies.push_back(std::move(reply)); }
+    // Answers requests when the queue is empty.
+    void setResponder(std::function<Reply(const Request&)> responder) {
+        m_responder = std::move(responder);
+    }
     void enqueueTranslation(const QString& translation);
 
     const QList<Request>& requests() const { return m_requests; }
@@ -66,6 +71,7 @@ private:
 
     QSslServer m_server;
     std::deque<Reply> m_replies;
+    std::function<Reply(const Request&)> m_responder;
     QList<Request> m_requests;
 };
 

@@ -39,7 +39,9 @@ protected:
         m_translation.answer(std::move(chinese));
     }
 
-    QString messageLine() const { return m_page->findChild<QLabel*>(QStringLiteral("posterMsg"))->text(); }
+    QString messageLine() const {
+        return m_page->findChild<QLabel*>(QStringLiteral("posterMsg"))->text();
+    }
     QPushButton* button(const char* name) const {
         return m_page->findChild<QPushButton*>(QLatin1String(name));
     }
@@ -73,7 +75,8 @@ TEST_F(PopupPageTest, SelectionRunsALookupAndShowsTheResult) {
     EXPECT_EQ(view->fromLine(), QString());
     EXPECT_EQ(view->translationLine(), QStringLiteral("你好，世界"));
     EXPECT_FALSE(view->translationIsError());
-    EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("Hello, world")}) << "auto-speak is on by default";
+    EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("Hello, world")})
+        << "auto-speak is on by default";
 }
 
 TEST_F(PopupPageTest, TranslatedTextShowsItsSource) {
@@ -84,11 +87,12 @@ TEST_F(PopupPageTest, TranslatedTextShowsItsSource) {
 }
 
 TEST_F(PopupPageTest, EmptyOrMissingTranslationShowsTheErrorLine) {
-    for (const sivra::engine::Translation& chinese : {sivra::engine::Translation(""),
-                                                      sivra::engine::Translation()}) {
+    for (const sivra::engine::Translation& chinese :
+         {sivra::engine::Translation(""), sivra::engine::Translation()}) {
         lookUp(QStringLiteral("Hello"), chinese);
         EXPECT_TRUE(m_page->resultView()->translationIsError());
-        EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("翻译暂不可用（检查网络）"));
+        EXPECT_EQ(m_page->resultView()->translationLine(),
+                  QStringLiteral("翻译暂不可用（检查网络）"));
     }
 }
 
@@ -144,11 +148,11 @@ TEST_F(PopupPageTest, OverlappingLookupsShowTheLastToEnd) {
     m_host.emitEvent(kSelectionEvent, QStringLiteral("你好"));    // waits for English
     m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye")); // waits for Chinese
     ASSERT_EQ(m_translation.pending.size(), 2u);
-    m_translation.answer("Hello");  // first lookup's English; its Chinese is asked next
-    m_translation.answer("再见");   // second lookup ends
+    m_translation.answer("Hello"); // first lookup's English; its Chinese is asked next
+    m_translation.answer("再见");  // second lookup ends
     EXPECT_FALSE(m_page->busy()) << "busy clears when the first lookup ends";
     EXPECT_EQ(m_page->result()->englishText, "Goodbye");
-    m_translation.answer("你好");   // first lookup ends last
+    m_translation.answer("你好"); // first lookup ends last
     EXPECT_EQ(m_page->result()->englishText, "Hello");
 }
 
@@ -221,7 +225,8 @@ TEST_F(PopupPageTest, AutoSpeakSwitchSavesTheSetting) {
     EXPECT_TRUE(autoSpeak->isChecked());
     autoSpeak->click();
     EXPECT_FALSE(m_page->settings().autoSpeak);
-    EXPECT_EQ(m_store.get(kSettingsKey), QStringLiteral(R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D"})"));
+    EXPECT_EQ(m_store.get(kSettingsKey),
+              QStringLiteral(R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D"})"));
 }
 
 TEST_F(PopupPageTest, FavoritesToggleListSpeakAndDelete) {

@@ -37,11 +37,12 @@ TEST(Recorder, AcceleratorFromKeyStroke) {
 TEST(Recorder, ReadsThePhysicalKeyNotTheCharacter) {
     // AZERTY: the key labelled A sits where a US keyboard has Q (X key code
     // 24, evdev 16 + 8) and types "a".
-    QKeyEvent azertyA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, 24, 0, 0, QStringLiteral("a"));
+    QKeyEvent azertyA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, 24, 0, 0,
+                      QStringLiteral("a"));
     EXPECT_EQ(acceleratorFromKeyEvent(keyStrokeOf(azertyA)), QStringLiteral("CmdOrCtrl+Q"));
     // Shift+7 types "&" on US layouts; the key is still 7 (X key code 16).
-    QKeyEvent shifted7(QEvent::KeyPress, Qt::Key_Ampersand, Qt::ControlModifier | Qt::ShiftModifier, 16,
-                       0, 0, QStringLiteral("&"));
+    QKeyEvent shifted7(QEvent::KeyPress, Qt::Key_Ampersand, Qt::ControlModifier | Qt::ShiftModifier,
+                       16, 0, 0, QStringLiteral("&"));
     EXPECT_EQ(acceleratorFromKeyEvent(keyStrokeOf(shifted7)), QStringLiteral("CmdOrCtrl+Shift+7"));
     QKeyEvent unknown(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier, 0, 0, 0);
     EXPECT_EQ(acceleratorFromKeyEvent(keyStrokeOf(unknown)), std::nullopt);

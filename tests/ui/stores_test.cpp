@@ -27,7 +27,8 @@ TEST(Settings, LoadsStoredTextsWithDefaults) {
         {QStringLiteral(R"({"autoSpeak":null,"hotkey":null})"), true, kDefaultHotkey},
         {QStringLiteral(R"({"autoSpeak":true,"hotkey":""})"), true, kDefaultHotkey},
         {QStringLiteral(R"({"hotkey":"Alt+Space"})"), true, QStringLiteral("Alt+Space")},
-        {QStringLiteral(R"({"hotkey":"not an accelerator"})"), true, QStringLiteral("not an accelerator")},
+        {QStringLiteral(R"({"hotkey":"not an accelerator"})"), true,
+         QStringLiteral("not an accelerator")},
         {QStringLiteral(R"({"hotkey":42,"autoSpeak":0})"), false, kDefaultHotkey},
         {QStringLiteral(R"({"autoSpeak":"no"})"), true, kDefaultHotkey},
         {QStringLiteral(R"([false])"), true, kDefaultHotkey},
@@ -39,8 +40,10 @@ TEST(Settings, LoadsStoredTextsWithDefaults) {
         if (c.stored)
             store.set(kSettingsKey, *c.stored);
         const Settings settings = loadSettings(store);
-        EXPECT_EQ(settings.autoSpeak, c.autoSpeak) << c.stored.value_or(QStringLiteral("(none)")).toStdString();
-        EXPECT_EQ(settings.hotkey, c.hotkey) << c.stored.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(settings.autoSpeak, c.autoSpeak)
+            << c.stored.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(settings.hotkey, c.hotkey)
+            << c.stored.value_or(QStringLiteral("(none)")).toStdString();
     }
 }
 
@@ -50,7 +53,8 @@ TEST(Settings, SavesMembersInOrderAndLeavesMalformedTextUntilThen) {
     loadSettings(store);
     EXPECT_EQ(store.get(kSettingsKey), QStringLiteral("{broken")) << "reading never rewrites";
     saveSettings(store, {false, QStringLiteral("Shift+\"F5\"")});
-    EXPECT_EQ(store.get(kSettingsKey), QStringLiteral(R"({"autoSpeak":false,"hotkey":"Shift+\"F5\""})"));
+    EXPECT_EQ(store.get(kSettingsKey),
+              QStringLiteral(R"({"autoSpeak":false,"hotkey":"Shift+\"F5\""})"));
 }
 
 TEST(Favorites, AddKeepsTextsUniqueNewestFirstAndCapped) {
@@ -119,8 +123,9 @@ TEST(FileStore, KillMinusNineNeverLeavesABrokenFile) {
         const auto value = FileKeyValueStore(dir.path()).get(kFavoritesKey);
         if (!value)
             continue; // killed before the first write finished
-        const bool whole = *value == QStringLiteral("[") + QString(200000, u'a') + QStringLiteral("]") ||
-                           *value == QStringLiteral("[") + QString(300000, u'b') + QStringLiteral("]");
+        const bool whole =
+            *value == QStringLiteral("[") + QString(200000, u'a') + QStringLiteral("]") ||
+            *value == QStringLiteral("[") + QString(300000, u'b') + QStringLiteral("]");
         ASSERT_TRUE(whole) << "round " << round << ": " << value->size() << " characters";
     }
 }

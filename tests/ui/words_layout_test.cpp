@@ -16,7 +16,8 @@ WordsLayout layoutOf(const char* text, int width) {
 }
 
 TEST(WordsLayout, CellsFlowAndWrapWithinTheWidth) {
-    const auto layout = layoutOf("The quick brown fox jumps over the lazy dog again and again", 200);
+    const auto layout =
+        layoutOf("The quick brown fox jumps over the lazy dog again and again", 200);
     ASSERT_GT(layout.rowCount(), 1);
     for (const auto& cell : layout.cells()) {
         EXPECT_TRUE(cell.x == 0 || cell.x + cell.width <= 200) << cell.raw.toStdString();
@@ -27,7 +28,8 @@ TEST(WordsLayout, CellsFlowAndWrapWithinTheWidth) {
         EXPECT_EQ(layout.cells()[std::size_t(layout.rowBegin(row))].x, 0);
         for (int i = layout.rowBegin(row) + 1; i < layout.rowEnd(row); ++i) {
             const auto& previous = layout.cells()[std::size_t(i - 1)];
-            EXPECT_EQ(layout.cells()[std::size_t(i)].x, previous.x + previous.width + WordsLayout::kColumnGap);
+            EXPECT_EQ(layout.cells()[std::size_t(i)].x,
+                      previous.x + previous.width + WordsLayout::kColumnGap);
         }
     }
 }

@@ -116,7 +116,8 @@ QWidget* PopupPage::buildLookupView() {
     auto* emptyLayout = new QHBoxLayout(empty);
     emptyLayout->setContentsMargins(16, 56, 16, 16);
     emptyLayout->addStretch(1);
-    emptyLayout->addWidget(label(QStringLiteral("选中任意文字，按 "), "hint", empty), 0, Qt::AlignTop);
+    emptyLayout->addWidget(label(QStringLiteral("选中任意文字，按 "), "hint", empty), 0,
+                           Qt::AlignTop);
     emptyLayout->addWidget(label(displayOf(kDefaultHotkey), "kbd", empty), 0, Qt::AlignTop);
     emptyLayout->addWidget(label(QStringLiteral(" 划词注音"), "hint", empty), 0, Qt::AlignTop);
     emptyLayout->addStretch(1);
@@ -130,7 +131,8 @@ QWidget* PopupPage::buildLookupView() {
 
 QWidget* PopupPage::buildFavoritesView() {
     m_favoriteStates = new QStackedWidget(this);
-    auto* hint = label(QStringLiteral("还没有收藏。划词后点「☆ 收藏」保存生词。"), "hint", m_favoriteStates);
+    auto* hint =
+        label(QStringLiteral("还没有收藏。划词后点「☆ 收藏」保存生词。"), "hint", m_favoriteStates);
     hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     hint->setWordWrap(true);
     hint->setContentsMargins(16, 56, 16, 16);
@@ -167,8 +169,9 @@ QWidget* PopupPage::buildSettingsView() {
     m_launchSwitch = new ToggleSwitch(body);
     connect(m_launchSwitch, &ToggleSwitch::clicked, this, [this] { toggleLaunchAtLogin(); });
 
-    layout->addWidget(settingsRow(QStringLiteral("全局划词热键"), QStringLiteral("在任意 App 选中文字后按此键"),
-                                  m_hotkeyButton, body));
+    layout->addWidget(settingsRow(QStringLiteral("全局划词热键"),
+                                  QStringLiteral("在任意 App 选中文字后按此键"), m_hotkeyButton,
+                                  body));
     layout->addWidget(settingsRow(QStringLiteral("划词后自动朗读"), {}, m_autoSpeakSwitch, body));
     layout->addWidget(settingsRow(QStringLiteral("开机自动启动"), {}, m_launchSwitch, body));
     layout->addStretch(1);
@@ -198,7 +201,9 @@ void PopupPage::refreshFavorites() {
         layout->setContentsMargins(4, 10, 4, 10);
         layout->setSpacing(8);
         const QString text = favorite.text;
-        layout->addWidget(new FavoriteMain(favorite, [this, text] { speak(text); }, row), 1);
+        layout->addWidget(new FavoriteMain(
+                              favorite, [this, text] { speak(text); }, row),
+                          1);
         auto* remove = button(QStringLiteral("删除"), "favDel", row);
         connect(remove, &QPushButton::clicked, this, [this, text] {
             removeFavorite(m_context.store, text);
@@ -212,7 +217,8 @@ void PopupPage::refreshFavorites() {
 }
 
 void PopupPage::refreshSettings() {
-    m_hotkeyButton->setText(m_recording ? QStringLiteral("按下新组合…") : displayOf(m_settings.hotkey));
+    m_hotkeyButton->setText(m_recording ? QStringLiteral("按下新组合…")
+                                        : displayOf(m_settings.hotkey));
     m_autoSpeakSwitch->setChecked(m_settings.autoSpeak);
     m_launchSwitch->setChecked(m_launchAtLogin);
 }

@@ -78,7 +78,9 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
     refresh();
 }
 
-PopupPage::~PopupPage() { qApp->removeEventFilter(this); }
+PopupPage::~PopupPage() {
+    qApp->removeEventFilter(this);
+}
 
 void PopupPage::schedule(int milliseconds, std::function<void()> task) {
     if (m_context.schedule) {
@@ -133,7 +135,9 @@ void PopupPage::showMessage(const QString& text) {
     });
 }
 
-void PopupPage::speak(const QString& text) { m_context.speaker.speak(text); }
+void PopupPage::speak(const QString& text) {
+    m_context.speaker.speak(text);
+}
 
 void PopupPage::toggleFavorite() {
     if (!m_result)
@@ -158,7 +162,9 @@ void PopupPage::openFavorites() {
     refresh();
 }
 
-void PopupPage::openSettings() { setView(View::Settings); }
+void PopupPage::openSettings() {
+    setView(View::Settings);
+}
 
 void PopupPage::setView(View view) {
     m_view = view;
@@ -172,8 +178,8 @@ void PopupPage::toggleAutoSpeak() {
 }
 
 void PopupPage::toggleLaunchAtLogin() {
-    const auto error = m_launchAtLogin ? m_context.launchAtLogin.disable()
-                                       : m_context.launchAtLogin.enable();
+    const auto error =
+        m_launchAtLogin ? m_context.launchAtLogin.disable() : m_context.launchAtLogin.enable();
     if (error)
         showMessage(QStringLiteral("设置开机自启失败"));
     else
@@ -220,8 +226,9 @@ void PopupPage::record(QKeyEvent* event) {
             if (answer.ok) {
                 self->m_settings.hotkey = accelerator;
                 saveSettings(self->m_context.store, self->m_settings);
-                self->showMessage(QStringLiteral("热键已更新：") +
-                                  QString::fromStdString(platform::hotkeyDisplay(accelerator.toStdString())));
+                self->showMessage(
+                    QStringLiteral("热键已更新：") +
+                    QString::fromStdString(platform::hotkeyDisplay(accelerator.toStdString())));
             } else {
                 self->showMessage(QStringLiteral("该热键不可用，换一个"));
             }

@@ -17,7 +17,8 @@ constexpr int kTranslationPadding = 14;
 } // namespace
 
 ResultView::ResultView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_layout(Style::current().ipaFont(), Style::current().rawFont()) {
+    : QAbstractScrollArea(parent),
+      m_layout(Style::current().ipaFont(), Style::current().rawFont()) {
     setObjectName(QStringLiteral("words"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -72,7 +73,8 @@ QRect ResultView::cellRect(int cell) const {
 }
 
 int ResultView::cellAt(const QPoint& point) const {
-    return m_layout.cellAt(point.x() - kPadding, point.y() + verticalScrollBar()->value() - wordsTop());
+    return m_layout.cellAt(point.x() - kPadding,
+                           point.y() + verticalScrollBar()->value() - wordsTop());
 }
 
 void ResultView::paintWords(QPainter& painter, const QRect& visible) {
@@ -142,7 +144,9 @@ void ResultView::setHovered(int cell) {
         viewport()->update(cellRect(m_hovered));
 }
 
-void ResultView::mouseMoveEvent(QMouseEvent* event) { setHovered(cellAt(event->position().toPoint())); }
+void ResultView::mouseMoveEvent(QMouseEvent* event) {
+    setHovered(cellAt(event->position().toPoint()));
+}
 
 void ResultView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
@@ -162,7 +166,8 @@ bool ResultView::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int cell = cellAt(help->pos());
         if (cell >= 0 && !m_layout.cells()[std::size_t(cell)].ipa.isEmpty())
-            QToolTip::showText(help->globalPos(), QStringLiteral("点击朗读"), viewport(), cellRect(cell));
+            QToolTip::showText(help->globalPos(), QStringLiteral("点击朗读"), viewport(),
+                               cellRect(cell));
         else
             QToolTip::hideText();
         return true;

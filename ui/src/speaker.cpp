@@ -34,6 +34,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Speaker> createSpeaker() { return std::make_unique<QtSpeaker>(); }
+std::unique_ptr<Speaker> createSpeaker() {
+    return std::make_unique<QtSpeaker>();
+}
 
 } // namespace sivra::ui

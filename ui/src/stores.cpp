@@ -43,12 +43,17 @@ QString favoritesJson(const QList<Favorite>& favorites) {
 // script reading the same record would: 0 and "" are off, "no" is on.
 bool isTruthy(const QJsonValue& value) {
     switch (value.type()) {
-    case QJsonValue::Bool: return value.toBool();
-    case QJsonValue::Double: return value.toDouble() != 0 && !std::isnan(value.toDouble());
-    case QJsonValue::String: return !value.toString().isEmpty();
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double:
+        return value.toDouble() != 0 && !std::isnan(value.toDouble());
+    case QJsonValue::String:
+        return !value.toString().isEmpty();
     case QJsonValue::Array:
-    case QJsonValue::Object: return true;
-    default: return false;
+    case QJsonValue::Object:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -7,10 +7,12 @@ namespace sivra::ui {
 WordsLayout::WordsLayout(const QFont& ipaFont, const QFont& rawFont)
     : m_ipaMetrics(ipaFont), m_rawMetrics(rawFont),
       // The IPA line is 1.3 times its type size high.
-      m_ipaHeight(ipaFont.pixelSize() > 0 ? qRound(ipaFont.pixelSize() * 1.3) : m_ipaMetrics.height()),
+      m_ipaHeight(ipaFont.pixelSize() > 0 ? qRound(ipaFont.pixelSize() * 1.3)
+                                          : m_ipaMetrics.height()),
       m_rawHeight(m_rawMetrics.height()) {}
 
-int WordsLayout::measure(QHash<QString, int>& cache, const QFontMetrics& metrics, const QString& text) {
+int WordsLayout::measure(QHash<QString, int>& cache, const QFontMetrics& metrics,
+                         const QString& text) {
     auto it = cache.constFind(text);
     if (it != cache.constEnd())
         return *it;
@@ -29,7 +31,8 @@ void WordsLayout::setTokens(const std::vector<engine::WordToken>& tokens) {
         int width = measure(m_rawWidths, m_rawMetrics, cell.raw);
         if (token.phonetic) {
             cell.ipa = QString::fromStdString(*token.phonetic);
-            width = std::max(width, measure(m_ipaWidths, m_ipaMetrics, cell.ipa)) + 2 * kCellPadding;
+            width =
+                std::max(width, measure(m_ipaWidths, m_ipaMetrics, cell.ipa)) + 2 * kCellPadding;
         }
         cell.width = width;
         m_cells.push_back(std::move(cell));

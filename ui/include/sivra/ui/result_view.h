@@ -20,7 +20,9 @@ public:
     void setResult(const engine::LookupResult& result);
 
     // Called with a word's clean form when its cell is clicked.
-    void setSpeakHandler(std::function<void(const QString&)> handler) { m_speak = std::move(handler); }
+    void setSpeakHandler(std::function<void(const QString&)> handler) {
+        m_speak = std::move(handler);
+    }
 
     // Layout, for tests: the cell under a point of the viewport, or -1.
     int cellAt(const QPoint& viewportPoint) const;

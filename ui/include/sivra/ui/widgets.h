@@ -29,7 +29,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QPoint m_grab;       // where the manual drag started, relative to the window
+    QPoint m_grab; // where the manual drag started, relative to the window
     bool m_dragging = false;
     QPointF m_doublePress;
 };

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The whole road on the real binary: a PRIMARY selection and the hotkey give
+# a popup with the words, their IPA and the translation from a loopback fake
+# of the translation function. Screenshots go to $SIVRA_ARTIFACTS.
+source "$(dirname "$0")/lib.sh"
+
+start_session
+start_tray
+mkdir -p "$SIVRA_ARTIFACTS"
+export SIVRA_EVENT_LOG=$E2E_ROOT/events
+: >"$SIVRA_EVENT_LOG"
+
+"$FAKE_TRANSLATE" 'Hello, world!=你好，世界！' '你好=Hello' 'Hello=你好' >"$E2E_ROOT/endpoint" &
+E2E_PIDS+=($!)
+wait_for test -s "$E2E_ROOT/endpoint" || fail "fake translation function did not start"
+export TRANSLATE_ENDPOINT=$(head -n1 "$E2E_ROOT/endpoint")
+export TRANSLATE_CA_FILE=$TEST_CA_FILE SUPABASE_ANON_KEY=e2e-key
+# No speech in CI: switch auto-speak off the way the settings view stores it.
+mkdir -p "$XDG_DATA_HOME/SIVRA"
+printf '{"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D"}' >"$XDG_DATA_HOME/SIVRA/sivra.settings.json"
+
+"$SIVRA" 2>"$E2E_ROOT/err" &
+E2E_PIDS+=($!)
+wait_for window_visible || fail "window not shown"
+"$XHELPER" close "$(main_window)"
+wait_for window_hidden || fail "window not hidden"
+
+results() { grep -F '"event":"result"' "$SIVRA_EVENT_LOG" || true; }
+has_results() { [ "$(results | wc -l)" -ge "$1" ]; }
+shown() { results | tail -n1; }
+
+echo "-- English: words with IPA and the Chinese translation"
+printf 'Hello, world!' | xclip -selection primary -i
+wait_for sh -c 'test "$(xclip -selection primary -o)" = "Hello, world!"'
+xdotool key ctrl+shift+d
+wait_for has_results 1 || fail "no result shown: $(cat "$E2E_ROOT/err")"
+window_visible || fail "window not shown"
+for want in '/həˈloʊ/' '/ˈwɜːrld/' '\"translation\":\"你好，世界！\"'; do
+    shown | grep -qF "$want" || fail "result lacks $want: $(shown)"
+done
+sleep 0.3
+import -window "$(main_window)" "$SIVRA_ARTIFACTS/popup-english.png"
+
+echo "-- Chinese: translated to English first, with its source line"
+printf '你好' | xclip -selection primary -i
+wait_for sh -c 'test "$(xclip -selection primary -o)" = "你好"'
+xdotool key ctrl+shift+d
+wait_for has_results 2 || fail "no second result"
+for want in '\"englishText\":\"Hello\"' '\"translatedFrom\":\"你好\"' '/həˈloʊ/'; do
+    shown | grep -qF "$want" || fail "result lacks $want: $(shown)"
+done
+sleep 0.3
+import -window "$(main_window)" "$SIVRA_ARTIFACTS/popup-chinese.png"
+colours=$(identify -format '%k' "$SIVRA_ARTIFACTS/popup-chinese.png")
+[ "$colours" -gt 20 ] || fail "the screenshot looks blank ($colours colours)"
+echo "PASS (screenshots in $SIVRA_ARTIFACTS)"
