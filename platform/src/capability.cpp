@@ -1,9 +1,10 @@
 #include "sivra/platform/capability.h"
 
+#include "sivra/platform/atomic_file.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace sivra::platform {
@@ -58,16 +59,7 @@ std::optional<QString> writeDownloadsFile(const QString& path, const QByteArray&
     const auto resolved = admittedDownloadsPath(path, downloads);
     if (!resolved)
         return kRefused;
-    // QSaveFile renames a finished temporary file over the target, so a
-    // crash never leaves half a file and a link at the target is replaced,
-    // not written through.
-    QSaveFile file(*resolved);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(bytes);
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return writeFileAtomically(*resolved, bytes);
 }
 
 std::optional<QString> openUrl(const QUrl& url) {

@@ -1,27 +1,16 @@
 #include "sivra/platform/launch_at_login.h"
 
+#include "sivra/platform/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace sivra::platform {
 namespace {
 
 const QString kProductName = QStringLiteral("SIVRA");
-
-std::optional<QString> writeAtomically(const QString& path, const QByteArray& content) {
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(content);
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
-}
 
 std::optional<QString> removeIfPresent(const QString& path) {
     QFile file(path);
@@ -89,7 +78,7 @@ std::optional<QString> XdgAutostart::enable() {
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(execValue(m_executable));
-    return writeAtomically(filePath(), entry.toUtf8());
+    return writeFileAtomically(filePath(), entry.toUtf8());
 }
 
 std::optional<QString> XdgAutostart::disable() {
@@ -109,7 +98,7 @@ QString LaunchAgent::filePath() const {
 }
 
 std::optional<QString> LaunchAgent::enable() {
-    return writeAtomically(filePath(), plistFor(m_executable));
+    return writeFileAtomically(filePath(), plistFor(m_executable));
 }
 
 std::optional<QString> LaunchAgent::disable() {

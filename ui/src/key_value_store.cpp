@@ -1,8 +1,8 @@
 #include "sivra/ui/key_value_store.h"
 
-#include <QDir>
+#include "sivra/platform/atomic_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace sivra::ui {
@@ -26,13 +26,7 @@ std::optional<QString> FileKeyValueStore::get(const QString& key) const {
 }
 
 bool FileKeyValueStore::set(const QString& key, const QString& value) {
-    if (!QDir().mkpath(m_folder))
-        return false;
-    QSaveFile file(pathOf(key));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(value.toUtf8());
-    return file.commit();
+    return !platform::writeFileAtomically(pathOf(key), value.toUtf8());
 }
 
 std::optional<QString> MemoryKeyValueStore::get(const QString& key) const {
