@@ -180,6 +180,25 @@ TEST_F(PopupPageTest, CloseButtonHidesTheWindow) {
     EXPECT_FALSE(m_window->isVisible());
 }
 
+TEST_F(PopupPageTest, DoubleClickOnTheTitleBarTogglesMaximised) {
+    auto* bar = m_page->findChild<TitleBar*>(QStringLiteral("titlebar"));
+    ASSERT_TRUE(bar);
+    const QPoint empty(bar->width() / 2, bar->height() / 2); // between brand and button
+    ASSERT_EQ(bar->childAt(empty), nullptr);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, empty);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(m_window->isMaximized());
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, empty);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, empty);
+    EXPECT_FALSE(m_window->isMaximized());
+
+    // On the brand text nothing happens.
+    auto* brand = bar->findChild<QLabel*>(QStringLiteral("brand"));
+    QTest::mouseDClick(brand, Qt::LeftButton);
+    QTest::mouseRelease(brand, Qt::LeftButton);
+    EXPECT_FALSE(m_window->isMaximized());
+}
+
 TEST_F(PopupPageTest, StoredHotkeyIsReappliedAtStart) {
     struct Case {
         const char* stored;
