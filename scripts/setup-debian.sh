@@ -15,6 +15,11 @@ packages=(
     clang libclang-rt-14-dev
 )
 
+# Speaking aloud needs a speech server; the tests use a fake speaker.
+if [ "${1:-}" = "--with-speech" ]; then
+    packages+=(speech-dispatcher speech-dispatcher-espeak-ng)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

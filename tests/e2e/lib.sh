@@ -21,8 +21,10 @@ start_session() {
     E2E_ROOT=$(mktemp -d)
     export HOME=$E2E_ROOT/home XDG_CONFIG_HOME=$E2E_ROOT/home/.config
     export XDG_RUNTIME_DIR=$E2E_ROOT/run XDG_DATA_HOME=$E2E_ROOT/home/.local/share
-    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/SIVRA"
     chmod 700 "$XDG_RUNTIME_DIR"
+    # No speech in tests: auto-speak off, stored as the settings view does.
+    printf '{"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D"}' >"$XDG_DATA_HOME/SIVRA/sivra.settings.json"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     exec 3>"$E2E_ROOT/display"
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &

@@ -15,9 +15,6 @@ E2E_PIDS+=($!)
 wait_for test -s "$E2E_ROOT/endpoint" || fail "fake translation function did not start"
 export TRANSLATE_ENDPOINT=$(head -n1 "$E2E_ROOT/endpoint")
 export TRANSLATE_CA_FILE=$TEST_CA_FILE SUPABASE_ANON_KEY=e2e-key
-# No speech in CI: switch auto-speak off the way the settings view stores it.
-mkdir -p "$XDG_DATA_HOME/SIVRA"
-printf '{"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D"}' >"$XDG_DATA_HOME/SIVRA/sivra.settings.json"
 
 "$SIVRA" 2>"$E2E_ROOT/err" &
 E2E_PIDS+=($!)
