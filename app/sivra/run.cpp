@@ -45,17 +45,27 @@ bool hasDisplay() {
 #endif
 }
 
+// Identity and lifetime: the application lives in the tray, so hiding its
+// one window must not end it.
+void describeApplication() {
+    QApplication::setApplicationName(QStringLiteral("SIVRA"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("com.kestrun.sivradesktop"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/32x32.png")));
+}
+
+platform::CaptureMode configuredCaptureMode() {
+    return platform::captureModeFromSetting(services::settingValue(QStringLiteral("CAPTURE_MODE")));
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
     if (!hasDisplay())
         return startupFailure(QStringLiteral("no display to show the window on"));
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("SIVRA"));
-    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("com.kestrun.sivradesktop"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/32x32.png")));
+    describeApplication();
 
     // Facilities, in start-up order. The single-instance guard comes first:
     // a second copy hands over before it creates anything.
@@ -84,9 +94,8 @@ int run(int argc, char** argv) {
     guard.setHandler(
         [&window](const platform::SingleInstanceGuard::Message&) { showMainWindow(&window); });
 
-    SelectionCapture capture(platform::createSelectionSource(platform::captureModeFromSetting(
-                                 services::settingValue(QStringLiteral("CAPTURE_MODE")))),
-                             window, host);
+    SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,
+                             host);
     shortcut->setHandler([&capture](bool pressed) {
         if (pressed)
             capture.start();
