@@ -11,6 +11,15 @@ void appendMember(std::string& out, std::string_view name, std::string_view valu
     appendJsonString(out, value);
 }
 
+// ,"name":value — only when the value is present.
+void appendOptionalMember(std::string& out, std::string_view name,
+                          const std::optional<std::string>& value) {
+    if (!value)
+        return;
+    out += ',';
+    appendMember(out, name, *value);
+}
+
 } // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -58,10 +67,7 @@ void appendJson(std::string& out, const WordToken& token) {
     appendMember(out, "raw", token.raw);
     out += ',';
     appendMember(out, "clean", token.clean);
-    if (token.phonetic) {
-        out += ',';
-        appendMember(out, "phonetic", *token.phonetic);
-    }
+    appendOptionalMember(out, "phonetic", token.phonetic);
     out += '}';
 }
 
@@ -70,10 +76,7 @@ void appendJson(std::string& out, const LookupResult& result) {
     appendMember(out, "sourceText", result.sourceText);
     out += ',';
     appendMember(out, "englishText", result.englishText);
-    if (result.translatedFrom) {
-        out += ',';
-        appendMember(out, "translatedFrom", *result.translatedFrom);
-    }
+    appendOptionalMember(out, "translatedFrom", result.translatedFrom);
     out += ",\"words\":[";
     for (std::size_t i = 0; i < result.words.size(); ++i) {
         if (i > 0)
@@ -81,10 +84,7 @@ void appendJson(std::string& out, const LookupResult& result) {
         appendJson(out, result.words[i]);
     }
     out += ']';
-    if (result.translation) {
-        out += ',';
-        appendMember(out, "translation", *result.translation);
-    }
+    appendOptionalMember(out, "translation", result.translation);
     out += '}';
 }
 

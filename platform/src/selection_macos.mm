@@ -17,7 +17,8 @@ CGKeyCode keyTypingC() {
     TISInputSourceRef source = TISCopyCurrentKeyboardLayoutInputSource();
     if (!source)
         return result;
-    auto data = static_cast<CFDataRef>(TISGetInputSourceProperty(source, kTISPropertyUnicodeKeyLayoutData));
+    auto data =
+        static_cast<CFDataRef>(TISGetInputSourceProperty(source, kTISPropertyUnicodeKeyLayoutData));
     if (data) {
         auto layout = reinterpret_cast<const UCKeyboardLayout*>(CFDataGetBytePtr(data));
         for (UInt16 code = 0; code < 128; ++code) {
@@ -25,7 +26,8 @@ CGKeyCode keyTypingC() {
             UniChar chars[4];
             UniCharCount length = 0;
             if (UCKeyTranslate(layout, code, kUCKeyActionDown, 0, LMGetKbdType(),
-                               kUCKeyTranslateNoDeadKeysMask, &deadKeys, 4, &length, chars) == noErr &&
+                               kUCKeyTranslateNoDeadKeysMask, &deadKeys, 4, &length,
+                               chars) == noErr &&
                 length == 1 && chars[0] == 'c') {
                 result = code;
                 break;
@@ -60,7 +62,8 @@ public:
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         @autoreleasepool {
-            NSString* text = [[NSPasteboard generalPasteboard] stringForType:NSPasteboardTypeString];
+            NSString* text =
+                [[NSPasteboard generalPasteboard] stringForType:NSPasteboardTypeString];
             return text ? QString::fromNSString(text) : QString();
         }
     }
