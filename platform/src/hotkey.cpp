@@ -1,7 +1,6 @@
 #include "sivra/platform/hotkey.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <vector>
 
@@ -13,8 +12,8 @@ struct KeyToken {
     Key key;
 };
 
-// Letters, digits and F-keys are generated; every other accepted token is
-// listed here, the canonical name (used for display) first for each key.
+// Letters, digits and F-keys are recognised by pattern; every other accepted
+// token is listed here.
 constexpr KeyToken kNamedKeys[] = {
     {"SPACE", Key::Space},
     {"ENTER", Key::Enter},
@@ -202,31 +201,6 @@ std::optional<Hotkey> parseAccelerator(std::string_view text, CommandKey command
 Hotkey defaultHotkey(CommandKey commandKey) {
     return {std::uint8_t((commandKey == CommandKey::IsMeta ? ModMeta : ModControl) | ModShift),
             Key::D};
-}
-
-std::string_view keyName(Key key) {
-    static const auto names = [] {
-        std::array<std::string, std::size_t(Key::MediaTrackPrevious) + 1> table;
-        for (int i = 0; i < 26; ++i)
-            table[std::size_t(int(Key::A) + i)] = std::string(1, char('A' + i));
-        for (int i = 0; i < 10; ++i) {
-            table[std::size_t(int(Key::Digit0) + i)] = std::string(1, char('0' + i));
-            table[std::size_t(int(Key::Numpad0) + i)] = "Num" + std::to_string(i);
-        }
-        for (int i = 1; i <= 24; ++i)
-            table[std::size_t(int(Key::F1) + i - 1)] = "F" + std::to_string(i);
-        for (auto it = std::rbegin(kNamedKeys); it != std::rend(kNamedKeys); ++it) {
-            // Listed names win over symbols; earlier names over later ones.
-            if (std::isalpha(static_cast<unsigned char>(it->token[0]))) {
-                std::string name(it->token);
-                for (std::size_t i = 1; i < name.size(); ++i)
-                    name[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
-                table[std::size_t(it->key)] = name;
-            }
-        }
-        return table;
-    }();
-    return names[std::size_t(key)];
 }
 
 std::string hotkeyDisplay(std::string_view accelerator, CommandKey commandKey) {

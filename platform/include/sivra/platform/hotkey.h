@@ -167,7 +167,4 @@ Hotkey defaultHotkey(CommandKey commandKey = kPlatformCommandKey);
 std::string hotkeyDisplay(std::string_view accelerator,
                           CommandKey commandKey = kPlatformCommandKey);
 
-// The name of a key as written in an accelerator ("D", "F5", "Space").
-std::string_view keyName(Key key);
-
 } // namespace sivra::platform

@@ -27,7 +27,6 @@ public:
     // Layout, for tests: the cell under a point of the viewport, or -1.
     int cellAt(const QPoint& viewportPoint) const;
     QRect cellRect(int cell) const; // in viewport coordinates
-    const WordsLayout& layout() const { return m_layout; }
     QString translationLine() const { return m_translation; }
     bool translationIsError() const { return m_translationError; }
     QString fromLine() const { return m_from; }
