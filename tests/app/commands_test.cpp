@@ -2,7 +2,7 @@
 #include "commands.h"
 #include "host_bridge.h"
 
-#include "fake_translate_server.h" // waitUntil
+#include "wait_until.h"
 
 #include <QDir>
 #include <QFile>

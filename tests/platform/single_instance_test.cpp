@@ -1,6 +1,6 @@
 #include "sivra/platform/single_instance.h"
 
-#include "fake_translate_server.h" // waitUntil
+#include "wait_until.h"
 
 #include <QFile>
 #include <QTemporaryDir>

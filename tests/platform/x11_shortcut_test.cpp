@@ -3,7 +3,7 @@
 
 #include "sivra/platform/global_shortcut.h"
 
-#include "fake_translate_server.h" // waitUntil
+#include "wait_until.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -7,6 +7,8 @@
 #include <QSslServer>
 #include <QUrl>
 
+#include "wait_until.h"
+
 #include <deque>
 #include <functional>
 
@@ -75,20 +77,4 @@ private:
     QList<Request> m_requests;
 };
 
-// Runs the event loop until `done` holds or `timeoutMs` passes.
-template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 10000);
-
 } // namespace sivra::testing
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
-template <typename Predicate> bool sivra::testing::waitUntil(Predicate done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
