@@ -39,11 +39,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     hide();
 }
 
+namespace {
+
+// Shown through the widget, not its QWindow, so the widget's own idea of
+// being visible stays true and a later hide() acts.
+void showNow(MainWindow& window) {
+    window.winId(); // creates the native window the platform prepares
+    platform::prepareToShow(*window.windowHandle());
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
 void showMainWindow(MainWindow* window) {
     if (!window)
         return;
     if (QThread::currentThread() == window->thread()) {
-        platform::showAndFocus(*window);
+        showNow(*window);
         return;
     }
     QPointer<MainWindow> target(window);
@@ -51,7 +65,7 @@ void showMainWindow(MainWindow* window) {
         window,
         [target] {
             if (target)
-                platform::showAndFocus(*target);
+                showNow(*target);
         },
         Qt::QueuedConnection);
 }

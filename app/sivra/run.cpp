@@ -9,9 +9,9 @@
 
 #include "sivra/platform/global_shortcut.h"
 #include "sivra/platform/selection.h"
+#include "sivra/services/key_value_store.h"
 #include "sivra/services/settings.h"
 #include "sivra/services/translation_client.h"
-#include "sivra/ui/key_value_store.h"
 #include "sivra/ui/speaker.h"
 
 #include "sivra/platform/launch_at_login.h"
@@ -83,16 +83,26 @@ int run(int argc, char** argv) {
 
     // The page's own resources: translation, storage, speech.
     services::TranslationClient translator(services::loadTranslationConfig());
-    ui::FileKeyValueStore store;
+    services::FileKeyValueStore store;
     const auto speaker = ui::createSpeaker();
 
     MainWindow window;
-    window.setPage(new ui::PopupPage(
-        {host, translator.translateFunction(), store, *speaker, *launchAtLogin, {}, {}}));
     window.centre();
-    platform::showAndFocus(window);
     guard.setHandler(
         [&window](const platform::SingleInstanceGuard::Message&) { showMainWindow(&window); });
+
+    // The setup step, before the page: the default hotkey is registered
+    // first, and the page then re-applies a stored choice over it.
+    platform::setAccessoryActivationPolicy();
+    Tray tray(window);
+    QString error;
+    if (!tray.create(error))
+        return startupFailure(error);
+    hotkeys.registerDefault();
+
+    window.setPage(new ui::PopupPage(
+        {host, translator.translateFunction(), store, *speaker, *launchAtLogin, {}, {}}));
+    showMainWindow(&window);
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,
                              host);
@@ -100,14 +110,6 @@ int run(int argc, char** argv) {
         if (pressed)
             capture.start();
     });
-
-    // The setup step.
-    platform::setAccessoryActivationPolicy();
-    Tray tray(window);
-    QString error;
-    if (!tray.create(error))
-        return startupFailure(error);
-    hotkeys.registerDefault();
 
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "tray.h"
 
 #include "sivra/platform/hotkey.h"
+#include "sivra/services/stores.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -11,7 +12,8 @@ namespace sivra::app {
 
 // Names the default hotkey even after the user chose another one.
 QString trayTooltip() {
-    const QString hotkey = QString::fromStdString(platform::hotkeyDisplay("CmdOrCtrl+Shift+D"));
+    const QString hotkey =
+        QString::fromStdString(platform::hotkeyDisplay(services::kDefaultHotkey.toStdString()));
     return QStringLiteral("SIVRA · 选中文字按 %1 划词").arg(hotkey);
 }
 

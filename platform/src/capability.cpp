@@ -1,6 +1,6 @@
 #include "sivra/platform/capability.h"
 
-#include "sivra/platform/atomic_file.h"
+#include "sivra/services/atomic_file.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -59,7 +59,7 @@ std::optional<QString> writeDownloadsFile(const QString& path, const QByteArray&
     const auto resolved = admittedDownloadsPath(path, downloads);
     if (!resolved)
         return kRefused;
-    return writeFileAtomically(*resolved, bytes);
+    return services::writeFileAtomically(*resolved, bytes);
 }
 
 std::optional<QString> openUrl(const QUrl& url) {

@@ -1,4 +1,4 @@
-#include "sivra/platform/global_shortcut.h"
+#include "backends.h"
 
 #include "key_codes_macos.h"
 
@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<GlobalShortcut> createGlobalShortcut() {
+std::unique_ptr<GlobalShortcut> createNativeGlobalShortcut() {
     return std::make_unique<MacGlobalShortcut>();
 }
 

@@ -1,4 +1,4 @@
-#include "sivra/platform/global_shortcut.h"
+#include "backends.h"
 
 #include "key_codes_x11.h"
 
@@ -155,13 +155,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<GlobalShortcut> createGlobalShortcut() {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (x11 && x11->display() && x11->connection())
-            return std::make_unique<X11GlobalShortcut>(x11->display(), x11->connection());
-    }
-    return std::make_unique<NullGlobalShortcut>();
+std::unique_ptr<GlobalShortcut> createNativeGlobalShortcut() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return std::make_unique<X11GlobalShortcut>(x11->display(), x11->connection());
 }
 
 } // namespace sivra::platform

@@ -198,11 +198,6 @@ std::optional<Hotkey> parseAccelerator(std::string_view text, CommandKey command
     return haveKey ? std::optional<Hotkey>(hotkey) : std::nullopt;
 }
 
-Hotkey defaultHotkey(CommandKey commandKey) {
-    return {std::uint8_t((commandKey == CommandKey::IsMeta ? ModMeta : ModControl) | ModShift),
-            Key::D};
-}
-
 std::string hotkeyDisplay(std::string_view accelerator, CommandKey commandKey) {
     std::string text(accelerator);
     auto replaceFirst = [&text](std::string_view from, std::string_view to) {

@@ -1,4 +1,4 @@
-#include "sivra/platform/selection.h"
+#include "backends.h"
 
 #import <AppKit/AppKit.h>
 #include <ApplicationServices/ApplicationServices.h>
@@ -71,7 +71,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<SelectionSource> createSelectionSource(CaptureMode) {
+std::unique_ptr<SelectionSource> createNativeSelectionSource(CaptureMode) {
     return std::make_unique<MacSelectionSource>();
 }
 

@@ -1,4 +1,4 @@
-#include "sivra/platform/selection.h"
+#include "backends.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -222,7 +222,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SelectionSource> createSelectionSource(CaptureMode mode) {
+std::unique_ptr<SelectionSource> createNativeSelectionSource(CaptureMode mode) {
     return std::make_unique<X11SelectionSource>(mode);
 }
 

@@ -9,6 +9,6 @@ void setAccessoryActivationPolicy() {
 }
 
 // An accessory application has no Dock entry to keep the window out of.
-void prepareToShow(QWidget&) {}
+void prepareToShow(QWindow&) {}
 
 } // namespace sivra::platform

@@ -1,7 +1,7 @@
 #include "sivra/platform/window_presentation.h"
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -24,7 +24,7 @@ void setAccessoryActivationPolicy() {}
 // manager clears that state whenever the window is hidden, and Qt merges what
 // it finds there into the state it sets when mapping, so it is written again
 // before every show.
-void prepareToShow(QWidget& window) {
+void prepareToShow(QWindow& window) {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || window.isVisible())
         return;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();

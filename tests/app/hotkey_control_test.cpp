@@ -8,17 +8,19 @@ using namespace sivra::platform;
 
 namespace {
 
+const Hotkey kCtrlShiftD{ModControl | ModShift, Key::D};
+
 TEST(HotkeyControl, SetHotkeyFollowsTheRegistrationRules) {
     NullGlobalShortcut shortcut;
     HotkeyControl control(shortcut);
     control.registerDefault();
-    ASSERT_EQ(shortcut.registered, defaultHotkey());
+    ASSERT_EQ(shortcut.registered, kCtrlShiftD);
 
     // A text that does not parse keeps the current hotkey.
     auto unparsed = control.setHotkey(QStringLiteral("Shift+D+Alt"));
     EXPECT_FALSE(unparsed.ok);
     EXPECT_EQ(unparsed.error, QStringLiteral("无法解析热键"));
-    EXPECT_EQ(shortcut.registered, defaultHotkey());
+    EXPECT_EQ(shortcut.registered, kCtrlShiftD);
 
     // A parsed one replaces it; re-registering the same one works too.
     for (int i = 0; i < 2; ++i) {

@@ -60,8 +60,6 @@ TEST(ParseAccelerator, CmdOrCtrlFollowsThePlatform) {
               (Hotkey{ModMeta | ModShift, Key::D}));
     EXPECT_EQ(parseAccelerator("CmdOrCtrl+Shift+D", CommandKey::IsControl),
               (Hotkey{ModControl | ModShift, Key::D}));
-    for (auto platform : {CommandKey::IsMeta, CommandKey::IsControl})
-        EXPECT_EQ(parseAccelerator("CmdOrCtrl+Shift+D", platform), defaultHotkey(platform));
 }
 
 TEST(HotkeyDisplay, UsesThePlatformsForm) {

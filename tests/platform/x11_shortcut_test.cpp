@@ -44,16 +44,17 @@ protected:
 };
 
 const std::vector<bool> kPressRelease{true, false};
+const Hotkey kCtrlShiftD{ModControl | ModShift, Key::D};
 
 TEST_F(X11ShortcutTest, ReportsPressAndReleaseOfTheGrabbedCombination) {
-    ASSERT_EQ(m_shortcut->registerHotkey(defaultHotkey()), std::nullopt);
+    ASSERT_EQ(m_shortcut->registerHotkey(kCtrlShiftD), std::nullopt);
     EXPECT_EQ(tap(QStringLiteral("ctrl+shift+d")), kPressRelease);
     EXPECT_TRUE(tap(QStringLiteral("ctrl+d")).empty());
     EXPECT_TRUE(tap(QStringLiteral("ctrl+shift+alt+d")).empty());
 }
 
 TEST_F(X11ShortcutTest, WorksWithLockModifiersOn) {
-    ASSERT_EQ(m_shortcut->registerHotkey(defaultHotkey()), std::nullopt);
+    ASSERT_EQ(m_shortcut->registerHotkey(kCtrlShiftD), std::nullopt);
     for (const char* lock : {"Num_Lock", "Caps_Lock"}) {
         xdotool({QStringLiteral("key"), QString::fromUtf8(lock)});
         EXPECT_EQ(tap(QStringLiteral("ctrl+shift+d")), kPressRelease) << lock;
@@ -62,7 +63,7 @@ TEST_F(X11ShortcutTest, WorksWithLockModifiersOn) {
 }
 
 TEST_F(X11ShortcutTest, ReRegisteringMovesTheTrigger) {
-    ASSERT_EQ(m_shortcut->registerHotkey(defaultHotkey()), std::nullopt);
+    ASSERT_EQ(m_shortcut->registerHotkey(kCtrlShiftD), std::nullopt);
     ASSERT_EQ(m_shortcut->registerHotkey(*parseAccelerator("Alt+F5")), std::nullopt);
     EXPECT_TRUE(tap(QStringLiteral("ctrl+shift+d")).empty());
     EXPECT_EQ(tap(QStringLiteral("alt+F5")), kPressRelease);
@@ -85,13 +86,13 @@ TEST_F(X11ShortcutTest, CombinationHeldByAnotherClientFails) {
     QProcess other;
     other.start(QStringLiteral(SIVRA_XHELPER), {QStringLiteral("grab")});
     ASSERT_TRUE(other.waitForReadyRead(5000));
-    auto error = m_shortcut->registerHotkey(defaultHotkey());
+    auto error = m_shortcut->registerHotkey(kCtrlShiftD);
     other.kill();
     other.waitForFinished();
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QStringLiteral("taken"))) << error->toStdString();
     // Nothing is left grabbed after the failure, and a retry now succeeds.
-    EXPECT_EQ(m_shortcut->registerHotkey(defaultHotkey()), std::nullopt);
+    EXPECT_EQ(m_shortcut->registerHotkey(kCtrlShiftD), std::nullopt);
     EXPECT_EQ(tap(QStringLiteral("ctrl+shift+d")), kPressRelease);
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace sivra::ui;
+using namespace sivra::services;
 using namespace sivra::testing;
 using View = PopupPage::View;
 

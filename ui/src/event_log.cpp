@@ -6,11 +6,23 @@
 
 namespace sivra::ui {
 
-void logEvent(const QString& event, const QString& payload) {
+namespace {
+
+const QString& logPath() {
     static const QString path = qEnvironmentVariable("SIVRA_EVENT_LOG");
-    if (path.isEmpty())
+    return path;
+}
+
+} // namespace
+
+bool eventLogEnabled() {
+    return !logPath().isEmpty();
+}
+
+void logEvent(const QString& event, const QString& payload) {
+    if (!eventLogEnabled())
         return;
-    QFile file(path);
+    QFile file(logPath());
     if (!file.open(QIODevice::Append))
         return;
     const QJsonObject line{{QStringLiteral("event"), event}, {QStringLiteral("payload"), payload}};

@@ -2,15 +2,18 @@
 
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
-#include "sivra/platform/hotkey.h"
 #include "sivra/ui/event_log.h"
+#include "sivra/ui/favorites_view.h"
 #include "sivra/ui/hotkey_recorder.h"
-#include "sivra/ui/result_view.h"
+#include "sivra/ui/lookup_view.h"
+#include "sivra/ui/page_widgets.h"
+#include "sivra/ui/settings_view.h"
 #include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -54,9 +57,23 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(buildTitleBar());
     m_views = new QStackedWidget(this);
-    m_views->addWidget(buildLookupView());
-    m_views->addWidget(buildFavoritesView());
-    m_views->addWidget(buildSettingsView());
+    m_lookupView = new LookupView(m_views);
+    m_lookupView->setSpeakHandler([this](const QString& clean) { speak(clean); });
+    m_favoritesView =
+        new FavoritesView({[this](const QString& text) { speak(text); },
+                           [this](const QString& text) { removeFavoriteEntry(text); }},
+                          m_views);
+    m_settingsView =
+        new SettingsView({[this] {
+                              m_recording = true;
+                              refreshSettings();
+                          },
+                          [this] { toggleAutoSpeak(); }, [this] { toggleLaunchAtLogin(); }},
+                         m_views);
+    // In the order of View.
+    m_views->addWidget(m_lookupView);
+    m_views->addWidget(m_favoritesView);
+    m_views->addWidget(m_settingsView);
     layout->addWidget(m_views, 1);
     m_messageLine = new QLabel(this);
     m_messageLine->setObjectName(QStringLiteral("posterMsg"));
@@ -70,16 +87,21 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
     });
     qApp->installEventFilter(this);
 
-    if (m_settings.hotkey != kDefaultHotkey)
+    if (m_settings.hotkey != services::kDefaultHotkey)
         m_context.host.invoke(QStringLiteral("set_hotkey"),
                               {{QStringLiteral("accelerator"), m_settings.hotkey}},
                               [](const CommandResult&) {});
     m_launchAtLogin = m_context.launchAtLogin.isEnabled();
+    refreshSettings();
     refresh();
 }
 
 PopupPage::~PopupPage() {
     qApp->removeEventFilter(this);
+}
+
+ResultView* PopupPage::resultView() const {
+    return m_lookupView->resultView();
 }
 
 void PopupPage::schedule(int milliseconds, std::function<void()> task) {
@@ -119,8 +141,9 @@ void PopupPage::finishLookup(engine::LookupResult result) {
     if (loadSettings(m_context.store).autoSpeak)
         speak(QString::fromStdString(m_result->englishText));
     m_busy = false;
-    m_resultView->setResult(*m_result);
-    logEvent(QStringLiteral("result"), resultJson(*m_result));
+    m_lookupView->setResult(*m_result);
+    if (eventLogEnabled())
+        logEvent(QStringLiteral("result"), resultJson(*m_result));
     refresh();
 }
 
@@ -158,7 +181,7 @@ void PopupPage::toggleFavorite() {
 void PopupPage::openFavorites() {
     m_favorites = loadFavorites(m_context.store);
     m_view = View::Favorites;
-    refreshFavorites();
+    m_favoritesView->render(m_favorites);
     refresh();
 }
 
@@ -169,6 +192,12 @@ void PopupPage::openSettings() {
 void PopupPage::setView(View view) {
     m_view = view;
     refresh();
+}
+
+void PopupPage::removeFavoriteEntry(const QString& text) {
+    removeFavorite(m_context.store, text);
+    m_favorites = loadFavorites(m_context.store);
+    m_favoritesView->render(m_favorites);
 }
 
 void PopupPage::toggleAutoSpeak() {
@@ -218,23 +247,53 @@ void PopupPage::record(QKeyEvent* event) {
     if (!accelerator)
         return;
     QPointer<PopupPage> self(this);
-    m_context.host.invoke(
-        QStringLiteral("set_hotkey"), {{QStringLiteral("accelerator"), *accelerator}},
-        [self, accelerator = *accelerator](const CommandResult& answer) {
-            if (!self)
-                return;
-            if (answer.ok) {
-                self->m_settings.hotkey = accelerator;
-                saveSettings(self->m_context.store, self->m_settings);
-                self->showMessage(
-                    QStringLiteral("热键已更新：") +
-                    QString::fromStdString(platform::hotkeyDisplay(accelerator.toStdString())));
-            } else {
-                self->showMessage(QStringLiteral("该热键不可用，换一个"));
-            }
-            self->m_recording = false;
-            self->refreshSettings();
-        });
+    m_context.host.invoke(QStringLiteral("set_hotkey"),
+                          {{QStringLiteral("accelerator"), *accelerator}},
+                          [self, accelerator = *accelerator](const CommandResult& answer) {
+                              if (self)
+                                  self->applyRecordedHotkey(accelerator, answer);
+                          });
+}
+
+void PopupPage::applyRecordedHotkey(const QString& accelerator, const CommandResult& answer) {
+    if (answer.ok) {
+        m_settings.hotkey = accelerator;
+        saveSettings(m_context.store, m_settings);
+        showMessage(QStringLiteral("热键已更新：") + hotkeyText(accelerator));
+    } else {
+        showMessage(QStringLiteral("该热键不可用，换一个"));
+    }
+    m_recording = false;
+    refreshSettings();
+}
+
+QWidget* PopupPage::buildTitleBar() {
+    auto* bar = new TitleBar(this);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(16, 10, 10, 10);
+    layout->addWidget(styledLabel(QStringLiteral("SIVRA"), "brand", bar));
+    layout->addStretch(1);
+    m_close = styledButton(QStringLiteral("✕"), "close", bar);
+    m_close->setToolTip(QStringLiteral("隐藏"));
+    connect(m_close, &QPushButton::clicked, this, [this] { window()->hide(); });
+    m_back = styledButton(QStringLiteral("← 返回"), "navBtn", bar);
+    connect(m_back, &QPushButton::clicked, this, [this] { setView(View::Lookup); });
+    layout->addWidget(m_close);
+    layout->addWidget(m_back);
+    return bar;
+}
+
+void PopupPage::refresh() {
+    m_close->setVisible(m_view == View::Lookup);
+    m_back->setVisible(m_view != View::Lookup);
+    m_views->setCurrentIndex(int(m_view));
+    m_lookupView->render(m_busy, m_result);
+    m_messageLine->setText(m_message);
+    m_messageLine->setVisible(!m_message.isEmpty());
+}
+
+void PopupPage::refreshSettings() {
+    m_settingsView->render(m_settings, m_launchAtLogin, m_recording);
 }
 
 void PopupPage::paintEvent(QPaintEvent*) {

@@ -158,9 +158,6 @@ inline constexpr CommandKey kPlatformCommandKey = CommandKey::IsControl;
 std::optional<Hotkey> parseAccelerator(std::string_view text,
                                        CommandKey commandKey = kPlatformCommandKey);
 
-// Command + Shift + D on macOS, Control + Shift + D elsewhere.
-Hotkey defaultHotkey(CommandKey commandKey = kPlatformCommandKey);
-
 // How an accelerator is shown to the user: on macOS the first CmdOrCtrl,
 // Shift, Alt and Control become ⌘ ⇧ ⌥ ⌃ and the "+" go ("⌘⇧D"); elsewhere
 // the modifiers stay written out ("Ctrl+Shift+D").

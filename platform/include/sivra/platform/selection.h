@@ -27,6 +27,15 @@ public:
     virtual QString capture() = 0; // empty when there is no text
 };
 
+// The backend of the running platform; the null one where the display
+// offers none (offscreen, native Wayland).
 std::unique_ptr<SelectionSource> createSelectionSource(CaptureMode mode);
+
+// Hands out whatever the test put in `text`; nothing by default.
+class NullSelectionSource final : public SelectionSource {
+public:
+    QString capture() override { return text; }
+    QString text;
+};
 
 } // namespace sivra::platform

@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-class QWidget;
+class QWindow;
 
 namespace sivra::platform {
 
@@ -16,9 +16,6 @@ Qt::WindowFlags popupWindowFlags();
 
 // Platform work before a hidden window is shown: keeps it out of taskbars
 // and pagers on X11.
-void prepareToShow(QWidget& window);
-
-// Shows the window and gives it keyboard focus, in that order.
-void showAndFocus(QWidget& window);
+void prepareToShow(QWindow& window);
 
 } // namespace sivra::platform

@@ -9,4 +9,7 @@ namespace sivra::ui {
 // {"event": name, "payload": text}. Off (and free) otherwise.
 void logEvent(const QString& event, const QString& payload);
 
+// Whether the log is on, so callers can skip building a costly payload.
+bool eventLogEnabled();
+
 } // namespace sivra::ui

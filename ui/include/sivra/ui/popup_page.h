@@ -2,9 +2,9 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/platform/launch_at_login.h"
+#include "sivra/services/stores.h"
 #include "sivra/ui/host.h"
 #include "sivra/ui/speaker.h"
-#include "sivra/ui/stores.h"
 
 #include <QWidget>
 
@@ -14,12 +14,17 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace sivra::ui {
 
+class FavoritesView;
+class LookupView;
 class ResultView;
-class ToggleSwitch;
+class SettingsView;
+
+using services::Favorite;
+using services::KeyValueStore;
+using services::Settings;
 
 // What the page needs from outside, so tests can give it fakes.
 struct PageContext {
@@ -64,7 +69,7 @@ public:
     bool launchAtLogin() const { return m_launchAtLogin; }
     const Settings& settings() const { return m_settings; }
     const QList<Favorite>& favorites() const { return m_favorites; }
-    ResultView* resultView() const { return m_resultView; }
+    ResultView* resultView() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,15 +77,12 @@ protected:
 
 private:
     QWidget* buildTitleBar();
-    QWidget* buildLookupView();
-    QWidget* buildFavoritesView();
-    QWidget* buildSettingsView();
     void refresh();
-    void refreshFavorites();
     void refreshSettings();
     void finishLookup(engine::LookupResult result);
-    void handleKey(QKeyEvent* event);
     void record(QKeyEvent* event);
+    void applyRecordedHotkey(const QString& accelerator, const CommandResult& answer);
+    void removeFavoriteEntry(const QString& text);
     void toggleAutoSpeak();
     void toggleLaunchAtLogin();
     void schedule(int milliseconds, std::function<void()> task);
@@ -103,13 +105,9 @@ private:
     QPushButton* m_close = nullptr;
     QPushButton* m_back = nullptr;
     QStackedWidget* m_views = nullptr;
-    QStackedWidget* m_lookupStates = nullptr;
-    ResultView* m_resultView = nullptr;
-    QStackedWidget* m_favoriteStates = nullptr;
-    QVBoxLayout* m_favoriteRows = nullptr;
-    QPushButton* m_hotkeyButton = nullptr;
-    ToggleSwitch* m_autoSpeakSwitch = nullptr;
-    ToggleSwitch* m_launchSwitch = nullptr;
+    LookupView* m_lookupView = nullptr;
+    FavoritesView* m_favoritesView = nullptr;
+    SettingsView* m_settingsView = nullptr;
     QLabel* m_messageLine = nullptr;
 };
 

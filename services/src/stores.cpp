@@ -1,4 +1,4 @@
-#include "sivra/ui/stores.h"
+#include "sivra/services/stores.h"
 
 #include "sivra/engine/json.h"
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-namespace sivra::ui {
+namespace sivra::services {
 namespace {
 
 QJsonDocument parse(const std::optional<QString>& text, const char* fallback) {
@@ -121,4 +121,4 @@ void removeFavorite(KeyValueStore& store, const QString& text) {
     store.set(kFavoritesKey, favoritesJson(favorites));
 }
 
-} // namespace sivra::ui
+} // namespace sivra::services

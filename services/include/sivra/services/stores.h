@@ -1,12 +1,14 @@
 #pragma once
 
-#include "sivra/ui/key_value_store.h"
+#include "sivra/services/key_value_store.h"
 
 #include <QList>
 #include <QString>
 
-namespace sivra::ui {
+namespace sivra::services {
 
+// The hotkey a new user has (Command + Shift + D on macOS, Control + Shift +
+// D elsewhere); every other place that names the default reads it here.
 inline const QString kDefaultHotkey = QStringLiteral("CmdOrCtrl+Shift+D");
 inline const QString kSettingsKey = QStringLiteral("sivra.settings");
 inline const QString kFavoritesKey = QStringLiteral("sivra.favorites");
@@ -40,4 +42,4 @@ bool hasFavorite(const KeyValueStore& store, const QString& text);
 void addFavorite(KeyValueStore& store, const Favorite& favorite);
 void removeFavorite(KeyValueStore& store, const QString& text);
 
-} // namespace sivra::ui
+} // namespace sivra::services

@@ -1,5 +1,5 @@
-#include "sivra/ui/key_value_store.h"
-#include "sivra/ui/stores.h"
+#include "sivra/services/key_value_store.h"
+#include "sivra/services/stores.h"
 
 #include <QDir>
 #include <QProcess>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <random>
 
-using namespace sivra::ui;
+using namespace sivra::services;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace sivra::ui {
+namespace sivra::services {
 
 // The page's persistent storage: text values under text keys.
 class KeyValueStore {
@@ -44,4 +44,4 @@ private:
     QHash<QString, QString> m_values;
 };
 
-} // namespace sivra::ui
+} // namespace sivra::services

@@ -1,10 +1,10 @@
-#include "sivra/platform/atomic_file.h"
+#include "sivra/services/atomic_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace sivra::platform {
+namespace sivra::services {
 
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes) {
     const QString folder = QFileInfo(path).path();
@@ -19,4 +19,4 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
     return std::nullopt;
 }
 
-} // namespace sivra::platform
+} // namespace sivra::services

@@ -1,11 +1,11 @@
-#include "sivra/ui/key_value_store.h"
+#include "sivra/services/key_value_store.h"
 
-#include "sivra/platform/atomic_file.h"
+#include "sivra/services/atomic_file.h"
 
 #include <QFile>
 #include <QStandardPaths>
 
-namespace sivra::ui {
+namespace sivra::services {
 
 FileKeyValueStore::FileKeyValueStore(QString folder) : m_folder(std::move(folder)) {}
 
@@ -26,7 +26,7 @@ std::optional<QString> FileKeyValueStore::get(const QString& key) const {
 }
 
 bool FileKeyValueStore::set(const QString& key, const QString& value) {
-    return !platform::writeFileAtomically(pathOf(key), value.toUtf8());
+    return !writeFileAtomically(pathOf(key), value.toUtf8());
 }
 
 std::optional<QString> MemoryKeyValueStore::get(const QString& key) const {
@@ -41,4 +41,4 @@ bool MemoryKeyValueStore::set(const QString& key, const QString& value) {
     return true;
 }
 
-} // namespace sivra::ui
+} // namespace sivra::services

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace sivra::platform {
+namespace sivra::services {
 
 // Writes `bytes` to a temporary file beside `path` and renames it over
 // `path`, so readers and crashes see the old content or the new, never a
@@ -13,4 +13,4 @@ namespace sivra::platform {
 // when needed. Returns the error text, or none on success.
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
-} // namespace sivra::platform
+} // namespace sivra::services

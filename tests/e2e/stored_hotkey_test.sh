@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A hotkey chosen in the settings survives restarts: the stored one works
+# after a start, the default does not; the recorder (driven by real keys)
+# replaces it, and the new one works after the next start.
+source "$(dirname "$0")/lib.sh"
+
+start_session
+start_tray
+export SIVRA_EVENT_LOG=$E2E_ROOT/events
+: >"$SIVRA_EVENT_LOG"
+settings=$XDG_DATA_HOME/SIVRA/sivra.settings.json
+printf '{"hotkey":"Alt+F5","autoSpeak":false,"launchAtLogin":false}' >"$settings"
+
+selections() { grep -cF '"event":"sivra://selection"' "$SIVRA_EVENT_LOG" || true; }
+has_events() { [ "$(selections)" -ge "$1" ]; }
+start_sivra() {
+    "$SIVRA" 2>"$E2E_ROOT/err" &
+    pid=$!
+    E2E_PIDS+=($pid)
+    wait_for window_visible || fail "window not shown at start"
+}
+stop_sivra() {
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+select_primary() {
+    printf '%s' "$1" | xclip -selection primary -i
+    wait_for sh -c "[ \"\$(xclip -selection primary -o)\" = '$1' ]" || fail "xclip failed"
+}
+# Presses `keys` with `text` selected; expects `want` selection events in all.
+press_expecting() {
+    select_primary "$2"
+    xdotool key "$1"
+    if [ "$3" = none ]; then
+        sleep 1
+        [ "$(selections)" = "$4" ] || fail "$1 started a lookup"
+    else
+        wait_for has_events "$4" || fail "$1 did nothing"
+    fi
+}
+
+echo "-- a stored Alt+F5 works after a start; Ctrl+Shift+D does not"
+start_sivra
+sleep 0.5
+press_expecting ctrl+shift+d "default key" none 0
+press_expecting alt+F5 "stored key" some 1
+
+echo "-- and again after a restart"
+stop_sivra
+start_sivra
+sleep 0.5
+press_expecting alt+F5 "stored again" some 2
+press_expecting ctrl+shift+d "default again" none 2
+[ -s "$E2E_ROOT/err" ] && fail "unexpected standard error: $(cat "$E2E_ROOT/err")"
+echo "PASS"

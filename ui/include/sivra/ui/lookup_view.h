@@ -1,0 +1,35 @@
+#pragma once
+
+#include "sivra/engine/lookup.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QStackedWidget;
+
+namespace sivra::ui {
+
+class ResultView;
+
+// The "lookup" view: the busy hint while a lookup runs, the empty state's
+// hint before the first result, else the result. It shows what the page
+// hands it and reports clicks on words.
+class LookupView : public QWidget {
+public:
+    explicit LookupView(QWidget* parent = nullptr);
+
+    void render(bool busy, const std::optional<engine::LookupResult>& result);
+    // A new result replaces the drawn words; render() only picks the state.
+    void setResult(const engine::LookupResult& result);
+
+    void setSpeakHandler(std::function<void(const QString& clean)> handler);
+    ResultView* resultView() const { return m_resultView; }
+
+private:
+    QStackedWidget* m_states = nullptr;
+    ResultView* m_resultView = nullptr;
+};
+
+} // namespace sivra::ui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace sivra::ui {
+
+// The small building blocks of the page's views, named as the style knows
+// them.
+QLabel* styledLabel(const QString& text, const char* name, QWidget* parent);
+QPushButton* styledButton(const QString& text, const char* name, QWidget* parent);
+
+// How an accelerator is shown on a key cap or button ("Ctrl+Shift+D").
+QString hotkeyText(const QString& accelerator);
+
+} // namespace sivra::ui

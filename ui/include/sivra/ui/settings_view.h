@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sivra/services/stores.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+namespace sivra::ui {
+
+class ToggleSwitch;
+
+// The "settings" view: the hotkey button (which starts the recorder), the
+// auto-speak switch and the launch-at-login switch. It shows the page's
+// state and reports which control the user worked.
+class SettingsView : public QWidget {
+public:
+    struct Handlers {
+        std::function<void()> record;
+        std::function<void()> toggleAutoSpeak;
+        std::function<void()> toggleLaunchAtLogin;
+    };
+
+    explicit SettingsView(Handlers handlers, QWidget* parent = nullptr);
+
+    void render(const services::Settings& settings, bool launchAtLogin, bool recording);
+
+private:
+    QPushButton* m_hotkeyButton = nullptr;
+    ToggleSwitch* m_autoSpeakSwitch = nullptr;
+    ToggleSwitch* m_launchSwitch = nullptr;
+};
+
+} // namespace sivra::ui

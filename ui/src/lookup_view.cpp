@@ -1,0 +1,65 @@
+#include "sivra/ui/lookup_view.h"
+
+#include "sivra/services/stores.h"
+#include "sivra/ui/page_widgets.h"
+#include "sivra/ui/result_view.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace sivra::ui {
+namespace {
+
+enum State { Busy, Empty, Result };
+
+QWidget* busyHint(QWidget* parent) {
+    auto* hint = styledLabel(QStringLiteral("注音中…"), "hint", parent);
+    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    hint->setContentsMargins(16, 56, 16, 16);
+    return hint;
+}
+
+// The key cap names the default hotkey, also after it has been changed.
+QWidget* emptyHint(QWidget* parent) {
+    auto* empty = new QWidget(parent);
+    auto* layout = new QHBoxLayout(empty);
+    layout->setContentsMargins(16, 56, 16, 16);
+    layout->addStretch(1);
+    layout->addWidget(styledLabel(QStringLiteral("选中任意文字，按 "), "hint", empty), 0,
+                      Qt::AlignTop);
+    layout->addWidget(styledLabel(hotkeyText(services::kDefaultHotkey), "kbd", empty), 0,
+                      Qt::AlignTop);
+    layout->addWidget(styledLabel(QStringLiteral(" 划词注音"), "hint", empty), 0, Qt::AlignTop);
+    layout->addStretch(1);
+    return empty;
+}
+
+} // namespace
+
+LookupView::LookupView(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_states = new QStackedWidget(this);
+    m_states->setObjectName(QStringLiteral("body"));
+    m_states->insertWidget(Busy, busyHint(m_states));
+    m_states->insertWidget(Empty, emptyHint(m_states));
+    m_resultView = new ResultView(m_states);
+    m_states->insertWidget(Result, m_resultView);
+    layout->addWidget(m_states, 1);
+}
+
+void LookupView::render(bool busy, const std::optional<engine::LookupResult>& result) {
+    m_states->setCurrentIndex(busy ? Busy : result ? Result : Empty);
+}
+
+void LookupView::setResult(const engine::LookupResult& result) {
+    m_resultView->setResult(result);
+}
+
+void LookupView::setSpeakHandler(std::function<void(const QString&)> handler) {
+    m_resultView->setSpeakHandler(std::move(handler));
+}
+
+} // namespace sivra::ui

@@ -1,0 +1,61 @@
+#include "sivra/ui/settings_view.h"
+
+#include "sivra/ui/page_widgets.h"
+#include "sivra/ui/widgets.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace sivra::ui {
+namespace {
+
+// A label block (label and optional hint) at the left, a control at the right.
+QWidget* settingsRow(const QString& title, const QString& hint, QWidget* control, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("setRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 14, 4, 14);
+    layout->setSpacing(12);
+    auto* labels = new QVBoxLayout;
+    labels->setSpacing(2);
+    labels->addWidget(styledLabel(title, "setLabel", row));
+    if (!hint.isEmpty())
+        labels->addWidget(styledLabel(hint, "setHint", row));
+    layout->addLayout(labels, 1);
+    layout->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
+    control->setParent(row);
+    return row;
+}
+
+} // namespace
+
+SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("body"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 8, 16, 16);
+    layout->setSpacing(0);
+
+    m_hotkeyButton = styledButton(QString(), "setBtn", this);
+    m_hotkeyButton->setMinimumWidth(80);
+    connect(m_hotkeyButton, &QPushButton::clicked, this, handlers.record);
+    m_autoSpeakSwitch = new ToggleSwitch(this);
+    connect(m_autoSpeakSwitch, &ToggleSwitch::clicked, this, handlers.toggleAutoSpeak);
+    m_launchSwitch = new ToggleSwitch(this);
+    connect(m_launchSwitch, &ToggleSwitch::clicked, this, handlers.toggleLaunchAtLogin);
+
+    layout->addWidget(settingsRow(QStringLiteral("全局划词热键"),
+                                  QStringLiteral("在任意 App 选中文字后按此键"), m_hotkeyButton,
+                                  this));
+    layout->addWidget(settingsRow(QStringLiteral("划词后自动朗读"), {}, m_autoSpeakSwitch, this));
+    layout->addWidget(settingsRow(QStringLiteral("开机自动启动"), {}, m_launchSwitch, this));
+    layout->addStretch(1);
+}
+
+void SettingsView::render(const services::Settings& settings, bool launchAtLogin, bool recording) {
+    m_hotkeyButton->setText(recording ? QStringLiteral("按下新组合…")
+                                      : hotkeyText(settings.hotkey));
+    m_autoSpeakSwitch->setChecked(settings.autoSpeak);
+    m_launchSwitch->setChecked(launchAtLogin);
+}
+
+} // namespace sivra::ui
