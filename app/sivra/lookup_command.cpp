@@ -1,7 +1,6 @@
 #include "lookup_command.h"
 
 #include "sivra/engine/json.h"
-#include "sivra/engine/lookup.h"
 #include "sivra/engine/unicode.h"
 #include "sivra/services/settings.h"
 #include "sivra/services/translation_client.h"
@@ -10,20 +9,10 @@
 #include <QMetaObject>
 
 #include <cstdio>
-#include <string>
+#include <memory>
 
 namespace sivra::app {
 namespace {
-
-std::string joinedText(int argc, char** argv) {
-    std::string text;
-    for (int i = 2; i < argc; ++i) {
-        if (i > 2)
-            text += ' ';
-        text += argv[i];
-    }
-    return text;
-}
 
 bool writeResult(const engine::LookupResult& result) {
     std::string json;
@@ -35,29 +24,43 @@ bool writeResult(const engine::LookupResult& result) {
 
 } // namespace
 
-int runLookupCommand(int argc, char** argv) {
-    const std::string text = joinedText(argc, argv);
+std::optional<std::string> joinedText(int argc, char** argv, int first) {
+    std::string text;
+    for (int i = first; i < argc; ++i) {
+        if (i > first)
+            text += ' ';
+        text += argv[i];
+    }
     if (auto offset = engine::firstInvalidUtf8(text)) {
         std::fprintf(stderr, "sivra: text is not valid UTF-8 (byte offset %zu)\n", *offset);
-        return 2;
+        return std::nullopt;
     }
-    QCoreApplication app(argc, argv);
-    services::TranslationClient client(services::loadTranslationConfig());
-    int status = 0;
+    return text;
+}
+
+void lookUpThen(const std::string& text, std::function<void(const engine::LookupResult&)> done) {
+    // Lives as long as the process: answers may still arrive while the
+    // caller winds down.
+    static auto* client = new services::TranslationClient(services::loadTranslationConfig());
     // Started from the event loop, so a lookup that completes at once (blank
     // text) still ends the loop it runs in.
     QMetaObject::invokeMethod(
-        &app,
-        [&] {
-            engine::lookupText(client.translateFunction(), text,
-                               [&](const engine::LookupResult& result) {
-                                   status = writeResult(result) ? 0 : 1;
-                                   QCoreApplication::exit(status);
-                               });
+        QCoreApplication::instance(),
+        [text, done = std::move(done)] {
+            engine::lookupText(client->translateFunction(), text, done);
         },
         Qt::QueuedConnection);
-    app.exec();
-    return status;
+}
+
+int runLookupCommand(int argc, char** argv) {
+    const auto text = joinedText(argc, argv, 2);
+    if (!text)
+        return 2;
+    QCoreApplication app(argc, argv);
+    lookUpThen(*text, [](const engine::LookupResult& result) {
+        QCoreApplication::exit(writeResult(result) ? 0 : 1);
+    });
+    return app.exec();
 }
 
 } // namespace sivra::app

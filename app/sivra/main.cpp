@@ -1,10 +1,35 @@
 #include "lookup_command.h"
+#include "poster_command.h"
 #include "run.h"
+#include "usage.h"
 
 #include <cstring>
+#include <string>
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+constexpr Command kCommands[] = {
+    {"lookup", sivra::app::runLookupCommand},
+    {"poster", sivra::app::runPosterCommand},
+    {"--help", [](int, char**) { return sivra::app::printUsage(); }},
+    {"-h", [](int, char**) { return sivra::app::printUsage(); }},
+    {"--version", [](int, char**) { return sivra::app::printVersion(); }},
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "lookup") == 0)
-        return sivra::app::runLookupCommand(argc, argv);
-    return sivra::app::run(argc, argv);
+    if (argc < 2)
+        return sivra::app::run(argc, argv);
+    for (const Command& command : kCommands) {
+        if (std::strcmp(argv[1], command.name) == 0)
+            return command.run(argc, argv);
+    }
+    const std::string problem = std::string("unknown command or option: ") + argv[1];
+    return sivra::app::usageError(problem.c_str());
 }

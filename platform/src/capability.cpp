@@ -1,5 +1,6 @@
 #include "sivra/platform/capability.h"
 
+#include "file_manager.h"
 #include "sivra/services/atomic_file.h"
 
 #include <QDesktopServices>
@@ -74,7 +75,7 @@ std::optional<QString> revealFile(const QString& path, const QString& downloads)
     const auto resolved = admittedDownloadsPath(path, downloads);
     if (!resolved || !QFileInfo::exists(*resolved))
         return kRefused;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(*resolved).path())))
+    if (!showInFileManager(*resolved))
         return QStringLiteral("no file manager could show %1").arg(*resolved);
     return std::nullopt;
 }

@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,11 +44,17 @@ protected:
         return env;
     }
 
-    // Runs the binary while this process's event loop serves the fake.
     Outcome run(const QStringList& text, bool withEndpoint = true) {
+        return runSivra(QStringList{QStringLiteral("lookup")} + text, withEndpoint);
+    }
+
+    // Runs the binary while this process's event loop serves the fake.
+    Outcome runSivra(const QStringList& arguments, bool withEndpoint = true) {
         QProcess process;
-        process.setProcessEnvironment(environment(withEndpoint));
-        process.start(QStringLiteral(SIVRA_BINARY), QStringList{QStringLiteral("lookup")} + text);
+        QProcessEnvironment env = environment(withEndpoint);
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(SIVRA_BINARY), arguments);
         bool finished = false;
         QObject::connect(&process, &QProcess::finished, [&] { finished = true; });
         EXPECT_TRUE(waitUntil([&] { return finished; }, 30000)) << "sivra lookup did not finish";
@@ -116,6 +124,48 @@ TEST_F(LookupCommandTest, BlankTextSendsNothing) {
     EXPECT_EQ(outcome.out, QByteArray(R"({"sourceText":"","englishText":"","words":[]})"
                                       "\n"));
     EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
+TEST_F(LookupCommandTest, PosterWritesThePngOfTheLookup) {
+    m_server.enqueueTranslation(QStringLiteral("你好"));
+    const QString out = m_home.filePath(QStringLiteral("poster.png"));
+    auto outcome = runSivra({QStringLiteral("poster"), QStringLiteral("--out"), out,
+                             QStringLiteral("hello"), QStringLiteral("world")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err.constData();
+    EXPECT_EQ(outcome.out, out.toUtf8() + '\n');
+    QImage image(out);
+    EXPECT_EQ(image.size(), QSize(760, 456)) << "one row of words, one line of translation";
+    ASSERT_EQ(m_server.requests().size(), 1);
+}
+
+TEST_F(LookupCommandTest, PosterGoesToDownloadsByDefault) {
+    auto outcome = runSivra({QStringLiteral("poster"), QStringLiteral("hi")}, false);
+    ASSERT_EQ(outcome.status, 0) << outcome.err.constData();
+    const QString path = QString::fromUtf8(outcome.out.trimmed());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/Downloads/SIVRA-[0-9]{13}\\.png$"))
+                    .match(path)
+                    .hasMatch())
+        << path.toStdString();
+    EXPECT_EQ(QImage(path).size(), QSize(760, 364));
+}
+
+TEST_F(LookupCommandTest, CommandLineMistakesExitWithStatus2) {
+    const QStringList cases[] = {
+        {QStringLiteral("poster")},
+        {QStringLiteral("poster"), QStringLiteral("--out")},
+        {QStringLiteral("poster"), QStringLiteral("--out"), QStringLiteral("x.png")},
+        {QStringLiteral("--bogus")},
+        {QStringLiteral("lookups")},
+    };
+    for (const QStringList& arguments : cases) {
+        auto outcome = runSivra(arguments, false);
+        EXPECT_EQ(outcome.status, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(outcome.err.contains("usage: sivra")) << outcome.err.constData();
+        EXPECT_TRUE(outcome.out.isEmpty());
+    }
+    auto help = runSivra({QStringLiteral("--help")}, false);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains("poster [--out FILE] TEXT..."));
 }
 
 } // namespace

@@ -29,7 +29,8 @@ std::optional<QString> writeDownloadsFile(const QString& path, const QByteArray&
 
 std::optional<QString> openUrl(const QUrl& url);
 
-// Shows the file's folder in the file manager.
+// Shows the file in the file manager (its folder where the file manager
+// cannot select it).
 std::optional<QString> revealFile(const QString& path,
                                   const QString& downloads = downloadsFolder());
 

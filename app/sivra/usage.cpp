@@ -1,0 +1,37 @@
+#include "usage.h"
+
+#include <cstdio>
+
+namespace sivra::app {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: sivra [COMMAND]\n"
+    "\n"
+    "Without a command, starts SIVRA in the tray (or brings the running copy's\n"
+    "popup forward).\n"
+    "\n"
+    "commands:\n"
+    "  lookup TEXT...               look the text up; print the result as JSON\n"
+    "  poster [--out FILE] TEXT...  write the text's poster PNG; print its path\n"
+    "  --help                       show this help\n"
+    "  --version                    show the version\n";
+
+} // namespace
+
+int printUsage() {
+    std::fputs(kUsage, stdout);
+    return 0;
+}
+
+int printVersion() {
+    std::printf("sivra %s\n", SIVRA_VERSION);
+    return 0;
+}
+
+int usageError(const char* problem) {
+    std::fprintf(stderr, "sivra: %s\n\n%s", problem, kUsage);
+    return 2;
+}
+
+} // namespace sivra::app

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "sivra/engine/lookup.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace sivra::ui {
+
+// The poster: a PNG 380 units wide at two pixels per unit, with an orange
+// header band, the words with their IPA, the translation and a footer. Its
+// colours are fixed: it looks the same in light and dark appearance.
+inline constexpr int POSTER_MAX_WORDS = 45;
+inline constexpr int POSTER_WIDTH = 380;
+inline constexpr int POSTER_MARGIN = 24;
+inline constexpr int POSTER_CONTENT_WIDTH = POSTER_WIDTH - 2 * POSTER_MARGIN;
+inline constexpr int POSTER_PIXEL_RATIO = 2;
+
+enum class PosterFont { Brand, Subtitle, Word, Ipa, Ellipsis, Translation, Footer };
+
+QFont posterFont(PosterFont which);
+
+// Width of a text in a poster font, in units.
+using PosterMeasure = std::function<qreal(PosterFont, const QString&)>;
+PosterMeasure fontMeasure();
+
+// Greedy, one code point at a time: a line is closed as soon as the next
+// character would pass `maxWidth`. Nothing is trimmed; a character wider
+// than the line stands alone.
+QStringList wrapByCharacter(const std::function<qreal(const QString&)>& measure,
+                            const QString& text, qreal maxWidth);
+
+struct PlacedWord {
+    QString raw;
+    QString ipa; // empty when the token has no phonetic
+    qreal width = 0;
+    qreal left = 0;
+    qreal top = 0;
+};
+
+// Every position of the poster, in units; computed without drawing.
+struct PosterLayout {
+    std::vector<PlacedWord> words;
+    bool truncated = false;  // more than POSTER_MAX_WORDS words: an ellipsis follows
+    qreal ellipsisX = 0;     // when truncated
+    qreal lastRowTop = 0;    // top of the last row of words
+    qreal translationTop = 0;
+    QStringList translationLines;
+    qreal height = 0;
+
+    QSize pixelSize() const;
+};
+
+PosterLayout layoutPoster(const engine::LookupResult& result,
+                          const PosterMeasure& measure = fontMeasure());
+
+// Draws the laid-out poster on an image of pixelSize().
+QImage drawPoster(const PosterLayout& layout);
+
+// The PNG bytes of a result's poster; empty when encoding failed.
+QByteArray posterPng(const engine::LookupResult& result);
+
+// "SIVRA-" + milliseconds since the epoch + ".png".
+QString posterFileName(qint64 millisecondsSinceEpoch);
+
+struct PosterOutcome {
+    bool saved = false;
+    bool copied = false;
+};
+
+// Where a finished poster goes: a file in Downloads, shown in the file
+// manager, and the clipboard.
+class PosterOutput {
+public:
+    virtual ~PosterOutput() = default;
+    // The full path written, or empty on failure.
+    virtual QString save(const QString& fileName, const QByteArray& png) = 0;
+    virtual void reveal(const QString& path) = 0;
+    virtual bool copyImage(const QByteArray& png) = 0;
+};
+
+// The user's Downloads folder (created when missing), the system file
+// manager and the system clipboard.
+class SystemPosterOutput final : public PosterOutput {
+public:
+    explicit SystemPosterOutput(QString downloads = {});
+    QString save(const QString& fileName, const QByteArray& png) override;
+    void reveal(const QString& path) override;
+    bool copyImage(const QByteArray& png) override;
+
+private:
+    QString m_downloads;
+};
+
+// Renders, saves and reveals, then copies; each step's failure clears only
+// its own flag. Both flags stay false when the PNG cannot be made.
+PosterOutcome renderPoster(const engine::LookupResult& result, PosterOutput& output,
+                           qint64 millisecondsSinceEpoch);
+
+} // namespace sivra::ui

@@ -1,0 +1,114 @@
+#include "sivra/ui/poster.h"
+
+#include "sivra/ui/style.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sivra::ui {
+namespace {
+
+constexpr qreal kHeaderHeight = 64;
+constexpr qreal kWordGap = 12;
+constexpr qreal kRowHeight = 46;
+constexpr qreal kTranslationGap = 10;
+constexpr qreal kTranslationLead = 14;
+constexpr qreal kTranslationLine = 22;
+
+QString fromStd(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+QFont posterFont(PosterFont which) {
+    struct Spec {
+        int pixelSize;
+        QFont::Weight weight;
+    };
+    static constexpr Spec kSpecs[] = {
+        {16, QFont::ExtraBold}, // Brand
+        {11, QFont::DemiBold},  // Subtitle
+        {16, QFont::DemiBold},  // Word
+        {12, QFont::Normal},    // Ipa
+        {16, QFont::Normal},    // Ellipsis
+        {14, QFont::Normal},    // Translation
+        {11, QFont::Normal},    // Footer
+    };
+    const Spec& spec = kSpecs[int(which)];
+    return Style::font(spec.pixelSize, spec.weight);
+}
+
+PosterMeasure fontMeasure() {
+    return [](PosterFont which, const QString& text) {
+        return QFontMetricsF(posterFont(which)).horizontalAdvance(text);
+    };
+}
+
+QStringList wrapByCharacter(const std::function<qreal(const QString&)>& measure,
+                            const QString& text, qreal maxWidth) {
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size();) {
+        // One code point: a surrogate pair stays together.
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length;
+        const QString candidate = line + character;
+        if (measure(candidate) > maxWidth && !line.isEmpty()) {
+            lines.append(line);
+            line = character;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+QSize PosterLayout::pixelSize() const {
+    return {POSTER_WIDTH * POSTER_PIXEL_RATIO, POSTER_PIXEL_RATIO * int(std::ceil(height))};
+}
+
+PosterLayout layoutPoster(const engine::LookupResult& result, const PosterMeasure& measure) {
+    PosterLayout layout;
+    const std::size_t count = std::min<std::size_t>(result.words.size(), POSTER_MAX_WORDS);
+    layout.truncated = result.words.size() > count;
+    const qreal right = POSTER_MARGIN + POSTER_CONTENT_WIDTH;
+    qreal x = POSTER_MARGIN;
+    qreal y = kHeaderHeight + POSTER_MARGIN;
+    for (std::size_t i = 0; i < count; ++i) {
+        const engine::WordToken& token = result.words[i];
+        PlacedWord word{fromStd(token.raw), fromStd(token.phonetic.value_or("")), 0, 0, 0};
+        word.width = measure(PosterFont::Word, word.raw);
+        if (token.phonetic)
+            word.width = std::max(word.width, measure(PosterFont::Ipa, word.ipa));
+        if (x + word.width > right && x > POSTER_MARGIN) {
+            x = POSTER_MARGIN;
+            y += kRowHeight;
+        }
+        word.left = x;
+        word.top = y;
+        x += word.width + kWordGap;
+        layout.words.push_back(std::move(word));
+    }
+    layout.ellipsisX = x;
+    layout.lastRowTop = y;
+    layout.translationTop = y + kRowHeight;
+    if (result.translation && !result.translation->empty()) {
+        layout.translationTop += kTranslationGap;
+        layout.translationLines = wrapByCharacter(
+            [&measure](const QString& text) { return measure(PosterFont::Translation, text); },
+            fromStd(*result.translation), POSTER_CONTENT_WIDTH);
+    }
+    const qreal block = layout.translationLines.isEmpty()
+                            ? 0
+                            : kTranslationLead + kTranslationLine * layout.translationLines.size();
+    layout.height = layout.translationTop + block + 2 * POSTER_MARGIN;
+    return layout;
+}
+
+} // namespace sivra::ui
