@@ -2,12 +2,15 @@
 
 #include "command_dispatcher.h"
 
+#include "sivra/services/ocr.h"
+
 namespace sivra::app {
 
 class HotkeyControl;
 
-// The command table: read_text_file, and set_hotkey when a hotkey control is
-// given.
-void registerCommands(CommandDispatcher& dispatcher, HotkeyControl* hotkeys = nullptr);
+// The command table: read_text_file; set_hotkey when a hotkey control is
+// given; ocr_image when a recogniser is.
+void registerCommands(CommandDispatcher& dispatcher, HotkeyControl* hotkeys = nullptr,
+                      services::OcrService* ocr = nullptr);
 
 } // namespace sivra::app

@@ -1,4 +1,5 @@
 #include "lookup_command.h"
+#include "ocr_command.h"
 #include "poster_command.h"
 #include "run.h"
 #include "usage.h"
@@ -15,6 +16,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"lookup", sivra::app::runLookupCommand},
+    {"ocr", sivra::app::runOcrCommand},
     {"poster", sivra::app::runPosterCommand},
     {"--help", [](int, char**) { return sivra::app::printUsage(); }},
     {"-h", [](int, char**) { return sivra::app::printUsage(); }},

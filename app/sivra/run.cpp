@@ -77,8 +77,9 @@ int run(int argc, char** argv) {
     const auto shortcut = platform::createGlobalShortcut();
     HotkeyControl hotkeys(*shortcut);
 
+    services::OcrService ocr(services::loadOcrConfig());
     CommandDispatcher dispatcher;
-    registerCommands(dispatcher, &hotkeys);
+    registerCommands(dispatcher, &hotkeys, &ocr);
     HostBridge host(dispatcher);
 
     // The page's own resources: translation, storage, speech.

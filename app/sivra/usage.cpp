@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  lookup TEXT...               look the text up; print the result as JSON\n"
+    "  ocr PATH                     recognise the text in an image; print it\n"
     "  poster [--out FILE] TEXT...  write the text's poster PNG; print its path\n"
     "  --help                       show this help\n"
     "  --version                    show the version\n";

@@ -13,12 +13,10 @@
 namespace sivra::services {
 namespace {
 
-TextFileResult osError(int error) {
-    return {false,
-            {},
-            QStringLiteral("%1 (os error %2)")
-                .arg(QString::fromLocal8Bit(std::strerror(error)))
-                .arg(error)};
+QString osError(int error) {
+    return QStringLiteral("%1 (os error %2)")
+        .arg(QString::fromLocal8Bit(std::strerror(error)))
+        .arg(error);
 }
 
 // Plain POSIX I/O, so a failure carries the errno the message is built from.
@@ -49,19 +47,26 @@ QString decodeKeepingMark(const std::string& bytes) {
 
 } // namespace
 
-TextFileResult readTextFile(const QString& path) {
+FileBytes readFileBytes(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return osError(errno);
-    std::string bytes;
+        return {false, {}, osError(errno)};
+    FileBytes file{true, {}, {}};
     int error = 0;
-    const bool read = readAll(fd, bytes, error);
+    const bool read = readAll(fd, file.bytes, error);
     ::close(fd);
     if (!read)
-        return osError(error);
-    if (engine::firstInvalidUtf8(bytes))
+        return {false, {}, osError(error)};
+    return file;
+}
+
+TextFileResult readTextFile(const QString& path) {
+    const FileBytes file = readFileBytes(path);
+    if (!file.ok)
+        return {false, {}, file.error};
+    if (engine::firstInvalidUtf8(file.bytes))
         return {false, {}, QStringLiteral("stream did not contain valid UTF-8")};
-    return {true, decodeKeepingMark(bytes), {}};
+    return {true, decodeKeepingMark(file.bytes), {}};
 }
 
 } // namespace sivra::services

@@ -2,7 +2,19 @@
 
 #include <QString>
 
+#include <string>
+
 namespace sivra::services {
+
+struct FileBytes {
+    bool ok = false;
+    std::string bytes; // the whole file, when ok
+    QString error;     // otherwise: the system's message and " (os error N)"
+};
+
+// Reads a whole file; a folder, a missing file or a read error fail with the
+// system's message followed by " (os error N)".
+FileBytes readFileBytes(const QString& path);
 
 struct TextFileResult {
     bool ok = false;

@@ -1,0 +1,55 @@
+// sivra-ocr LANGUAGES: recognises the text of the image on standard input
+// with Tesseract and writes it, as UTF-8, to standard output. Failures are
+// one line on standard error and status 1. The tray app runs it as a child
+// process with OMP_THREAD_LIMIT=1, which OpenMP reads only when it loads.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+
+#include <tesseract/baseapi.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int fail(const char* message) {
+    std::fprintf(stderr, "%s\n", message);
+    return 1;
+}
+
+// Screenshots carry no resolution; text on screen reads best as 96 dpi.
+constexpr int kScreenDpi = 96;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2)
+        return fail("usage: sivra-ocr LANGUAGES <IMAGE");
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return fail("cannot read the image");
+    // Tesseract wants R,G,B byte order or one grey byte per pixel.
+    const QImage image = QImage::fromData(input.readAll()).convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull())
+        return fail("the file is not an image that can be read");
+
+    tesseract::TessBaseAPI api;
+    if (api.Init(nullptr, argv[1], tesseract::OEM_LSTM_ONLY) != 0) {
+        std::fprintf(stderr,
+                     "text recognition needs the Tesseract language data \"%s\" "
+                     "(on Debian: tesseract-ocr-eng)\n",
+                     argv[1]);
+        return 1;
+    }
+    api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
+    api.SetSourceResolution(kScreenDpi);
+    const std::unique_ptr<char[]> text(api.GetUTF8Text());
+    api.End();
+    if (!text)
+        return fail("text recognition failed");
+    std::fputs(text.get(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace sivra::services {
+
+// How images are recognised. With an OCR.space key (OCR_API_KEY) the image
+// goes to OCR_ENDPOINT; without one, or with OCR_ENGINE=tesseract, it is
+// recognised on this machine by Tesseract in a helper process.
+struct OcrConfig {
+    QString endpoint;                          // OCR_ENDPOINT: https URL of /parse/image
+    QString apiKey;                            // OCR_API_KEY; never logged or shown
+    QString caFile;                            // extra trusted authorities (PEM)
+    bool offline = false;                      // use Tesseract
+    QString languages = QStringLiteral("eng"); // OCR_LANGUAGES, Tesseract's "eng+chi_sim" form
+    QString helper;                            // the Tesseract helper executable
+    int stallMs = 60000;                       // a transfer silent this long is abandoned
+};
+
+OcrConfig loadOcrConfig();
+
+struct OcrOutcome {
+    bool ok = false;
+    QString text;  // cleaned; may be empty
+    QString error; // when not ok
+};
+using OcrCallback = std::function<void(const OcrOutcome&)>;
+
+// "image/png" when the lower-cased path ends in ".png", else "image/jpeg".
+QString ocrMediaType(const QString& path);
+// Carriage returns deleted, line feeds made spaces, then the pieces between
+// runs of Unicode white space joined by single spaces.
+QString cleanRecognisedText(const QString& raw);
+// The outcome of an OCR.space answer body, whatever its HTTP status.
+OcrOutcome parseOcrAnswer(const QByteArray& body);
+
+// The ocr_image command. Each call is independent and asynchronous: the
+// file is read off the calling thread, the recognition is awaited, and
+// `done` runs on the service's thread. Calls may overlap.
+class OcrService : public QObject {
+public:
+    explicit OcrService(OcrConfig config, QObject* parent = nullptr);
+
+    void recognise(const QString& path, OcrCallback done);
+
+private:
+    void recogniseBytes(const QString& path, QByteArray bytes, OcrCallback done);
+    void sendToService(const QString& path, const QByteArray& bytes, OcrCallback done);
+    void runTesseract(const QByteArray& bytes, OcrCallback done);
+
+    OcrConfig m_config;
+};
+
+} // namespace sivra::services

@@ -1,0 +1,194 @@
+#include "sivra/services/ocr.h"
+
+#include "sivra/services/file_commands.h"
+#include "sivra/services/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
+#include <QThreadPool>
+
+namespace sivra::services {
+namespace {
+
+QString sendError(const QString& endpoint, bool redirect = false) {
+    return QStringLiteral("%1 for url (%2)")
+        .arg(redirect ? QStringLiteral("error following redirect")
+                      : QStringLiteral("error sending request"),
+             endpoint);
+}
+
+QHttpPart textField(const char* name, const QByteArray& value) {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(name)));
+    part.setBody(value);
+    return part;
+}
+
+QHttpMultiPart* ocrForm(const QString& path, const QByteArray& bytes) {
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    form->append(textField("base64Image", "data:" + ocrMediaType(path).toLatin1() + ";base64," +
+                                              bytes.toBase64()));
+    form->append(textField("language", "eng"));
+    form->append(textField("OCREngine", "2"));
+    form->append(textField("isOverlayRequired", "false"));
+    form->append(textField("scale", "true"));
+    return form;
+}
+
+// The key goes only to the configured endpoint, over https: a redirect is
+// followed only to the same scheme, host and port.
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(443) == b.port(443);
+}
+
+// Transport failures (no answer at all) are numbered below 100 by Qt; HTTP
+// statuses are not failures here, since the body decides.
+bool transportFailed(QNetworkReply::NetworkError error) {
+    return error != QNetworkReply::NoError && int(error) < 100;
+}
+
+QString defaultHelper() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sivra-ocr"));
+}
+
+} // namespace
+
+OcrConfig loadOcrConfig() {
+    OcrConfig config;
+    config.endpoint = settingValue(QStringLiteral("OCR_ENDPOINT"));
+    if (config.endpoint.isEmpty())
+        config.endpoint = QStringLiteral(SIVRA_DEFAULT_OCR_ENDPOINT);
+    config.apiKey = settingValue(QStringLiteral("OCR_API_KEY"));
+    config.caFile = loadTranslationConfig().caFile;
+    config.offline =
+        config.apiKey.isEmpty() || settingValue(QStringLiteral("OCR_ENGINE")).trimmed().toLower() ==
+                                       QLatin1String("tesseract");
+    const QString languages = settingValue(QStringLiteral("OCR_LANGUAGES")).trimmed();
+    if (!languages.isEmpty())
+        config.languages = languages;
+    config.helper = settingValue(QStringLiteral("SIVRA_OCR_HELPER"));
+    if (config.helper.isEmpty())
+        config.helper = defaultHelper();
+    return config;
+}
+
+OcrService::OcrService(OcrConfig config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)) {}
+
+void OcrService::recognise(const QString& path, OcrCallback done) {
+    // The read blocks; it runs on a pool thread and hands the bytes back.
+    QPointer<OcrService> self(this);
+    QThreadPool::globalInstance()->start([self, path, done = std::move(done)]() mutable {
+        FileBytes file = readFileBytes(path);
+        QByteArray bytes = QByteArray::fromStdString(file.bytes);
+        file.bytes.clear();
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, path, file = std::move(file), bytes = std::move(bytes),
+             done = std::move(done)]() mutable {
+                if (!file.ok)
+                    done({false, {}, file.error});
+                else
+                    self->recogniseBytes(path, std::move(bytes), std::move(done));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void OcrService::recogniseBytes(const QString& path, QByteArray bytes, OcrCallback done) {
+    if (m_config.offline)
+        runTesseract(bytes, std::move(done));
+    else
+        sendToService(path, bytes, std::move(done));
+}
+
+void OcrService::sendToService(const QString& path, const QByteArray& bytes, OcrCallback done) {
+    const QUrl endpoint(m_config.endpoint, QUrl::StrictMode);
+    if (!endpoint.isValid() || endpoint.scheme() != QLatin1String("https") ||
+        endpoint.host().isEmpty()) {
+        done({false,
+              {},
+              m_config.endpoint.isEmpty()
+                  ? QStringLiteral("builder error")
+                  : QStringLiteral("builder error for url (%1)").arg(m_config.endpoint)});
+        return;
+    }
+    // Each call has its own client, as independent calls should.
+    auto* network = new QNetworkAccessManager(this);
+    QNetworkRequest request(endpoint);
+    request.setRawHeader("apikey", m_config.apiKey.toUtf8());
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    if (!m_config.caFile.isEmpty())
+        ssl.addCaCertificates(m_config.caFile, QSsl::Pem);
+    request.setSslConfiguration(ssl);
+    request.setTransferTimeout(m_config.stallMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    QHttpMultiPart* form = ocrForm(path, bytes);
+    QNetworkReply* reply = network->post(request, form);
+    form->setParent(reply);
+    auto refusedRedirect = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::redirected, reply,
+            [reply, endpoint, refusedRedirect](const QUrl& to) {
+                if (sameOrigin(endpoint, to)) {
+                    Q_EMIT reply->redirectAllowed();
+                } else {
+                    *refusedRedirect = true;
+                    reply->abort();
+                }
+            });
+    connect(
+        reply, &QNetworkReply::finished, this,
+        [reply, network, refusedRedirect, endpoint = m_config.endpoint, done = std::move(done)] {
+            network->deleteLater();
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (*refusedRedirect || reply->error() == QNetworkReply::TooManyRedirectsError ||
+                reply->error() == QNetworkReply::InsecureRedirectError) {
+                done({false, {}, sendError(endpoint, true)});
+            } else if (!status.isValid()) {
+                done({false, {}, sendError(endpoint)});
+            } else if (transportFailed(reply->error())) {
+                done({false, {}, QStringLiteral("error decoding response body")});
+            } else {
+                done(parseOcrAnswer(reply->readAll()));
+            }
+        });
+}
+
+void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
+    // A process of its own: OpenMP reads its thread limit when it loads, and
+    // a crash in the recogniser stays out of the tray app.
+    auto* process = new QProcess(this);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    process->setProcessEnvironment(environment);
+    connect(
+        process, &QProcess::finished, this, [process, done](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            const QString out = QString::fromUtf8(process->readAllStandardOutput());
+            const QString err = QString::fromUtf8(process->readAllStandardError()).trimmed();
+            if (status == QProcess::NormalExit && code == 0)
+                done({true, cleanRecognisedText(out), {}});
+            else
+                done({false, {}, err.isEmpty() ? QStringLiteral("text recognition failed") : err});
+        });
+    connect(process, &QProcess::errorOccurred, this, [process, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        done({false, {}, QStringLiteral("text recognition is not installed (sivra-ocr missing)")});
+    });
+    process->start(m_config.helper, {m_config.languages});
+    process->write(bytes);
+    process->closeWriteChannel();
+}
+
+} // namespace sivra::services
