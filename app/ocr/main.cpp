@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     if (!input.open(stdin, QIODevice::ReadOnly))
         return fail("cannot read the image");
     // Tesseract wants R,G,B byte order or one grey byte per pixel.
-    const QImage image = QImage::fromData(input.readAll()).convertToFormat(QImage::Format_Grayscale8);
+    const QImage image =
+        QImage::fromData(input.readAll()).convertToFormat(QImage::Format_Grayscale8);
     if (image.isNull())
         return fail("the file is not an image that can be read");
 

@@ -101,8 +101,16 @@ int run(int argc, char** argv) {
         return startupFailure(error);
     hotkeys.registerDefault();
 
-    window.setPage(new ui::PopupPage(
-        {host, translator.translateFunction(), store, *speaker, *launchAtLogin, {}, {}}));
+    window.setPage(new ui::PopupPage({host,
+                                      translator.translateFunction(),
+                                      store,
+                                      *speaker,
+                                      *launchAtLogin,
+                                      {},
+                                      {},
+                                      nullptr,
+                                      nullptr,
+                                      {}}));
     showMainWindow(&window);
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,

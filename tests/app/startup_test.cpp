@@ -27,8 +27,16 @@ protected:
     }
 
     void loadPage() {
-        m_page = std::make_unique<ui::PopupPage>(ui::PageContext{
-            m_host, m_translation.function(), m_store, m_speaker, m_launch, {}, {}});
+        m_page = std::make_unique<ui::PopupPage>(ui::PageContext{m_host,
+                                                                 m_translation.function(),
+                                                                 m_store,
+                                                                 m_speaker,
+                                                                 m_launch,
+                                                                 {},
+                                                                 {},
+                                                                 nullptr,
+                                                                 nullptr,
+                                                                 {}});
     }
 
     platform::NullGlobalShortcut m_shortcut;

@@ -5,7 +5,9 @@
 // answered by hand, and a clock for the page's timers.
 
 #include "sivra/engine/lookup.h"
+#include "sivra/ui/file_dialog.h"
 #include "sivra/ui/host.h"
+#include "sivra/ui/poster.h"
 #include "sivra/ui/speaker.h"
 
 #include <QJsonObject>
@@ -91,6 +93,39 @@ public:
     }
     qint64 now = 0;
     std::multimap<qint64, std::function<void()>> tasks;
+};
+
+// A file-open dialog the test answers by hand.
+class FakeDialog : public ui::FileDialog {
+public:
+    void open(const QString& filterName, const QStringList& extensions, Done done) override {
+        opened.push_back({filterName, extensions});
+        pending = std::move(done);
+    }
+    void answer(const QStringList& paths) { std::exchange(pending, {})(paths); }
+    std::vector<std::pair<QString, QStringList>> opened;
+    Done pending;
+};
+
+// Where posters go, with each step's failure under the test's control.
+class FakePosterOutput : public ui::PosterOutput {
+public:
+    QString save(const QString& fileName, const QByteArray& png) override {
+        saved = fileName;
+        bytes = png;
+        return saveFails ? QString() : QStringLiteral("/downloads/") + fileName;
+    }
+    void reveal(const QString& path) override { revealed = path; }
+    bool copyImage(const QByteArray&) override {
+        ++copies;
+        return !copyFails;
+    }
+    bool saveFails = false;
+    bool copyFails = false;
+    QString saved;
+    QString revealed;
+    QByteArray bytes;
+    int copies = 0;
 };
 
 } // namespace sivra::testing

@@ -27,7 +27,12 @@ protected:
         m_window = std::make_unique<QWidget>();
         m_window->resize(440, 340);
         m_page = new PopupPage({m_host, m_translation.function(), m_store, m_speaker, m_launch,
-                                m_clock.scheduler(), [] { return qint64(1700000000000); }},
+                                m_clock.scheduler(), [] { return qint64(1700000000000); },
+                                &m_dialog, &m_posterOutput,
+                                [this](const QString& text) {
+                                    m_copied << text;
+                                    return !m_clipboardFails;
+                                }},
                                m_window.get());
         m_page->resize(440, 340);
         m_window->show();
@@ -56,6 +61,10 @@ protected:
     FakeSpeaker m_speaker;
     sivra::platform::NullLaunchAtLogin m_launch;
     FakeClock m_clock;
+    FakeDialog m_dialog;
+    FakePosterOutput m_posterOutput;
+    QStringList m_copied;
+    bool m_clipboardFails = false;
     std::unique_ptr<QWidget> m_window;
     PopupPage* m_page = nullptr;
 };

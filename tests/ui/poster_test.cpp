@@ -1,9 +1,11 @@
 #include "sivra/ui/poster.h"
 
+#include "page_fakes.h"
+
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QClipboard>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -63,10 +65,10 @@ TEST(PosterLayout, AtMost45WordsThenAnEllipsis) {
 TEST(PosterLayout, CellsAsWideAsTheWiderTextAndWrapping) {
     LookupResult result;
     result.words = {
-        {"a", "a", "/ə/"},                           // IPA wider: 30
-        {"longer", "longer", "/l/"},                 // raw wider: 60
-        {"?", "", std::nullopt},                     // no IPA: raw only
-        {std::string(40, 'w'), "w", "/w/"},          // 400: wider than the content
+        {"a", "a", "/ə/"},                  // IPA wider: 30
+        {"longer", "longer", "/l/"},        // raw wider: 60
+        {"?", "", std::nullopt},            // no IPA: raw only
+        {std::string(40, 'w'), "w", "/w/"}, // 400: wider than the content
         {"next", "next", "/n/"},
     };
     const auto layout = layoutPoster(result, tenPerCharacter);
@@ -98,7 +100,9 @@ TEST(PosterLayout, TranslationLinesAddTheirHeight) {
 }
 
 TEST(WrapByCharacter, BreaksBetweenAnyTwoCharacters) {
-    auto measure = [](const QString& text) { return tenPerCharacter(PosterFont::Translation, text); };
+    auto measure = [](const QString& text) {
+        return tenPerCharacter(PosterFont::Translation, text);
+    };
     struct Case {
         QString text;
         qreal width;
@@ -133,7 +137,8 @@ QColor at(const QImage& image, qreal x, qreal y) {
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance = 6) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
@@ -154,32 +159,15 @@ TEST(PosterDrawing, ColoursAndAreas) {
     EXPECT_GT(inked, 200) << "words and IPA drawn";
 }
 
-class FakeOutput : public PosterOutput {
-public:
-    QString save(const QString& fileName, const QByteArray& png) override {
-        saved = fileName;
-        bytes = png;
-        return saveFails ? QString() : QStringLiteral("/downloads/") + fileName;
-    }
-    void reveal(const QString& path) override { revealed = path; }
-    bool copyImage(const QByteArray&) override {
-        ++copies;
-        return !copyFails;
-    }
-    bool saveFails = false;
-    bool copyFails = false;
-    QString saved;
-    QString revealed;
-    QByteArray bytes;
-    int copies = 0;
-};
+using FakeOutput = sivra::testing::FakePosterOutput;
 
 TEST(RenderPoster, EachStepClearsOnlyItsOwnFlag) {
     struct Case {
         bool saveFails;
         bool copyFails;
     };
-    for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    for (const Case& c :
+         {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
         FakeOutput output;
         output.saveFails = c.saveFails;
         output.copyFails = c.copyFails;

@@ -2,11 +2,14 @@
 
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
+#include "sivra/ui/action_bar.h"
 #include "sivra/ui/event_log.h"
 #include "sivra/ui/favorites_view.h"
+#include "sivra/ui/file_dialog.h"
 #include "sivra/ui/hotkey_recorder.h"
 #include "sivra/ui/lookup_view.h"
 #include "sivra/ui/page_widgets.h"
+#include "sivra/ui/poster.h"
 #include "sivra/ui/settings_view.h"
 #include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
@@ -75,6 +78,29 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
     m_views->addWidget(m_favoritesView);
     m_views->addWidget(m_settingsView);
     layout->addWidget(m_views, 1);
+    m_actionBar = new ActionBar({[this] {
+                                     if (m_result)
+                                         speak(QString::fromStdString(m_result->englishText));
+                                 },
+                                 [this] { copyResult(); }, [this] { toggleFavorite(); },
+                                 [this] { toggleMenu(); }},
+                                this);
+    layout->addWidget(m_actionBar);
+    m_menu = new ActionMenu({[this] { makePoster(); }, [this] { openFavorites(); },
+                             [this] { importImage(); }, [this] { importFile(); },
+                             [this] {
+                                 m_menuOpen = false;
+                                 setView(View::Settings);
+                             }},
+                            this);
+    if (!m_context.dialog) {
+        m_ownDialog = std::make_unique<SystemFileDialog>(this);
+        m_context.dialog = m_ownDialog.get();
+    }
+    if (!m_context.posterOutput) {
+        m_ownPosterOutput = std::make_unique<SystemPosterOutput>();
+        m_context.posterOutput = m_ownPosterOutput.get();
+    }
     m_messageLine = new QLabel(this);
     m_messageLine->setObjectName(QStringLiteral("posterMsg"));
     m_messageLine->setAlignment(Qt::AlignCenter);
@@ -117,6 +143,7 @@ void PopupPage::runLookup(const QString& text, std::function<void()> done) {
     if (trimmed.isEmpty())
         return;
     m_view = View::Lookup;
+    m_menuOpen = false;
     m_busy = true;
     m_result.reset();
     m_isFavorite = false;
@@ -181,6 +208,7 @@ void PopupPage::toggleFavorite() {
 void PopupPage::openFavorites() {
     m_favorites = loadFavorites(m_context.store);
     m_view = View::Favorites;
+    m_menuOpen = false;
     m_favoritesView->render(m_favorites);
     refresh();
 }
@@ -288,6 +316,9 @@ void PopupPage::refresh() {
     m_back->setVisible(m_view != View::Lookup);
     m_views->setCurrentIndex(int(m_view));
     m_lookupView->render(m_busy, m_result);
+    m_actionBar->setVisible(m_view == View::Lookup && !m_busy);
+    m_actionBar->render(m_result.has_value(), m_isFavorite, m_justCopied);
+    m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     m_messageLine->setText(m_message);
     m_messageLine->setVisible(!m_message.isEmpty());
 }

@@ -61,8 +61,8 @@ void drawTranslation(QPainter& painter, const PosterLayout& layout) {
     painter.drawLine(QPointF(POSTER_MARGIN, top),
                      QPointF(POSTER_MARGIN + POSTER_CONTENT_WIDTH, top));
     for (qsizetype i = 0; i < layout.translationLines.size(); ++i)
-        drawText(painter, PosterFont::Translation, kQuiet, {POSTER_MARGIN, top + 26 + 22 * qreal(i)},
-                 layout.translationLines.at(i));
+        drawText(painter, PosterFont::Translation, kQuiet,
+                 {POSTER_MARGIN, top + 26 + 22 * qreal(i)}, layout.translationLines.at(i));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -17,14 +18,25 @@ class QStackedWidget;
 
 namespace sivra::ui {
 
+class ActionBar;
+class ActionMenu;
 class FavoritesView;
+class FileDialog;
 class LookupView;
+class PosterOutput;
 class ResultView;
 class SettingsView;
 
 using services::Favorite;
 using services::KeyValueStore;
 using services::Settings;
+
+// The file import's image test: png, jpg, jpeg, webp, bmp or gif after a
+// dot, in any letter case.
+bool isImagePath(const QString& path);
+// The copied text: the English text, the phonetics, the translation, one
+// per line, trimmed at both ends.
+QString copyTextOf(const engine::LookupResult& result);
 
 // What the page needs from outside, so tests can give it fakes.
 struct PageContext {
@@ -37,6 +49,11 @@ struct PageContext {
     std::function<void(int milliseconds, std::function<void()> task)> schedule;
     // Milliseconds since the epoch (the system clock when unset).
     std::function<qint64()> now;
+    // The file-open dialog, the poster's destinations and the clipboard's
+    // text write; the system's when unset.
+    FileDialog* dialog = nullptr;
+    PosterOutput* posterOutput = nullptr;
+    std::function<bool(const QString& text)> copyText;
 };
 
 // The popup page: everything drawn inside the window "main". It reaches the
@@ -55,6 +72,11 @@ public:
     void speak(const QString& text);
 
     void toggleFavorite();
+    void copyResult();
+    void importImage();
+    void importFile();
+    void makePoster();
+    void toggleMenu();
     void openFavorites();
     void openSettings();
     void setView(View view);
@@ -65,6 +87,8 @@ public:
     View view() const { return m_view; }
     QString message() const { return m_message; }
     bool isFavorite() const { return m_isFavorite; }
+    bool justCopied() const { return m_justCopied; }
+    bool menuOpen() const { return m_menuOpen; }
     bool recording() const { return m_recording; }
     bool launchAtLogin() const { return m_launchAtLogin; }
     const Settings& settings() const { return m_settings; }
@@ -86,6 +110,10 @@ private:
     void toggleAutoSpeak();
     void toggleLaunchAtLogin();
     void schedule(int milliseconds, std::function<void()> task);
+    void chooseFile(const QString& filterName, const QStringList& extensions,
+                    std::function<void(const QString& path)> chosen);
+    void lookUpImported(const QString& command, const QString& path, const QString& emptyMessage,
+                        const QString& failurePrefix);
 
     PageContext m_context;
 
@@ -95,6 +123,8 @@ private:
     // clears when the first ends.
     bool m_busy = false;
     bool m_isFavorite = false;
+    bool m_justCopied = false;
+    bool m_menuOpen = false;
     View m_view = View::Lookup;
     QList<Favorite> m_favorites;
     QString m_message;
@@ -108,6 +138,10 @@ private:
     LookupView* m_lookupView = nullptr;
     FavoritesView* m_favoritesView = nullptr;
     SettingsView* m_settingsView = nullptr;
+    ActionBar* m_actionBar = nullptr;
+    ActionMenu* m_menu = nullptr;
+    std::unique_ptr<FileDialog> m_ownDialog;
+    std::unique_ptr<PosterOutput> m_ownPosterOutput;
     QLabel* m_messageLine = nullptr;
 };
 

@@ -47,9 +47,9 @@ struct PlacedWord {
 // Every position of the poster, in units; computed without drawing.
 struct PosterLayout {
     std::vector<PlacedWord> words;
-    bool truncated = false;  // more than POSTER_MAX_WORDS words: an ellipsis follows
-    qreal ellipsisX = 0;     // when truncated
-    qreal lastRowTop = 0;    // top of the last row of words
+    bool truncated = false; // more than POSTER_MAX_WORDS words: an ellipsis follows
+    qreal ellipsisX = 0;    // when truncated
+    qreal lastRowTop = 0;   // top of the last row of words
     qreal translationTop = 0;
     QStringList translationLines;
     qreal height = 0;

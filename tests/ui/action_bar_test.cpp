@@ -1,0 +1,288 @@
+// The action bar, its menu, copy, the two imports and the poster, through
+// the page with a fake host, dialog, clipboard and poster output.
+
+#include "page_fakes.h"
+
+#include "sivra/ui/popup_page.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace sivra::ui;
+using namespace sivra::services;
+using namespace sivra::testing;
+using View = PopupPage::View;
+
+namespace {
+
+class ActionBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(440, 340);
+        m_page = new PopupPage({m_host, m_translation.function(), m_store, m_speaker, m_launch,
+                                m_clock.scheduler(), [] { return qint64(1700000000000); },
+                                &m_dialog, &m_poster,
+                                [this](const QString& text) {
+                                    m_copied << text;
+                                    return !m_clipboardFails;
+                                }},
+                               m_window.get());
+        m_page->resize(440, 340);
+        m_window->show();
+    }
+
+    void lookUp(const QString& text, sivra::engine::Translation chinese) {
+        m_host.emitEvent(kSelectionEvent, text);
+        m_translation.answer(std::move(chinese));
+    }
+    QPushButton* find(const QString& text) const {
+        for (auto* button : m_page->findChildren<QPushButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+    void click(const QString& text) {
+        if (QPushButton* button = find(text))
+            button->click();
+    }
+    bool menuShown() const {
+        return m_page->findChild<QWidget*>(QStringLiteral("menu"))->isVisible();
+    }
+    // Answers the last command call.
+    void answer(const CommandResult& result) { m_host.answerLast(result); }
+
+    FakeHost m_host;
+    FakeTranslation m_translation;
+    MemoryKeyValueStore m_store;
+    FakeSpeaker m_speaker;
+    sivra::platform::NullLaunchAtLogin m_launch;
+    FakeClock m_clock;
+    FakeDialog m_dialog;
+    FakePosterOutput m_poster;
+    QStringList m_copied;
+    bool m_clipboardFails = false;
+    std::unique_ptr<QWidget> m_window;
+    PopupPage* m_page = nullptr;
+};
+
+TEST_F(ActionBarTest, WithoutAResultOnlyMoreWorks) {
+    for (const char* label : {"🔊 发音", "📋 复制", "☆ 收藏"})
+        EXPECT_FALSE(find(QString::fromUtf8(label))->isEnabled()) << label;
+    EXPECT_TRUE(find(QStringLiteral("⋯ 更多"))->isEnabled());
+    EXPECT_EQ(find(QStringLiteral("🔊 发音"))->toolTip(), QStringLiteral("朗读整句"));
+    click(QStringLiteral("⋯ 更多"));
+    EXPECT_TRUE(menuShown());
+    click(QStringLiteral("🎨 生成海报"));
+    EXPECT_FALSE(menuShown()) << "the poster item only closes the menu";
+    EXPECT_EQ(m_page->message(), QString());
+    EXPECT_EQ(m_poster.copies, 0);
+}
+
+TEST_F(ActionBarTest, TheBarHidesWhileBusyAndOutsideTheLookupView) {
+    auto* bar = m_page->findChild<QWidget*>(QStringLiteral("actions"));
+    EXPECT_TRUE(bar->isVisible());
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("hello"));
+    EXPECT_FALSE(bar->isVisible()) << "busy";
+    m_translation.answer("你好");
+    EXPECT_TRUE(bar->isVisible());
+    m_page->openSettings();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(ActionBarTest, TheMenuClosesOnlyByItsOwnRules) {
+    lookUp(QStringLiteral("hello"), "你好");
+    click(QStringLiteral("⋯ 更多"));
+    ASSERT_TRUE(menuShown());
+    click(QStringLiteral("🔊 发音"));
+    click(QStringLiteral("☆ 收藏"));
+    EXPECT_TRUE(menuShown()) << "other buttons of the bar leave it open";
+    click(QStringLiteral("⋯ 更多"));
+    EXPECT_FALSE(menuShown()) << "More again closes it";
+
+    click(QStringLiteral("⋯ 更多"));
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("next"));
+    EXPECT_FALSE(m_page->menuOpen()) << "a lookup closes it";
+    m_translation.answer("下一个");
+
+    click(QStringLiteral("⋯ 更多"));
+    click(QStringLiteral("⚙️ 设置"));
+    EXPECT_EQ(m_page->view(), View::Settings);
+    EXPECT_FALSE(m_page->menuOpen());
+    m_page->setView(View::Lookup);
+    click(QStringLiteral("⋯ 更多"));
+    click(QStringLiteral("⭐ 我的收藏"));
+    EXPECT_EQ(m_page->view(), View::Favorites);
+    EXPECT_FALSE(m_page->menuOpen());
+}
+
+TEST_F(ActionBarTest, TheMenuOpensAboveMoreRightAligned) {
+    click(QStringLiteral("⋯ 更多"));
+    auto* menu = m_page->findChild<QWidget*>(QStringLiteral("menu"));
+    auto* wrap = m_page->findChild<QWidget*>(QStringLiteral("moreWrap"));
+    const QRect anchor(wrap->mapTo(m_page, QPoint()), wrap->size());
+    EXPECT_EQ(menu->geometry().right(), anchor.right());
+    EXPECT_EQ(menu->geometry().bottom() + 1 + 6, anchor.top());
+    EXPECT_GE(menu->width(), 150);
+}
+
+TEST_F(ActionBarTest, CopyWritesThreeTrimmedLines) {
+    struct Case {
+        QString text;
+        sivra::engine::Translation translation;
+        QString copied;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Hello world"), "你好，世界",
+         QStringLiteral("Hello world\n/həˈloʊ/ /ˈwɜːrld/\n你好，世界")},
+        {QStringLiteral("Hello"), std::nullopt, QStringLiteral("Hello\n/həˈloʊ/")},
+        {QStringLiteral("?!"), "问号", QStringLiteral("?!\n\n问号")},
+    };
+    for (const Case& c : cases) {
+        lookUp(c.text, c.translation);
+        m_copied.clear();
+        click(QStringLiteral("📋 复制"));
+        EXPECT_EQ(m_copied, QStringList{c.copied});
+        m_clock.advance(1200);
+    }
+}
+
+TEST_F(ActionBarTest, CopyConfirmationTimersAreNotCancelled) {
+    lookUp(QStringLiteral("Hello"), "你好");
+    click(QStringLiteral("📋 复制"));
+    EXPECT_TRUE(m_page->justCopied());
+    EXPECT_NE(find(QStringLiteral("已复制")), nullptr);
+    m_clock.advance(800);
+    click(QStringLiteral("已复制"));
+    m_clock.advance(400);
+    EXPECT_FALSE(m_page->justCopied()) << "the first timer ends the confirmation";
+
+    m_clipboardFails = true;
+    click(QStringLiteral("📋 复制"));
+    EXPECT_FALSE(m_page->justCopied());
+    EXPECT_EQ(m_page->message(), QString());
+}
+
+TEST_F(ActionBarTest, ImportImage) {
+    lookUp(QStringLiteral("old"), "旧");
+    click(QStringLiteral("⋯ 更多"));
+    click(QStringLiteral("📷 导入图片（OCR）"));
+    EXPECT_FALSE(m_page->menuOpen());
+    ASSERT_EQ(m_dialog.opened.size(), 1u);
+    EXPECT_EQ(m_dialog.opened[0].first, QStringLiteral("图片"));
+    EXPECT_EQ(m_dialog.opened[0].second.join(u','), QStringLiteral("png,jpg,jpeg,webp,bmp,gif"));
+    m_dialog.answer({QStringLiteral("/p/shot.png")});
+    EXPECT_EQ(m_page->message(), QStringLiteral("识别中…"));
+    ASSERT_EQ(m_host.calls.back().command, QStringLiteral("ocr_image"));
+    EXPECT_EQ(m_host.calls.back().arguments.value(QStringLiteral("path")).toString(),
+              QStringLiteral("/p/shot.png"));
+    answer(CommandResult::success(QStringLiteral("Good morning")));
+    EXPECT_EQ(m_page->message(), QString());
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer("早上好");
+    EXPECT_EQ(m_page->result()->englishText, "Good morning");
+}
+
+TEST_F(ActionBarTest, ImportOutcomes) {
+    struct Case {
+        QString menuItem;
+        QString path;
+        QString command;
+        CommandResult answer;
+        QString message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("📷 导入图片（OCR）"), QStringLiteral("/a.png"), QStringLiteral("ocr_image"),
+         CommandResult::success(QStringLiteral(" \n\t")), QStringLiteral("没识别到文字")},
+        {QStringLiteral("📷 导入图片（OCR）"), QStringLiteral("/a.png"), QStringLiteral("ocr_image"),
+         CommandResult::failure(QStringLiteral("error decoding response body")),
+         QStringLiteral("识别失败：error decoding response body")},
+        {QStringLiteral("📄 导入文件"), QStringLiteral("/n.md"), QStringLiteral("read_text_file"),
+         CommandResult::success(QStringLiteral("  \n")), QStringLiteral("文件里没有可用文字")},
+        {QStringLiteral("📄 导入文件"), QStringLiteral("/n.txt"), QStringLiteral("read_text_file"),
+         CommandResult::failure(QStringLiteral("stream did not contain valid UTF-8")),
+         QStringLiteral("读取失败：stream did not contain valid UTF-8")},
+        {QStringLiteral("📄 导入文件"), QStringLiteral("/i.gif"), QStringLiteral("ocr_image"),
+         CommandResult::failure(QStringLiteral("null")), QStringLiteral("读取失败：null")},
+    };
+    lookUp(QStringLiteral("kept"), "保留");
+    for (const Case& c : cases) {
+        click(QStringLiteral("⋯ 更多"));
+        click(c.menuItem);
+        m_dialog.answer({c.path});
+        ASSERT_EQ(m_host.calls.back().command, c.command) << c.path.toStdString();
+        answer(c.answer);
+        EXPECT_EQ(m_page->message(), c.message);
+        EXPECT_EQ(m_page->result()->englishText, "kept") << "the shown result stays";
+        m_clock.advance(2600);
+    }
+}
+
+TEST_F(ActionBarTest, ImportFileUsesTheImageTestAndIgnoresCancel) {
+    click(QStringLiteral("⋯ 更多"));
+    click(QStringLiteral("📄 导入文件"));
+    EXPECT_EQ(m_dialog.opened.back().first, QStringLiteral("文本或图片"));
+    EXPECT_EQ(m_dialog.opened.back().second.join(u','), QStringLiteral("txt,md,png,jpg,jpeg,webp"));
+    const std::size_t calls = m_host.calls.size();
+    m_dialog.answer({});
+    click(QStringLiteral("⋯ 更多"));
+    click(QStringLiteral("📄 导入文件"));
+    m_dialog.answer({QStringLiteral("/a.txt"), QStringLiteral("/b.txt")});
+    EXPECT_EQ(m_host.calls.size(), calls) << "cancel and several paths do nothing";
+    EXPECT_EQ(m_page->message(), QString());
+
+    const std::pair<const char*, bool> paths[] = {{"/x.bmp", true},  {"/x.gif", true},
+                                                  {"/X.PNG", true},  {"/x.md", false},
+                                                  {"/x.txt", false}, {"/png", false}};
+    for (const auto& [path, image] : paths)
+        EXPECT_EQ(isImagePath(QString::fromUtf8(path)), image) << path;
+    click(QStringLiteral("⋯ 更多"));
+    click(QStringLiteral("📄 导入文件"));
+    m_dialog.answer({QStringLiteral("/notes.md")});
+    EXPECT_EQ(m_page->message(), QStringLiteral("读取中…"));
+    answer(CommandResult::success(QStringLiteral("hello there\n")));
+    m_translation.answer("你好");
+    EXPECT_EQ(m_page->result()->englishText, "hello there");
+}
+
+TEST_F(ActionBarTest, PosterOutcomeMessages) {
+    struct Case {
+        bool saveFails;
+        bool copyFails;
+        QString message;
+    };
+    const Case cases[] = {
+        {false, false, QStringLiteral("已存到「下载」 · 已复制图片")},
+        {true, false, QStringLiteral("已复制图片")},
+        {false, true, QStringLiteral("已存到「下载」")},
+        {true, true, QStringLiteral("海报生成失败")},
+    };
+    lookUp(QStringLiteral("hello"), "你好");
+    for (const Case& c : cases) {
+        m_poster.saveFails = c.saveFails;
+        m_poster.copyFails = c.copyFails;
+        click(QStringLiteral("⋯ 更多"));
+        click(QStringLiteral("🎨 生成海报"));
+        EXPECT_FALSE(m_page->menuOpen());
+        EXPECT_EQ(m_page->message(), c.message);
+        EXPECT_EQ(m_poster.saved, QStringLiteral("SIVRA-1700000000000.png"));
+    }
+}
+
+TEST_F(ActionBarTest, FavoriteButtonFollowsTheStore) {
+    lookUp(QStringLiteral("hello"), "你好");
+    click(QStringLiteral("☆ 收藏"));
+    QPushButton* done = find(QStringLiteral("★ 已收藏"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->property("done").toBool());
+    EXPECT_EQ(done->toolTip(), QStringLiteral("点击取消收藏"));
+    EXPECT_TRUE(hasFavorite(m_store, QStringLiteral("hello")));
+    click(QStringLiteral("★ 已收藏"));
+    EXPECT_FALSE(hasFavorite(m_store, QStringLiteral("hello")));
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+namespace sivra::ui {
+
+// Under the lookup view: Speak, Copy and Favorite act on the shown result,
+// More opens the menu. It shows the page's state and reports clicks.
+class ActionBar : public QWidget {
+public:
+    struct Handlers {
+        std::function<void()> speak;
+        std::function<void()> copy;
+        std::function<void()> favorite;
+        std::function<void()> more;
+    };
+
+    explicit ActionBar(Handlers handlers, QWidget* parent = nullptr);
+
+    void render(bool hasResult, bool isFavorite, bool justCopied);
+    QWidget* moreWrap() const { return m_moreWrap; }
+
+private:
+    QPushButton* m_speak = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_favorite = nullptr;
+    QWidget* m_moreWrap = nullptr;
+};
+
+// The More menu: drawn inside the popup above the More button and
+// right-aligned with it. It closes only when the page says so, never on
+// clicks elsewhere.
+class ActionMenu : public QWidget {
+public:
+    struct Handlers {
+        std::function<void()> poster;
+        std::function<void()> favorites;
+        std::function<void()> importImage;
+        std::function<void()> importFile;
+        std::function<void()> settings;
+    };
+
+    ActionMenu(Handlers handlers, QWidget* parent);
+
+    // Shows or hides the menu, placed against `anchor` (the More wrapper).
+    void render(bool open, const QWidget* anchor);
+};
+
+} // namespace sivra::ui

@@ -1,0 +1,105 @@
+#include "sivra/ui/action_bar.h"
+
+#include "sivra/ui/page_widgets.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace sivra::ui {
+namespace {
+
+constexpr int kMenuGap = 6;
+constexpr int kMenuMinWidth = 150;
+
+void setClass(QWidget* widget, const char* name, bool on) {
+    widget->setProperty(name, on);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+} // namespace
+
+ActionBar::ActionBar(Handlers handlers, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("actions"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(8);
+    auto add = [&](const QString& label, const std::function<void()>& click) {
+        QPushButton* button = styledButton(label, "act", this);
+        button->setFlat(false);
+        connect(button, &QPushButton::clicked, this, click);
+        layout->addWidget(button, 1);
+        return button;
+    };
+    m_speak = add(QStringLiteral("🔊 发音"), handlers.speak);
+    m_speak->setToolTip(QStringLiteral("朗读整句"));
+    m_copy = add(QStringLiteral("📋 复制"), handlers.copy);
+    m_favorite = add(QStringLiteral("☆ 收藏"), handlers.favorite);
+
+    m_moreWrap = new QWidget(this);
+    m_moreWrap->setObjectName(QStringLiteral("moreWrap"));
+    auto* wrap = new QHBoxLayout(m_moreWrap);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    QPushButton* more = styledButton(QStringLiteral("⋯ 更多"), "act", m_moreWrap);
+    more->setFlat(false);
+    connect(more, &QPushButton::clicked, this, handlers.more);
+    wrap->addWidget(more);
+    layout->addWidget(m_moreWrap, 1);
+}
+
+void ActionBar::render(bool hasResult, bool isFavorite, bool justCopied) {
+    for (QPushButton* button : {m_speak, m_copy, m_favorite})
+        button->setEnabled(hasResult);
+    m_copy->setText(justCopied ? QStringLiteral("已复制") : QStringLiteral("📋 复制"));
+    m_favorite->setText(isFavorite ? QStringLiteral("★ 已收藏") : QStringLiteral("☆ 收藏"));
+    m_favorite->setToolTip(isFavorite ? QStringLiteral("点击取消收藏")
+                                      : QStringLiteral("收藏生词"));
+    if (m_favorite->property("done").toBool() != isFavorite)
+        setClass(m_favorite, "done", isFavorite);
+}
+
+ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("menu"));
+    setAttribute(Qt::WA_StyledBackground);
+    setMinimumWidth(kMenuMinWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(0);
+    auto item = [&](const QString& label, const std::function<void()>& click) {
+        QPushButton* button = styledButton(label, "menuItem", this);
+        button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 10px;"));
+        connect(button, &QPushButton::clicked, this, click);
+        layout->addWidget(button);
+    };
+    auto separator = [&] {
+        auto* line = new QFrame(this);
+        line->setObjectName(QStringLiteral("menuSep"));
+        line->setFrameShape(QFrame::HLine);
+        line->setFixedHeight(1);
+        layout->addWidget(line);
+    };
+    item(QStringLiteral("🎨 生成海报"), handlers.poster);
+    item(QStringLiteral("⭐ 我的收藏"), handlers.favorites);
+    separator();
+    item(QStringLiteral("📷 导入图片（OCR）"), handlers.importImage);
+    item(QStringLiteral("📄 导入文件"), handlers.importFile);
+    separator();
+    item(QStringLiteral("⚙️ 设置"), handlers.settings);
+    hide();
+}
+
+void ActionMenu::render(bool open, const QWidget* anchor) {
+    if (!open || !anchor || !anchor->isVisible()) {
+        hide();
+        return;
+    }
+    adjustSize();
+    const QPoint anchorTopRight = anchor->mapTo(parentWidget(), anchor->rect().topRight());
+    move(anchorTopRight.x() - width() + 1, anchorTopRight.y() - kMenuGap - height());
+    show();
+    raise();
+}
+
+} // namespace sivra::ui
