@@ -1,9 +1,12 @@
 #include "sivra/ui/action_bar.h"
 
 #include "sivra/ui/page_widgets.h"
+#include "sivra/ui/style.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -88,6 +91,17 @@ ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
     separator();
     item(QStringLiteral("⚙️ 设置"), handlers.settings);
     hide();
+}
+
+void ActionMenu::paintEvent(QPaintEvent*) {
+    const Style& colours = Style::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.fillPath(card, colours.bg);
+    painter.setPen(QPen(colours.border, 1));
+    painter.drawPath(card);
 }
 
 void ActionMenu::render(bool open, const QWidget* anchor) {

@@ -48,6 +48,10 @@ public:
 
     // Shows or hides the menu, placed against `anchor` (the More wrapper).
     void render(bool open, const QWidget* anchor);
+
+protected:
+    // It lies over the lookup view, so it paints its own card.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace sivra::ui
