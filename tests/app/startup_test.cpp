@@ -26,6 +26,17 @@ protected:
         services::saveSettings(m_store, {false, QStringLiteral("Alt+F5")});
     }
 
+    // The setup step's default hotkey and the page's start, in either order.
+    void startInTheTestedOrder() {
+        if (GetParam()) {
+            m_hotkeys.registerDefault();
+            loadPage();
+        } else {
+            loadPage();
+            m_hotkeys.registerDefault();
+        }
+    }
+
     void loadPage() {
         m_page = std::make_unique<ui::PopupPage>(ui::PageContext{m_host,
                                                                  m_translation.function(),
@@ -51,27 +62,13 @@ protected:
 };
 
 TEST_P(StartupTest, AStoredHotkeySurvivesTheSetupStep) {
-    const bool setupFirst = GetParam();
-    if (setupFirst) {
-        m_hotkeys.registerDefault();
-        loadPage();
-    } else {
-        loadPage();
-        m_hotkeys.registerDefault();
-    }
+    startInTheTestedOrder();
     EXPECT_EQ(m_shortcut.registered, (Hotkey{platform::ModAlt, platform::Key::F5}));
 }
 
 TEST_P(StartupTest, WithoutAStoredChoiceTheDefaultIsHeld) {
     services::saveSettings(m_store, {});
-    const bool setupFirst = GetParam();
-    if (setupFirst) {
-        m_hotkeys.registerDefault();
-        loadPage();
-    } else {
-        loadPage();
-        m_hotkeys.registerDefault();
-    }
+    startInTheTestedOrder();
     EXPECT_EQ(m_shortcut.registered,
               (Hotkey{platform::ModControl | platform::ModShift, platform::Key::D}));
 }

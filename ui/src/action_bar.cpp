@@ -1,12 +1,10 @@
 #include "sivra/ui/action_bar.h"
 
 #include "sivra/ui/page_widgets.h"
-#include "sivra/ui/style.h"
+#include "sivra/ui/widgets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -94,14 +92,7 @@ ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
 }
 
 void ActionMenu::paintEvent(QPaintEvent*) {
-    const Style& colours = Style::current();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.fillPath(card, colours.bg);
-    painter.setPen(QPen(colours.border, 1));
-    painter.drawPath(card);
+    paintCard(*this, 10);
 }
 
 void ActionMenu::render(bool open, const QWidget* anchor) {

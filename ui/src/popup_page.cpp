@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -328,14 +327,7 @@ void PopupPage::refreshSettings() {
 }
 
 void PopupPage::paintEvent(QPaintEvent*) {
-    const Style& colours = Style::current();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter.fillPath(card, colours.bg);
-    painter.setPen(QPen(colours.border, 1));
-    painter.drawPath(card);
+    paintCard(*this, 14);
 }
 
 } // namespace sivra::ui

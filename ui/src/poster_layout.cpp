@@ -24,11 +24,11 @@ QString fromStd(const std::string& text) {
 } // namespace
 
 QFont posterFont(PosterFont which) {
-    struct Spec {
+    struct Face {
         int pixelSize;
         QFont::Weight weight;
     };
-    static constexpr Spec kSpecs[] = {
+    static constexpr Face kFaces[] = {
         {16, QFont::ExtraBold}, // Brand
         {11, QFont::DemiBold},  // Subtitle
         {16, QFont::DemiBold},  // Word
@@ -37,8 +37,8 @@ QFont posterFont(PosterFont which) {
         {14, QFont::Normal},    // Translation
         {11, QFont::Normal},    // Footer
     };
-    const Spec& spec = kSpecs[int(which)];
-    return Style::font(spec.pixelSize, spec.weight);
+    const Face& face = kFaces[int(which)];
+    return Style::font(face.pixelSize, face.weight);
 }
 
 PosterMeasure fontMeasure() {

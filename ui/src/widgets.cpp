@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWindow>
 
 namespace sivra::ui {
@@ -61,6 +62,17 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint()))
         m_doublePress = event->globalPosition();
+}
+
+void paintCard(QWidget& widget, qreal radius) {
+    const Style& colours = Style::current();
+    QPainter painter(&widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(card, colours.bg);
+    painter.setPen(QPen(colours.border, 1));
+    painter.drawPath(card);
 }
 
 } // namespace sivra::ui

@@ -5,6 +5,10 @@
 
 namespace sivra::ui {
 
+// Fills the widget with a rounded card in the page's background colour,
+// outlined in its border colour.
+void paintCard(QWidget& widget, qreal radius);
+
 // A switch: a 46 × 28 track with a round knob, accent-coloured when on.
 class ToggleSwitch : public QAbstractButton {
 public:
