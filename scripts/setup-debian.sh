@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libicu-dev libtesseract-dev tesseract-ocr-eng
+    libicu-dev libtesseract-dev tesseract-ocr-eng libpsl-dev publicsuffix
     qt6-base-dev qt6-qpa-plugins libssl3
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev

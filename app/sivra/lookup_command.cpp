@@ -41,7 +41,11 @@ std::optional<std::string> joinedText(int argc, char** argv, int first) {
 void lookUpThen(const std::string& text, std::function<void(const engine::LookupResult&)> done) {
     // Lives as long as the process: answers may still arrive while the
     // caller winds down.
-    static auto* client = new services::TranslationClient(services::loadTranslationConfig());
+    static auto* client = [] {
+        auto* created = new services::TranslationClient(services::loadTranslationConfig());
+        created->warnIfRefused();
+        return created;
+    }();
     // Started from the event loop, so a lookup that completes at once (blank
     // text) still ends the loop it runs in.
     QMetaObject::invokeMethod(

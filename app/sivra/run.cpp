@@ -83,7 +83,9 @@ int run(int argc, char** argv) {
     HostBridge host(dispatcher);
 
     // The page's own resources: translation, storage, speech.
-    services::TranslationClient translator(services::loadTranslationConfig());
+    const services::TranslationConfig translation = services::loadTranslationConfig();
+    services::TranslationClient translator(translation);
+    translator.warnIfRefused();
     services::FileKeyValueStore store;
     const auto speaker = ui::createSpeaker();
 
@@ -101,16 +103,13 @@ int run(int argc, char** argv) {
         return startupFailure(error);
     hotkeys.registerDefault();
 
-    window.setPage(new ui::PopupPage({host,
-                                      translator.translateFunction(),
-                                      store,
-                                      *speaker,
-                                      *launchAtLogin,
-                                      {},
-                                      {},
-                                      nullptr,
-                                      nullptr,
-                                      {}}));
+    window.setPage(new ui::PopupPage(
+        {.host = host,
+         .translate = translator.translateFunction(),
+         .store = store,
+         .speaker = *speaker,
+         .launchAtLogin = *launchAtLogin,
+         .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint}));
     showMainWindow(&window);
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,

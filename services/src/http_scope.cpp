@@ -2,35 +2,55 @@
 
 #include <QHostAddress>
 
+#include <libpsl.h>
+
 namespace sivra::services {
 namespace {
 
-bool isHttps(const QUrl& url) {
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+bool isScheme(const QUrl& url, const char* scheme) {
+    return url.isValid() && url.scheme() == QLatin1String(scheme) && !url.host().isEmpty();
 }
 
 bool isExactOnlyHost(const QString& host) {
     return host == QLatin1String("localhost") || !QHostAddress(host).isNull();
 }
 
+bool isLoopback(const QString& host) {
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+// The registrable domain ("example.co.uk" for "a.example.co.uk"), from the
+// system's public suffix list when installed, else the library's built-in
+// copy; empty when the host is itself a public suffix.
+QString registrableDomain(const QString& host) {
+    static const psl_ctx_t* const list = [] {
+        const psl_ctx_t* latest = psl_latest(nullptr);
+        return latest ? latest : psl_builtin();
+    }();
+    const QByteArray name = host.toLower().toUtf8();
+    const char* domain = list ? psl_registrable_domain(list, name.constData()) : nullptr;
+    return domain ? QString::fromUtf8(domain) : QString();
+}
+
 } // namespace
 
 HttpScope::HttpScope(const QUrl& endpoint) {
-    if (!isHttps(endpoint))
+    if (isScheme(endpoint, "http") && isLoopback(endpoint.host())) {
+        m_host = endpoint.host();
+        m_plainHttp = true;
+        return;
+    }
+    if (!isScheme(endpoint, "https"))
         return;
     m_host = endpoint.host();
-    if (isExactOnlyHost(m_host))
-        return;
-    // The hosting domain is the host without its first label. A two-label
-    // host ("example.com") is its own domain, so the scope never widens to
-    // a whole top-level domain.
-    const int dot = m_host.indexOf(QLatin1Char('.'));
-    const bool hasSubdomain = dot > 0 && m_host.indexOf(QLatin1Char('.'), dot + 1) > 0;
-    m_domain = hasSubdomain ? m_host.mid(dot + 1) : m_host;
+    if (!isExactOnlyHost(m_host))
+        m_domain = registrableDomain(m_host);
 }
 
 bool HttpScope::admits(const QUrl& url) const {
-    if (m_host.isEmpty() || !isHttps(url))
+    if (m_host.isEmpty())
+        return false;
+    if (!isScheme(url, "https") && !(m_plainHttp && isScheme(url, "http")))
         return false;
     const QString host = url.host();
     if (host == m_host)

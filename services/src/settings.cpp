@@ -18,12 +18,44 @@ QString settingValue(const QString& key) {
     return file.value(key).toString();
 }
 
+namespace {
+
+TranslateProvider providerNamed(const QString& name) {
+    const QString key = name.trimmed().toLower();
+    if (key.isEmpty() || key == QLatin1String("function"))
+        return TranslateProvider::Function;
+    if (key == QLatin1String("openai"))
+        return TranslateProvider::OpenAi;
+    if (key == QLatin1String("libretranslate"))
+        return TranslateProvider::LibreTranslate;
+    return TranslateProvider::Unknown;
+}
+
+} // namespace
+
+bool TranslationConfig::configured() const {
+    switch (provider) {
+    case TranslateProvider::Function:
+        return !endpoint.isEmpty();
+    case TranslateProvider::OpenAi:
+    case TranslateProvider::LibreTranslate:
+        return !baseUrl.isEmpty();
+    case TranslateProvider::Unknown:
+        break;
+    }
+    return false;
+}
+
 TranslationConfig loadTranslationConfig() {
     TranslationConfig config{settingValue(QStringLiteral("TRANSLATE_ENDPOINT")),
                              settingValue(QStringLiteral("SUPABASE_ANON_KEY")),
                              settingValue(QStringLiteral("TRANSLATE_CA_FILE"))};
     if (config.endpoint.isEmpty())
         config.endpoint = QStringLiteral(SIVRA_DEFAULT_TRANSLATE_ENDPOINT);
+    config.provider = providerNamed(settingValue(QStringLiteral("TRANSLATE_PROVIDER")));
+    config.baseUrl = settingValue(QStringLiteral("TRANSLATE_BASE_URL")).trimmed();
+    config.model = settingValue(QStringLiteral("TRANSLATE_MODEL")).trimmed();
+    config.apiKey = settingValue(QStringLiteral("TRANSLATE_API_KEY"));
     return config;
 }
 

@@ -1,11 +1,11 @@
 #include "sivra/services/translation_client.h"
 
-#include "sivra/engine/json.h"
+#include "translation_protocol.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkReply>
+
 #include <QTimer>
+#include <cstdio>
 
 namespace sivra::services {
 namespace {
@@ -18,32 +18,67 @@ QSslConfiguration sslConfiguration(const QString& caFile) {
     return ssl;
 }
 
-std::optional<QString> translationIn(const QByteArray& body) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonValue translation = document.object().value(QLatin1String("translation"));
-    if (!translation.isString())
-        return std::nullopt;
-    return translation.toString();
+// An unknown provider sends nowhere.
+QUrl endpointOf(const TranslationConfig& config, const TranslationProtocol& protocol) {
+    return config.provider == TranslateProvider::Unknown ? QUrl() : protocol.url();
+}
+
+// A control character in a header value would end the header early and
+// start another: such a key is refused, named but never shown.
+QString keyRefusal(const TranslationConfig& config) {
+    const std::pair<const char*, const QString*> keys[] = {{"SUPABASE_ANON_KEY", &config.anonKey},
+                                                           {"TRANSLATE_API_KEY", &config.apiKey}};
+    for (const auto& [name, value] : keys) {
+        for (QChar c : *value) {
+            if (c.category() == QChar::Other_Control)
+                return QStringLiteral("%1 holds control characters").arg(QLatin1String(name));
+        }
+    }
+    return {};
 }
 
 } // namespace
 
 TranslationClient::TranslationClient(TranslationConfig config, QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_endpoint(m_config.endpoint),
-      m_scope(m_endpoint), m_ssl(sslConfiguration(m_config.caFile)),
+    : QObject(parent), m_config(std::move(config)), m_protocol(makeTranslationProtocol(m_config)),
+      m_endpoint(endpointOf(m_config, *m_protocol)), m_scope(m_endpoint),
+      m_ssl(sslConfiguration(m_config.caFile)),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }) {}
+
+TranslationClient::~TranslationClient() = default;
+
+void TranslationClient::warnIfRefused() const {
+    const QString why = refusal();
+    if (!why.isEmpty())
+        std::fprintf(stderr, "[SIVRA] translation is off: %s\n", why.toLocal8Bit().constData());
+}
+
+QString TranslationClient::refusal() const {
+    if (!m_config.configured() && m_config.provider != TranslateProvider::Unknown)
+        return {};
+    if (QString keys = keyRefusal(m_config); !keys.isEmpty())
+        return keys;
+    switch (m_config.provider) {
+    case TranslateProvider::Unknown:
+        return QStringLiteral("TRANSLATE_PROVIDER is not one of function, openai, libretranslate");
+    case TranslateProvider::Function:
+        if (m_scope.admitsNothing())
+            return QStringLiteral("TRANSLATE_ENDPOINT must be an https URL");
+        break;
+    case TranslateProvider::OpenAi:
+    case TranslateProvider::LibreTranslate:
+        if (m_scope.admitsNothing())
+            return QStringLiteral("TRANSLATE_BASE_URL must be an https URL, or http on a "
+                                  "loopback address");
+        break;
+    }
+    return {};
+}
 
 QNetworkRequest TranslationClient::makeRequest(const QUrl& url) const {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    if (!m_config.anonKey.isEmpty()) {
-        const QByteArray key = m_config.anonKey.toUtf8();
-        request.setRawHeader("Authorization", "Bearer " + key);
-        request.setRawHeader("apikey", key);
-    }
+    m_protocol->addHeaders(request);
     request.setSslConfiguration(m_ssl);
     request.setTransferTimeout(m_transferTimeoutMs);
     // Every redirect is checked against the scope before it is followed.
@@ -52,26 +87,13 @@ QNetworkRequest TranslationClient::makeRequest(const QUrl& url) const {
     return request;
 }
 
-// Written by hand: the members must go out in this order, and QJsonObject
-// sorts them.
-QByteArray TranslationClient::makeBody(const QString& text, const QString& target) const {
-    const QString date = m_clock().toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
-    std::string body = "{\"text\":";
-    engine::appendJsonString(body, text.toStdString());
-    body += ",\"target\":";
-    engine::appendJsonString(body, target.toStdString());
-    body += ",\"clientDate\":";
-    engine::appendJsonString(body, date.toStdString());
-    body += '}';
-    return QByteArray::fromStdString(body);
-}
-
 void TranslationClient::translate(const QString& text, const QString& target, Callback done) {
-    if (!m_scope.admits(m_endpoint)) {
+    if (!m_scope.admits(m_endpoint) || !keyRefusal(m_config).isEmpty()) {
         failLater(std::move(done));
         return;
     }
-    QNetworkReply* reply = m_network.post(makeRequest(m_endpoint), makeBody(text, target));
+    QNetworkReply* reply =
+        m_network.post(makeRequest(m_endpoint), m_protocol->body(text, target, m_clock()));
     connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& to) {
         if (m_scope.admits(to))
             Q_EMIT reply->redirectAllowed();
@@ -90,7 +112,7 @@ void TranslationClient::finish(QNetworkReply* reply, const Callback& done) {
         done(std::nullopt);
         return;
     }
-    done(translationIn(reply->readAll()));
+    done(m_protocol->translationIn(reply->readAll()));
 }
 
 void TranslationClient::failLater(Callback done) {

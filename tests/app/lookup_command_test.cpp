@@ -168,4 +168,91 @@ TEST_F(LookupCommandTest, CommandLineMistakesExitWithStatus2) {
     EXPECT_TRUE(help.out.contains("poster [--out FILE] TEXT..."));
 }
 
+// `sivra lookup` with each provider: an English text asks for Chinese only;
+// a Chinese text asks for English, then for Chinese of that English.
+TEST(LookupCommandProviders, EachProviderGetsTheSameRequestSequence) {
+    struct Case {
+        const char* provider;
+        FakeTranslateServer::Transport transport;
+        QString basePath;
+        QByteArray requestPath;
+        std::function<QByteArray(const QString&)> answer;
+        std::function<QString(const QByteArray&)> targetOf;
+    };
+    auto chatAnswer = [](const QString& text) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("choices"),
+                                          QJsonArray{QJsonObject{
+                                              {QStringLiteral("message"),
+                                               QJsonObject{{QStringLiteral("content"), text}}}}}}})
+            .toJson(QJsonDocument::Compact);
+    };
+    auto chatTarget = [](const QByteArray& body) {
+        const QString instruction = QJsonDocument::fromJson(body)
+                                        .object()[QStringLiteral("messages")][0]
+                                        .toObject()[QStringLiteral("content")]
+                                        .toString();
+        return instruction.contains(QStringLiteral("Simplified Chinese")) ? QStringLiteral("zh")
+                                                                          : QStringLiteral("en");
+    };
+    auto libreAnswer = [](const QString& text) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("translatedText"), text}})
+            .toJson(QJsonDocument::Compact);
+    };
+    auto libreTarget = [](const QByteArray& body) {
+        return QJsonDocument::fromJson(body).object()[QStringLiteral("target")].toString();
+    };
+    const Case cases[] = {
+        {"openai", FakeTranslateServer::Transport::Plain, QStringLiteral("/v1"),
+         "/v1/chat/completions", chatAnswer, chatTarget},
+        {"libretranslate", FakeTranslateServer::Transport::Tls, QString(), "/translate",
+         libreAnswer, libreTarget},
+    };
+    QTemporaryDir home;
+    for (const Case& c : cases) {
+        FakeTranslateServer server(c.transport);
+        ASSERT_TRUE(server.start());
+        server.setResponder([&c](const FakeTranslateServer::Request& request) {
+            const bool toChinese = c.targetOf(request.body) == QLatin1String("zh");
+            return FakeTranslateServer::Reply::answer(
+                200, c.answer(toChinese ? QStringLiteral("你好，世界")
+                                        : QStringLiteral("Hello, world")));
+        });
+        for (const bool chineseInput : {false, true}) {
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+            env.remove(QStringLiteral("TRANSLATE_ENDPOINT"));
+            env.insert(QStringLiteral("TRANSLATE_PROVIDER"), QLatin1String(c.provider));
+            env.insert(QStringLiteral("TRANSLATE_BASE_URL"), server.url(c.basePath).toString());
+            env.insert(QStringLiteral("TRANSLATE_MODEL"), QStringLiteral("m"));
+            env.insert(QStringLiteral("TRANSLATE_CA_FILE"), FakeTranslateServer::caFile());
+            process.setProcessEnvironment(env);
+            const qsizetype before = server.requests().size();
+            process.start(QStringLiteral(SIVRA_BINARY),
+                          {QStringLiteral("lookup"), chineseInput
+                                                         ? QStringLiteral("你好，世界")
+                                                         : QStringLiteral("Hello, world")});
+            bool finished = false;
+            QObject::connect(&process, &QProcess::finished, [&] { finished = true; });
+            ASSERT_TRUE(waitUntil([&] { return finished; }, 30000));
+            ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+            const QJsonObject result =
+                QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+            EXPECT_EQ(result[QStringLiteral("englishText")].toString(),
+                      QStringLiteral("Hello, world"));
+            EXPECT_EQ(result[QStringLiteral("translation")].toString(),
+                      QStringLiteral("你好，世界"));
+            QStringList targets;
+            for (qsizetype i = before; i < server.requests().size(); ++i) {
+                EXPECT_EQ(server.requests()[i].path, c.requestPath);
+                targets << c.targetOf(server.requests()[i].body);
+            }
+            EXPECT_EQ(targets, chineseInput
+                                   ? QStringList({QStringLiteral("en"), QStringLiteral("zh")})
+                                   : QStringList{QStringLiteral("zh")})
+                << c.provider;
+        }
+    }
+}
+
 } // namespace

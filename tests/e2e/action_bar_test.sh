@@ -6,6 +6,8 @@ source "$(dirname "$0")/lib.sh"
 
 start_session
 start_tray
+# A translation service that refuses at once: no set-up hint moves the bar.
+export TRANSLATE_PROVIDER=libretranslate TRANSLATE_BASE_URL=http://127.0.0.1:9
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 "$SIVRA" 2>"$E2E_ROOT/err" &
 E2E_PIDS+=($!)

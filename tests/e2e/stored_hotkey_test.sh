@@ -6,6 +6,8 @@ source "$(dirname "$0")/lib.sh"
 
 start_session
 start_tray
+# A translation service that refuses at once: no set-up hint moves the bar.
+export TRANSLATE_PROVIDER=libretranslate TRANSLATE_BASE_URL=http://127.0.0.1:9
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
 settings=$XDG_DATA_HOME/SIVRA/sivra.settings.json

@@ -33,8 +33,22 @@ TEST(HttpScope, AdmitsHostsUnderTheHostingDomainOverHttpsOnly) {
         {"https://localhost/t", "https://localhost/u", true},
         {"https://localhost/t", "https://a.localhost/u", false},
         {"https://[::1]:8443/t", "https://[::1]/u", true},
-        // An endpoint that is not https admits nothing, itself included.
+        // Public suffixes: an endpoint under co.uk never admits another co.uk site.
+        {"https://abc.co.uk/t", "https://evil.co.uk/t", false},
+        {"https://abc.co.uk/t", "https://api.abc.co.uk/t", true},
+        {"https://a.b.github.io/t", "https://c.github.io/t", false},
+        {"https://a.b.github.io/t", "https://x.b.github.io/t", true},
+        // Plain http only on loopback, and only to that same host.
+        {"http://localhost:11434/v1", "http://localhost:11434/v1/chat/completions", true},
+        {"http://127.0.0.1:8080/v1", "http://127.0.0.1:9/x", true},
+        {"http://[::1]:8080/v1", "http://[::1]:8080/v1", true},
+        {"http://127.0.0.1:8080/v1", "http://127.0.0.2/x", false},
+        {"http://localhost:11434/v1", "http://evil.com/", false},
+        {"http://localhost:11434/v1", "https://evil.com/", false},
+        {"https://127.0.0.1:8443/t", "http://127.0.0.1:8443/t", false},
+        // An endpoint that is neither admits nothing, itself included.
         {"http://abc.example.co/t", "http://abc.example.co/t", false},
+        {"http://192.0.2.1/t", "http://192.0.2.1/t", false},
         {"http://abc.example.co/t", "https://abc.example.co/t", false},
         {"", "https://abc.example.co/t", false},
         {"not a url", "https://abc.example.co/t", false},

@@ -139,7 +139,7 @@ TEST_F(TranslationClientTest, RedirectsAreFollowedOnlyWithinScope) {
 
 TEST_F(TranslationClientTest, EndpointOutsideScopeIsRefusedWithoutConnecting) {
     for (const QString& endpoint :
-         {QStringLiteral("http://127.0.0.1:%1/functions/v1/translate").arg(m_server.url().port()),
+         {QStringLiteral("http://192.0.2.1:%1/functions/v1/translate").arg(m_server.url().port()),
           QString(), QStringLiteral("not a url")}) {
         TranslationClient client({endpoint, QStringLiteral("k"), FakeTranslateServer::caFile()});
         EXPECT_EQ(translate(client), std::nullopt) << endpoint.toStdString();

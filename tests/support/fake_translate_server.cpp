@@ -37,8 +37,16 @@ bool FakeTranslateServer::Request::hasHeader(const QByteArray& name) const {
     return false;
 }
 
-FakeTranslateServer::FakeTranslateServer() {
-    connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &FakeTranslateServer::accept);
+FakeTranslateServer::FakeTranslateServer(Transport transport) : m_transport(transport) {
+    connect(&server(), &QTcpServer::pendingConnectionAvailable, this, &FakeTranslateServer::accept);
+}
+
+QTcpServer& FakeTranslateServer::server() {
+    return m_transport == Transport::Tls ? static_cast<QTcpServer&>(m_server) : m_plain;
+}
+
+const QTcpServer& FakeTranslateServer::server() const {
+    return m_transport == Transport::Tls ? static_cast<const QTcpServer&>(m_server) : m_plain;
 }
 
 QString FakeTranslateServer::caFile() {
@@ -46,6 +54,8 @@ QString FakeTranslateServer::caFile() {
 }
 
 bool FakeTranslateServer::start() {
+    if (m_transport == Transport::Plain)
+        return m_plain.listen(QHostAddress::LocalHost, 0);
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setLocalCertificate(QSslCertificate(readFile(tlsFile("server.pem")), QSsl::Pem));
     ssl.setPrivateKey(QSslKey(readFile(tlsFile("server.key")), QSsl::Rsa, QSsl::Pem));
@@ -56,7 +66,11 @@ bool FakeTranslateServer::start() {
 }
 
 QUrl FakeTranslateServer::url(const QString& path) const {
-    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    const char* scheme = m_transport == Transport::Tls ? "https" : "http";
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(QLatin1String(scheme))
+                    .arg(server().serverPort())
+                    .arg(path));
 }
 
 void FakeTranslateServer::enqueueTranslation(const QString& translation) {
@@ -65,18 +79,18 @@ void FakeTranslateServer::enqueueTranslation(const QString& translation) {
 }
 
 void FakeTranslateServer::accept() {
-    while (m_server.hasPendingConnections()) {
-        auto* socket = qobject_cast<QSslSocket*>(m_server.nextPendingConnection());
+    while (server().hasPendingConnections()) {
+        QTcpSocket* socket = server().nextPendingConnection();
         if (!socket)
             continue;
         socket->setProperty("buffer", QByteArray());
-        connect(socket, &QSslSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
 
 // Parses one HTTP/1.1 request once its head and Content-Length body are in.
-void FakeTranslateServer::readFrom(QSslSocket* socket) {
+void FakeTranslateServer::readFrom(QTcpSocket* socket) {
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     socket->setProperty("buffer", buffer);
     const int headEnd = buffer.indexOf("\r\n\r\n");
@@ -112,7 +126,7 @@ void FakeTranslateServer::readFrom(QSslSocket* socket) {
     QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] { respond(socket, reply); });
 }
 
-void FakeTranslateServer::respond(QSslSocket* socket, const Reply& reply) {
+void FakeTranslateServer::respond(QTcpSocket* socket, const Reply& reply) {
     if (reply.behaviour == Behaviour::Hang)
         return;
     if (reply.behaviour == Behaviour::Reset) {

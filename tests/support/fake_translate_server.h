@@ -12,12 +12,13 @@
 #include <deque>
 #include <functional>
 
-class QSslSocket;
+class QTcpSocket;
 
 namespace sivra::testing {
 
-// A loopback HTTPS stand-in for the translation function. It records every
-// request and answers each from a queue; an empty queue answers 500.
+// A loopback HTTPS (or, for local model servers, plain HTTP) stand-in for a
+// translation or recognition service. It records every request and answers
+// each from a queue; an empty queue answers 500.
 class FakeTranslateServer : public QObject {
 public:
     enum class Behaviour { Answer, Hang, Reset };
@@ -49,7 +50,9 @@ public:
         bool hasHeader(const QByteArray& name) const;
     };
 
-    FakeTranslateServer();
+    enum class Transport { Tls, Plain };
+
+    explicit FakeTranslateServer(Transport transport = Transport::Tls);
 
     // Listens on 127.0.0.1 on a free port; false when TLS setup failed.
     bool start();
@@ -68,10 +71,14 @@ public:
 
 private:
     void accept();
-    void readFrom(QSslSocket* socket);
-    void respond(QSslSocket* socket, const Reply& reply);
+    void readFrom(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const Reply& reply);
+    QTcpServer& server();
+    const QTcpServer& server() const;
 
+    Transport m_transport;
     QSslServer m_server;
+    QTcpServer m_plain;
     std::deque<Reply> m_replies;
     std::function<Reply(const Request&)> m_responder;
     QList<Request> m_requests;

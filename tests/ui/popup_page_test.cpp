@@ -32,7 +32,8 @@ protected:
                                 [this](const QString& text) {
                                     m_copied << text;
                                     return !m_clipboardFails;
-                                }},
+                                },
+                                m_hint},
                                m_window.get());
         m_page->resize(440, 340);
         m_window->show();
@@ -65,6 +66,7 @@ protected:
     FakePosterOutput m_posterOutput;
     QStringList m_copied;
     bool m_clipboardFails = false;
+    QString m_hint;
     std::unique_ptr<QWidget> m_window;
     PopupPage* m_page = nullptr;
 };
@@ -330,6 +332,18 @@ TEST_F(PopupPageTest, RefusedCombinationKeepsTheOldHotkey) {
     EXPECT_EQ(m_page->settings().hotkey, kDefaultHotkey);
     EXPECT_FALSE(m_store.get(kSettingsKey).has_value());
     EXPECT_EQ(m_page->message(), QStringLiteral("该热键不可用，换一个"));
+}
+
+TEST_F(PopupPageTest, WithoutTranslationTheFirstLookupSaysHowToSetItUp) {
+    m_hint = kNoTranslationHint;
+    m_host.listeners.clear(); // the first page goes with its window
+    createPage();
+    lookUp(QStringLiteral("Hello"), std::nullopt);
+    EXPECT_EQ(m_page->message(), kNoTranslationHint);
+    EXPECT_TRUE(m_page->resultView()->translationIsError()) << "the line keeps its text";
+    m_clock.advance(2600);
+    lookUp(QStringLiteral("Again"), std::nullopt);
+    EXPECT_EQ(m_page->message(), QString()) << "only once";
 }
 
 } // namespace

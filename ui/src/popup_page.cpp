@@ -171,6 +171,10 @@ void PopupPage::finishLookup(engine::LookupResult result) {
     if (eventLogEnabled())
         logEvent(QStringLiteral("result"), resultJson(*m_result));
     refresh();
+    if (!m_hintShown && !m_context.translationHint.isEmpty()) {
+        m_hintShown = true;
+        showMessage(m_context.translationHint);
+    }
 }
 
 void PopupPage::showMessage(const QString& text) {

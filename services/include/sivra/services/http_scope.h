@@ -5,20 +5,25 @@
 
 namespace sivra::services {
 
-// Where the translation client may send requests: https URLs on the
-// endpoint's host or under its hosting domain (an endpoint on
-// abc.example.co admits any *.example.co). An endpoint given as an IP
-// address or "localhost" admits only that exact host. An endpoint that is
-// not a valid https URL admits nothing.
+// Where a translation client may send requests: https URLs on the
+// endpoint's host or under its registrable domain by the public suffix list
+// (an endpoint on abc.example.co admits any *.example.co; one on abc.co.uk
+// admits only *.abc.co.uk, never another *.co.uk). An endpoint given as an
+// IP address or "localhost" admits only that exact host. Local model servers
+// speak plain http: an http endpoint on a loopback address (127.0.0.0/8,
+// ::1, localhost) admits that host over http or https. Any other endpoint
+// admits nothing.
 class HttpScope {
 public:
     explicit HttpScope(const QUrl& endpoint);
 
     bool admits(const QUrl& url) const;
+    bool admitsNothing() const { return m_host.isEmpty(); }
 
 private:
     QString m_host;   // empty: nothing is admitted
     QString m_domain; // empty: only m_host is admitted
+    bool m_plainHttp = false;
 };
 
 } // namespace sivra::services

@@ -15,10 +15,22 @@ QString configFilePath();
 // The value of `key`, or an empty string when neither source has it.
 QString settingValue(const QString& key);
 
+// The service that translates, by TRANSLATE_PROVIDER: "function" (the
+// default), "openai" (chat completions, as local model servers offer them)
+// or "libretranslate".
+enum class TranslateProvider { Function, OpenAi, LibreTranslate, Unknown };
+
 struct TranslationConfig {
     QString endpoint; // TRANSLATE_ENDPOINT: full https URL of the translation function
     QString anonKey;  // SUPABASE_ANON_KEY: service token; may be empty
     QString caFile;   // TRANSLATE_CA_FILE: extra trusted authorities (PEM); may be empty
+    TranslateProvider provider = TranslateProvider::Function;
+    QString baseUrl{}; // TRANSLATE_BASE_URL: the openai or libretranslate server
+    QString model{};   // TRANSLATE_MODEL: the openai model
+    QString apiKey{};  // TRANSLATE_API_KEY: optional key of those two
+
+    // Whether anything was set up to translate with.
+    bool configured() const;
 };
 
 TranslationConfig loadTranslationConfig();

@@ -10,13 +10,18 @@
 #include <QSslConfiguration>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkReply;
 
 namespace sivra::services {
 
-// Sends one text to the translation function and hands back its translation,
+class TranslationProtocol;
+
+// Sends one text to the configured translation service (the translation
+// function, a chat-completions server or LibreTranslate) and hands back its
+// translation,
 // or none on any failure. Failures are silent by design: the caller decides
 // what the user sees. Callbacks run on the thread that owns the client, always
 // after translate() has returned, and never after the client is destroyed.
@@ -28,6 +33,13 @@ public:
     static constexpr int kDefaultTransferTimeoutMs = 20000;
 
     explicit TranslationClient(TranslationConfig config, QObject* parent = nullptr);
+    ~TranslationClient() override;
+
+    // Why requests cannot go anywhere (an unknown provider, an address
+    // outside the allowed schemes), or empty. Never contains a key.
+    QString refusal() const;
+    // One line on standard error when refusal() is not empty.
+    void warnIfRefused() const;
 
     // For tests: the clock that dates requests, and a shorter time-out.
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -40,11 +52,11 @@ public:
 
 private:
     QNetworkRequest makeRequest(const QUrl& url) const;
-    QByteArray makeBody(const QString& text, const QString& target) const;
     void finish(QNetworkReply* reply, const Callback& done);
     void failLater(Callback done);
 
     TranslationConfig m_config;
+    std::unique_ptr<TranslationProtocol> m_protocol;
     QUrl m_endpoint;
     HttpScope m_scope;
     QSslConfiguration m_ssl;

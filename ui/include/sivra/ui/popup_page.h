@@ -38,6 +38,9 @@ bool isImagePath(const QString& path);
 // per line, trimmed at both ends.
 QString copyTextOf(const engine::LookupResult& result);
 
+inline const QString kNoTranslationHint =
+    QStringLiteral("未设置翻译服务：在 ~/.config/SIVRA/sivra.conf 中设置 TRANSLATE_PROVIDER");
+
 // What the page needs from outside, so tests can give it fakes.
 struct PageContext {
     Host& host;
@@ -46,14 +49,17 @@ struct PageContext {
     Speaker& speaker;
     platform::LaunchAtLogin& launchAtLogin;
     // Runs `task` after `milliseconds` on the page's thread (QTimer when unset).
-    std::function<void(int milliseconds, std::function<void()> task)> schedule;
+    std::function<void(int milliseconds, std::function<void()> task)> schedule{};
     // Milliseconds since the epoch (the system clock when unset).
-    std::function<qint64()> now;
+    std::function<qint64()> now{};
     // The file-open dialog, the poster's destinations and the clipboard's
     // text write; the system's when unset.
     FileDialog* dialog = nullptr;
     PosterOutput* posterOutput = nullptr;
-    std::function<bool(const QString& text)> copyText;
+    std::function<bool(const QString& text)> copyText{};
+    // Shown in the message line after the first lookup, when translation
+    // is not set up, so nobody goes looking for a network fault.
+    QString translationHint{};
 };
 
 // The popup page: everything drawn inside the window "main". It reaches the
@@ -125,6 +131,7 @@ private:
     bool m_isFavorite = false;
     bool m_justCopied = false;
     bool m_menuOpen = false;
+    bool m_hintShown = false;
     View m_view = View::Lookup;
     QList<Favorite> m_favorites;
     QString m_message;
