@@ -20,8 +20,11 @@ void SelectionCapture::start() {
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([this, source = m_source, done] {
         const QByteArray captured = source->capture().toUtf8();
-        const std::string_view trimmed =
-            engine::trimUnicodeWhiteSpace({captured.constData(), std::size_t(captured.size())});
+        // A selection of many megabytes (a whole log file) would hold the
+        // page for seconds and its memory for good; the start of it is what
+        // anyone reads.
+        const std::string_view trimmed = engine::trimUnicodeWhiteSpace(engine::truncateAtWhiteSpace(
+            {captured.constData(), std::size_t(captured.size())}, kMaxCapturedBytes));
         if (!trimmed.empty()) {
             const QString text = QString::fromUtf8(trimmed.data(), qsizetype(trimmed.size()));
             QMetaObject::invokeMethod(

@@ -20,6 +20,9 @@ namespace sivra::app {
 // clipboard read never hold the event loop; captures may overlap.
 class SelectionCapture : public QObject {
 public:
+    // The most of a selection handed to the page, in UTF-8 bytes.
+    static constexpr std::size_t kMaxCapturedBytes = 1024 * 1024;
+
     SelectionCapture(std::shared_ptr<platform::SelectionSource> source, MainWindow& window,
                      HostBridge& host);
     ~SelectionCapture() override; // waits for running captures

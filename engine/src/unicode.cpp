@@ -157,6 +157,27 @@ std::string_view trimUnicodeWhiteSpace(std::string_view text) noexcept {
     return trimWhere(text, isUnicodeWhiteSpace);
 }
 
+std::string_view truncateAtWhiteSpace(std::string_view text, std::size_t maxBytes) noexcept {
+    if (text.size() <= maxBytes)
+        return text;
+    // Back over continuation bytes to the start of the character that did
+    // not fit.
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    // A cut just before white space already ends a word.
+    std::size_t next = cut;
+    if (isUnicodeWhiteSpace(decodeUtf8(text, next)))
+        return text.substr(0, cut);
+    std::size_t lastSpace = std::string_view::npos;
+    for (std::size_t pos = 0; pos < cut;) {
+        const std::size_t start = pos;
+        if (isUnicodeWhiteSpace(decodeUtf8(text, pos)) && pos <= cut)
+            lastSpace = start;
+    }
+    return text.substr(0, lastSpace == std::string_view::npos ? cut : lastSpace);
+}
+
 bool isCjk(char32_t c) noexcept {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3040 && c <= 0x30FF) ||
            (c >= 0xAC00 && c <= 0xD7AF);

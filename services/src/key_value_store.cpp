@@ -3,6 +3,7 @@
 #include "sivra/services/atomic_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace sivra::services {
@@ -18,11 +19,21 @@ QString FileKeyValueStore::pathOf(const QString& key) const {
     return m_folder + QLatin1Char('/') + key + QStringLiteral(".json");
 }
 
+// Only a regular file of sensible size is read: a FIFO would block the page
+// in open(), a link to /dev/zero would never end. Anything else reads as
+// nothing stored (the defaults), and stays as it is until the next change.
 std::optional<QString> FileKeyValueStore::get(const QString& key) const {
-    QFile file(pathOf(key));
+    const QString path = pathOf(key);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxValueBytes)
+        return std::nullopt;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.read(kMaxValueBytes + 1);
+    if (bytes.size() > kMaxValueBytes)
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
 }
 
 bool FileKeyValueStore::set(const QString& key, const QString& value) {

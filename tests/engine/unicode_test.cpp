@@ -74,6 +74,28 @@ TEST(CharacterClasses, TrimUnicodeWhiteSpaceDiffersFromSeparators) {
     EXPECT_EQ(trimSeparators("\ufeffa\u0085"), "a\u0085");
 }
 
+TEST(TruncateAtWhiteSpace, NeverSplitsACharacterOrAWord) {
+    struct Case {
+        std::string_view text;
+        std::size_t max;
+        std::string_view kept;
+    };
+    const Case cases[] = {
+        {"short", 10, "short"},
+        {"hello world again", 12, "hello world"},
+        {"hello world", 11, "hello world"},
+        {"helloworld", 5, "hello"}, // no white space: cut at the limit
+        {"ab你好", 4, "ab"},        // not inside 你
+        {"你好", 4, "你"},
+        {"one　two three", 8, "one"},      // U+3000 counts as white space
+        {"one　two three", 9, "one　two"}, // the cut falls before a space
+        {"", 0, ""},
+        {"abc", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sivra::engine::truncateAtWhiteSpace(c.text, c.max), c.kept) << c.text;
+}
+
 TEST(LowerKept, KeepsOnlyTheChosenAlphabet) {
     struct Case {
         const char* text;

@@ -2,6 +2,7 @@
 #include "sivra/services/stores.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <random>
+#include <sys/stat.h>
 
 using namespace sivra::services;
 
@@ -110,6 +113,35 @@ TEST(FileStore, RoundTripsAndReportsFailedWrites) {
 
 // Killing a writer at any moment leaves the old or the new value, never a
 // mix or a truncated file.
+TEST(FileStore, OnlyRegularFilesOfSensibleSizeAreRead) {
+    QTemporaryDir dir;
+    FileKeyValueStore store(dir.path());
+    const QString path = store.pathOf(kSettingsKey);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"link to /dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"oversized",
+         [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(FileKeyValueStore::kMaxValueBytes + 1));
+         }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        EXPECT_EQ(store.get(kSettingsKey), std::nullopt) << c.name;
+        EXPECT_EQ(loadSettings(store), Settings{}) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(path) || QFileInfo(path).isSymLink()) << "left in place";
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
+}
+
 TEST(FileStore, KillMinusNineNeverLeavesABrokenFile) {
     QTemporaryDir dir;
     std::mt19937 random(12345);

@@ -156,16 +156,21 @@ TEST_F(PopupPageTest, LookupClearsTheMessageAtOnce) {
     EXPECT_EQ(m_page->message(), QString());
 }
 
-TEST_F(PopupPageTest, OverlappingLookupsShowTheLastToEnd) {
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("你好"));    // waits for English
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye")); // waits for Chinese
+TEST_F(PopupPageTest, OverlappingLookupsShowTheNewest) {
+    bool firstDone = false;
+    m_page->runLookup(QStringLiteral("你好"), [&] { firstDone = true; }); // waits for English
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye"));       // waits for Chinese
     ASSERT_EQ(m_translation.pending.size(), 2u);
     m_translation.answer("Hello"); // first lookup's English; its Chinese is asked next
-    m_translation.answer("再见");  // second lookup ends
-    EXPECT_FALSE(m_page->busy()) << "busy clears when the first lookup ends";
+    EXPECT_TRUE(m_page->busy()) << "busy until the newest lookup ends";
+    m_translation.answer("再见"); // the newest lookup ends
+    EXPECT_FALSE(m_page->busy());
     EXPECT_EQ(m_page->result()->englishText, "Goodbye");
-    m_translation.answer("你好"); // first lookup ends last
-    EXPECT_EQ(m_page->result()->englishText, "Hello");
+    const int spoken = int(m_speaker.spoken.size());
+    m_translation.answer("你好"); // the older lookup ends last: dropped
+    EXPECT_EQ(m_page->result()->englishText, "Goodbye");
+    EXPECT_EQ(int(m_speaker.spoken.size()), spoken) << "the dropped result is not spoken";
+    EXPECT_TRUE(firstDone) << "its caller still completes";
 }
 
 TEST_F(PopupPageTest, AutoSpeakFollowsTheStoredSetting) {

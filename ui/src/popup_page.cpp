@@ -149,17 +149,20 @@ void PopupPage::runLookup(const QString& text, std::function<void()> done) {
     m_message.clear();
     refresh();
     QPointer<PopupPage> self(this);
+    const quint64 lookup = ++m_newestLookup;
     engine::lookupText(m_context.translate, trimmed.toStdString(),
-                       [self, done = std::move(done)](engine::LookupResult result) {
+                       [self, lookup, done = std::move(done)](engine::LookupResult result) {
                            if (!self)
                                return;
-                           self->finishLookup(std::move(result));
+                           self->finishLookup(lookup, std::move(result));
                            if (done)
                                done();
                        });
 }
 
-void PopupPage::finishLookup(engine::LookupResult result) {
+void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
+    if (lookup != m_newestLookup)
+        return;
     m_result = std::move(result);
     m_isFavorite = hasFavorite(m_context.store, QString::fromStdString(m_result->englishText));
     // The stored record, not the page's copy: a failed save keeps speaking

@@ -28,6 +28,11 @@ bool isUnicodeWhiteSpace(char32_t c) noexcept;
 // `text` without White_Space characters at its start and end.
 std::string_view trimUnicodeWhiteSpace(std::string_view text) noexcept;
 
+// At most `maxBytes` of `text`: cut at a character boundary, then back to
+// the last White_Space character before the cut when there is one, so no
+// word is split. `text` itself when it fits.
+std::string_view truncateAtWhiteSpace(std::string_view text, std::size_t maxBytes) noexcept;
+
 // `text` without the separators at its start and end.
 std::string_view trimSeparators(std::string_view text) noexcept;
 

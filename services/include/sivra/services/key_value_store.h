@@ -21,6 +21,9 @@ public:
 // at any moment leaves either the old or the new value, never a mix.
 class FileKeyValueStore final : public KeyValueStore {
 public:
+    // A larger stored value reads as none (500 favorites take well under 1 MiB).
+    static constexpr qint64 kMaxValueBytes = 16 * 1024 * 1024;
+
     explicit FileKeyValueStore(QString folder = defaultFolder());
 
     static QString defaultFolder(); // QStandardPaths::AppDataLocation

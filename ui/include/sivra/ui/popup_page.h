@@ -109,7 +109,7 @@ private:
     QWidget* buildTitleBar();
     void refresh();
     void refreshSettings();
-    void finishLookup(engine::LookupResult result);
+    void finishLookup(quint64 lookup, engine::LookupResult result);
     void record(QKeyEvent* event);
     void applyRecordedHotkey(const QString& accelerator, const CommandResult& answer);
     void removeFavoriteEntry(const QString& text);
@@ -124,10 +124,11 @@ private:
     PageContext m_context;
 
     std::optional<engine::LookupResult> m_result;
-    // Lookups are neither queued nor cancelled: each one that ends shows its
-    // result and clears `busy`, so the last to end stays shown and `busy`
-    // clears when the first ends.
+    // Lookups are neither queued nor cancelled, but only the newest one is
+    // shown: an older one that ends later is dropped (its caller still hears
+    // that it ended), and `busy` lasts until the newest ends.
     bool m_busy = false;
+    quint64 m_newestLookup = 0;
     bool m_isFavorite = false;
     bool m_justCopied = false;
     bool m_menuOpen = false;
