@@ -44,6 +44,9 @@ void lookUpThen(const std::string& text, std::function<void(const engine::Lookup
     static auto* client = [] {
         auto* created = new services::TranslationClient(services::loadTranslationConfig());
         created->warnIfRefused();
+        created->setFailureReporter([](const QString& why) {
+            std::fprintf(stderr, "sivra: translation failed: %s\n", why.toLocal8Bit().constData());
+        });
         return created;
     }();
     // Started from the event loop, so a lookup that completes at once (blank

@@ -3,6 +3,8 @@
 #include "sivra/services/file_commands.h"
 #include "sivra/services/settings.h"
 
+#include "reply_limits.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QHttpMultiPart>
@@ -11,6 +13,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QThreadPool>
+
+#include <algorithm>
 
 namespace sivra::services {
 namespace {
@@ -72,6 +76,7 @@ OcrConfig loadOcrConfig() {
     const QString languages = settingValue(QStringLiteral("OCR_LANGUAGES")).trimmed();
     if (!languages.isEmpty())
         config.languages = languages;
+    config.requestTimeoutMs = requestTimeoutMs();
     config.helper = settingValue(QStringLiteral("SIVRA_OCR_HELPER"));
     if (config.helper.isEmpty())
         config.helper = defaultHelper();
@@ -112,8 +117,11 @@ void OcrService::recogniseBytes(const QString& path, QByteArray bytes, OcrCallba
 
 void OcrService::sendToService(const QString& path, const QByteArray& bytes, OcrCallback done) {
     const QUrl endpoint(m_config.endpoint, QUrl::StrictMode);
+    const bool keyIsHeaderSafe =
+        std::none_of(m_config.apiKey.cbegin(), m_config.apiKey.cend(),
+                     [](QChar c) { return c.category() == QChar::Other_Control; });
     if (!endpoint.isValid() || endpoint.scheme() != QLatin1String("https") ||
-        endpoint.host().isEmpty()) {
+        endpoint.host().isEmpty() || !keyIsHeaderSafe) {
         done({false,
               {},
               m_config.endpoint.isEmpty()
@@ -135,6 +143,7 @@ void OcrService::sendToService(const QString& path, const QByteArray& bytes, Ocr
     QHttpMultiPart* form = ocrForm(path, bytes);
     QNetworkReply* reply = network->post(request, form);
     form->setParent(reply);
+    limitReply(reply, m_config.maxAnswerBytes, m_config.requestTimeoutMs);
     auto refusedRedirect = std::make_shared<bool>(false);
     connect(reply, &QNetworkReply::redirected, reply,
             [reply, endpoint, refusedRedirect](const QUrl& to) {
@@ -155,7 +164,7 @@ void OcrService::sendToService(const QString& path, const QByteArray& bytes, Ocr
                 done({false, {}, sendError(endpoint, true)});
             } else if (!status.isValid()) {
                 done({false, {}, sendError(endpoint)});
-            } else if (transportFailed(reply->error())) {
+            } else if (transportFailed(reply->error()) || !limitReached(reply).isEmpty()) {
                 done({false, {}, QStringLiteral("error decoding response body")});
             } else {
                 done(parseOcrAnswer(reply->readAll()));

@@ -33,6 +33,12 @@ TranslateProvider providerNamed(const QString& name) {
 
 } // namespace
 
+int requestTimeoutMs() {
+    bool ok = false;
+    const double seconds = settingValue(QStringLiteral("REQUEST_TIMEOUT")).trimmed().toDouble(&ok);
+    return ok && seconds > 0 && seconds < 86400 ? int(seconds * 1000) : kDefaultRequestTimeoutMs;
+}
+
 bool TranslationConfig::configured() const {
     switch (provider) {
     case TranslateProvider::Function:
@@ -56,6 +62,7 @@ TranslationConfig loadTranslationConfig() {
     config.baseUrl = settingValue(QStringLiteral("TRANSLATE_BASE_URL")).trimmed();
     config.model = settingValue(QStringLiteral("TRANSLATE_MODEL")).trimmed();
     config.apiKey = settingValue(QStringLiteral("TRANSLATE_API_KEY"));
+    config.requestTimeoutMs = requestTimeoutMs();
     return config;
 }
 

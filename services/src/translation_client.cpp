@@ -1,5 +1,6 @@
 #include "sivra/services/translation_client.h"
 
+#include "reply_limits.h"
 #include "translation_protocol.h"
 
 #include <QNetworkReply>
@@ -89,11 +90,14 @@ QNetworkRequest TranslationClient::makeRequest(const QUrl& url) const {
 
 void TranslationClient::translate(const QString& text, const QString& target, Callback done) {
     if (!m_scope.admits(m_endpoint) || !keyRefusal(m_config).isEmpty()) {
+        if (m_config.configured())
+            report(QStringLiteral("refused: %1").arg(refusal()));
         failLater(std::move(done));
         return;
     }
     QNetworkReply* reply =
         m_network.post(makeRequest(m_endpoint), m_protocol->body(text, target, m_clock()));
+    limitReply(reply, m_maxAnswerBytes, m_config.requestTimeoutMs);
     connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& to) {
         if (m_scope.admits(to))
             Q_EMIT reply->redirectAllowed();
@@ -108,11 +112,21 @@ void TranslationClient::finish(QNetworkReply* reply, const Callback& done) {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int code = status.isValid() ? status.toInt() : 0;
-    if (reply->error() != QNetworkReply::NoError || code < 200 || code > 299) {
+    if (reply->error() != QNetworkReply::NoError || code < 200 || code > 299 ||
+        !limitReached(reply).isEmpty()) {
+        report(failureOf(reply));
         done(std::nullopt);
         return;
     }
-    done(m_protocol->translationIn(reply->readAll()));
+    auto translation = m_protocol->translationIn(reply->readAll());
+    if (!translation)
+        report(failureOf(reply));
+    done(std::move(translation));
+}
+
+void TranslationClient::report(const QString& failure) const {
+    if (m_reportFailure)
+        m_reportFailure(failure);
 }
 
 void TranslationClient::failLater(Callback done) {

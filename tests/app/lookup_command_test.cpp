@@ -103,6 +103,7 @@ TEST_F(LookupCommandTest, FailedTranslationStillGivesAResult) {
     m_server.enqueue(FakeTranslateServer::Reply::answer(503, "{}"));
     auto outcome = run({QStringLiteral("Hello")});
     ASSERT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "sivra: translation failed: HTTP status 503\n");
     EXPECT_EQ(outcome.out, QByteArray(R"({"sourceText":"Hello","englishText":"Hello",)"
                                       R"("words":[{"raw":"Hello","clean":"hello",)"
                                       R"("phonetic":"/həˈloʊ/"}]})"

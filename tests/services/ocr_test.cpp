@@ -232,4 +232,23 @@ TEST_F(OcrServiceTest, TheKeyGoesOnlyToAnHttpsEndpoint) {
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
+TEST_F(OcrServiceTest, AnswersPastTheCeilingOrTheDeadlineAreAbandoned) {
+    OcrConfig bounded = config();
+    bounded.maxAnswerBytes = 1024 * 1024;
+    bounded.requestTimeoutMs = 800;
+    const QString path = file(QStringLiteral("a.png"), "png");
+    m_server.setResponder([](const auto&) {
+        return Reply::answer(200, R"({"ParsedResults":[{"ParsedText":")" +
+                                      QByteArray(2 * 1024 * 1024, 'x') + R"("}]})");
+    });
+    EXPECT_EQ(recognise(path, bounded).error, QStringLiteral("error decoding response body"));
+    m_server.setResponder([](const auto&) { return Reply::drip(R"({"ParsedResults":[]})", 100); });
+    EXPECT_EQ(recognise(path, bounded).error, QStringLiteral("error decoding response body"));
+    OcrConfig injected = config();
+    injected.apiKey = QStringLiteral("K1\r\nX-Injected: yes");
+    EXPECT_EQ(recognise(path, injected).error,
+              QStringLiteral("builder error for url (%1)").arg(injected.endpoint));
+    EXPECT_EQ(m_server.requests().size(), 2) << "the CR/LF key sent nothing";
+}
+
 } // namespace

@@ -231,3 +231,48 @@ TEST(TranslationConfigured, OnlyWhenTheProviderHasItsAddress) {
 }
 
 } // namespace
+
+namespace {
+
+// Bounds on what comes back: size, overall time, and the reasons reported.
+TEST(TranslationLimits, OversizedAndDrippingAnswersFailWithAReason) {
+    FakeTranslateServer server;
+    ASSERT_TRUE(server.start());
+    TranslationConfig config{server.url().toString(), {}, FakeTranslateServer::caFile()};
+    config.requestTimeoutMs = 800;
+    struct Case {
+        Reply reply;
+        QString reason;
+    };
+    const QByteArray huge = R"({"translation":")" + QByteArray(2 * 1024 * 1024, 'x') + R"("})";
+    const Case cases[] = {
+        {Reply::answer(200, huge), QStringLiteral("the answer is larger than 1048576 bytes")},
+        {Reply::drip(R"({"translation":"slow"})", 100),
+         QStringLiteral("no complete answer within 0.8 s")},
+        {Reply::answer(503, "{}"), QStringLiteral("HTTP status 503")},
+        {Reply::answer(200, "{}"), QStringLiteral("the answer held no translation")},
+    };
+    for (const Case& c : cases) {
+        TranslationClient client(config);
+        client.setMaxAnswerBytes(1024 * 1024);
+        QStringList reasons;
+        client.setFailureReporter([&](const QString& why) { reasons << why; });
+        server.setResponder([reply = c.reply](const auto&) { return reply; });
+        EXPECT_EQ(translateOnce(client, QStringLiteral("x"), QStringLiteral("English")),
+                  std::nullopt);
+        EXPECT_EQ(reasons, QStringList{c.reason});
+    }
+}
+
+TEST(TranslationLimits, AnUntrustedCertificateIsNamed) {
+    FakeTranslateServer server;
+    ASSERT_TRUE(server.start());
+    TranslationClient client({server.url().toString(), {}, {}});
+    QStringList reasons;
+    client.setFailureReporter([&](const QString& why) { reasons << why; });
+    EXPECT_EQ(translateOnce(client, QStringLiteral("x"), QStringLiteral("English")), std::nullopt);
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("TLS: "))) << reasons[0].toStdString();
+}
+
+} // namespace

@@ -139,6 +139,21 @@ void FakeTranslateServer::respond(QTcpSocket* socket, const Reply& reply) {
                       "Connection: close\r\n";
     if (!reply.location.isEmpty())
         head += "Location: " + reply.location + "\r\n";
+    if (reply.behaviour == Behaviour::Drip) {
+        socket->write(head + "\r\n");
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = reply.body] {
+            if (*sent == body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(reply.delayMs);
+        return;
+    }
     socket->write(head + "\r\n" + reply.body);
     socket->disconnectFromHost();
 }

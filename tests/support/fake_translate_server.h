@@ -21,7 +21,7 @@ namespace sivra::testing {
 // each from a queue; an empty queue answers 500.
 class FakeTranslateServer : public QObject {
 public:
-    enum class Behaviour { Answer, Hang, Reset };
+    enum class Behaviour { Answer, Hang, Reset, Drip };
 
     struct Reply {
         int status = 200;
@@ -38,6 +38,10 @@ public:
         }
         static Reply hang() { return {200, {}, 0, Behaviour::Hang, {}}; }
         static Reply reset() { return {200, {}, 0, Behaviour::Reset, {}}; }
+        // The head at once, then the body one byte every `intervalMs`.
+        static Reply drip(QByteArray body, int intervalMs) {
+            return {200, std::move(body), intervalMs, Behaviour::Drip, {}};
+        }
     };
 
     struct Request {

@@ -19,6 +19,8 @@ struct OcrConfig {
     QString languages = QStringLiteral("eng"); // OCR_LANGUAGES, Tesseract's "eng+chi_sim" form
     QString helper;                            // the Tesseract helper executable
     int stallMs = 60000;                       // a transfer silent this long is abandoned
+    int requestTimeoutMs = 120000;             // REQUEST_TIMEOUT: no call lasts longer
+    qint64 maxAnswerBytes = 4 * 1024 * 1024;   // a larger answer is not read
 };
 
 OcrConfig loadOcrConfig();

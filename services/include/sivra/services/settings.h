@@ -20,6 +20,11 @@ QString settingValue(const QString& key);
 // or "libretranslate".
 enum class TranslateProvider { Function, OpenAi, LibreTranslate, Unknown };
 
+inline constexpr int kDefaultRequestTimeoutMs = 60000;
+
+// REQUEST_TIMEOUT in milliseconds (a positive number of seconds), else 60 s.
+int requestTimeoutMs();
+
 struct TranslationConfig {
     QString endpoint; // TRANSLATE_ENDPOINT: full https URL of the translation function
     QString anonKey;  // SUPABASE_ANON_KEY: service token; may be empty
@@ -28,6 +33,9 @@ struct TranslationConfig {
     QString baseUrl{}; // TRANSLATE_BASE_URL: the openai or libretranslate server
     QString model{};   // TRANSLATE_MODEL: the openai model
     QString apiKey{};  // TRANSLATE_API_KEY: optional key of those two
+    // REQUEST_TIMEOUT (seconds): no request lasts longer, however steadily
+    // its answer drips.
+    int requestTimeoutMs = kDefaultRequestTimeoutMs;
 
     // Whether anything was set up to translate with.
     bool configured() const;

@@ -44,6 +44,13 @@ public:
     // For tests: the clock that dates requests, and a shorter time-out.
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
+    // Answers larger than this are abandoned (4 MiB by default).
+    void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
+    // Told why each failed request failed (status, TLS, time, size, scope);
+    // the text never holds a key.
+    void setFailureReporter(std::function<void(const QString&)> report) {
+        m_reportFailure = std::move(report);
+    }
 
     void translate(const QString& text, const QString& target, Callback done);
 
@@ -54,6 +61,7 @@ private:
     QNetworkRequest makeRequest(const QUrl& url) const;
     void finish(QNetworkReply* reply, const Callback& done);
     void failLater(Callback done);
+    void report(const QString& failure) const;
 
     TranslationConfig m_config;
     std::unique_ptr<TranslationProtocol> m_protocol;
@@ -62,6 +70,8 @@ private:
     QSslConfiguration m_ssl;
     Clock m_clock;
     int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
+    qint64 m_maxAnswerBytes = 4 * 1024 * 1024;
+    std::function<void(const QString&)> m_reportFailure;
     QNetworkAccessManager m_network;
 };
 
