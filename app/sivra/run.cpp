@@ -70,9 +70,16 @@ int run(int argc, char** argv) {
     // Facilities, in start-up order. The single-instance guard comes first:
     // a second copy hands over before it creates anything.
     platform::SingleInstanceGuard guard(platform::SingleInstanceGuard::defaultSocketPath());
-    if (guard.start({QDir::currentPath(), QApplication::arguments()}) ==
-        platform::SingleInstanceGuard::Start::HandedOver)
+    switch (guard.start({QDir::currentPath(), QApplication::arguments()})) {
+    case platform::SingleInstanceGuard::Start::HandedOver:
         return 0;
+    case platform::SingleInstanceGuard::Start::Unguarded:
+        std::fprintf(stderr, "[SIVRA] single-instance guard off (%s); more than one copy may run\n",
+                     guard.unguardedReason().toLocal8Bit().constData());
+        break;
+    case platform::SingleInstanceGuard::Start::Primary:
+        break;
+    }
     const auto launchAtLogin = platform::createLaunchAtLogin();
     const auto shortcut = platform::createGlobalShortcut();
     HotkeyControl hotkeys(*shortcut);

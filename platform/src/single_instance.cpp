@@ -4,6 +4,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,14 @@ constexpr qsizetype kMaxMessageBytes = 1 << 20;
 bool fromThisUser(const QLocalSocket& socket) {
     unsigned uid = 0;
     return peerUserId(socket.socketDescriptor(), uid) && uid == ::getuid();
+}
+
+constexpr const char* kDropped = "sivraDropped";
+
+void drop(QLocalSocket* socket) {
+    socket->setProperty(kDropped, true);
+    socket->abort();
+    socket->deleteLater();
 }
 
 bool isSocketFile(const QString& path) {
@@ -72,18 +82,40 @@ SingleInstanceGuard::Message SingleInstanceGuard::decode(const QByteArray& bytes
     return message;
 }
 
+SingleInstanceGuard::Start SingleInstanceGuard::unguarded(QString reason) {
+    m_unguarded = std::move(reason);
+    return Start::Unguarded;
+}
+
 SingleInstanceGuard::Start SingleInstanceGuard::start(const Message& message) {
+    // A relative path would depend on where the program was started.
+    if (!QDir::isAbsolutePath(m_path))
+        return unguarded(QStringLiteral("the runtime folder is not an absolute path"));
     bool refused = false;
     if (handOver(message, refused))
         return Start::HandedOver;
     if (!refused)
-        return Start::Unguarded;
+        return unguarded(QStringLiteral("%1 does not answer as a copy of SIVRA").arg(m_path));
     // Nobody listens: a socket left by a crashed copy is removed. Anything
     // else at the path is not ours to delete.
     if (QFileInfo::exists(m_path) && !isSocketFile(m_path))
-        return Start::Unguarded;
+        return unguarded(QStringLiteral("%1 exists and is not a socket").arg(m_path));
     QFile::remove(m_path);
-    return listen() ? Start::Primary : Start::Unguarded;
+    if (!listen())
+        return unguarded(
+            QStringLiteral("cannot listen on %1: %2").arg(m_path, m_server.errorString()));
+    m_primary = true;
+    // Qt closes a local server whose accept() fails (no descriptors left);
+    // the guard opens it again rather than let a second copy start.
+    auto* watchdog = new QTimer(this);
+    connect(watchdog, &QTimer::timeout, this, &SingleInstanceGuard::keepListening);
+    watchdog->start(1000);
+    return Start::Primary;
+}
+
+void SingleInstanceGuard::keepListening() {
+    if (m_primary && !m_server.isListening() && !QFileInfo::exists(m_path))
+        listen();
 }
 
 // True when the message reached a running copy. `refused` tells whether the
@@ -117,23 +149,40 @@ bool SingleInstanceGuard::listen() {
 void SingleInstanceGuard::accept() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!fromThisUser(*socket)) {
-            socket->abort();
+        if (!fromThisUser(*socket) || m_connections >= kMaxConnections) {
+            drop(socket);
             continue;
         }
-        auto* buffer = new QByteArray;
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
+        QTimer* idle = watch(socket);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, idle] {
             buffer->append(socket->readAll());
             if (buffer->size() > kMaxMessageBytes)
-                socket->abort();
+                drop(socket);
+            else
+                idle->start();
         });
+        // A message ends when the peer closes; one the guard dropped is none.
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
             buffer->append(socket->readAll());
-            if (buffer->size() <= kMaxMessageBytes && m_handler)
+            if (!socket->property(kDropped).toBool() && buffer->size() <= kMaxMessageBytes &&
+                m_handler)
                 m_handler(decode(*buffer));
-            delete buffer;
         });
     }
+}
+
+// Counted while open, and closed when it idles: a peer that connects and
+// says nothing must not hold a descriptor for good.
+QTimer* SingleInstanceGuard::watch(QLocalSocket* socket) {
+    ++m_connections;
+    connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
+    auto* idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->setInterval(kIdleMs);
+    connect(idle, &QTimer::timeout, socket, [socket] { drop(socket); });
+    idle->start();
+    return idle;
 }
 
 } // namespace sivra::platform

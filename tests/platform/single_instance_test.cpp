@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -97,7 +100,80 @@ TEST_F(SingleInstanceTest, OtherFilesAtThePathAreLeftAlone) {
     file.close();
     Guard guard(socketPath());
     EXPECT_EQ(guard.start({}), Guard::Start::Unguarded);
+    EXPECT_EQ(guard.unguardedReason(),
+              socketPath() + QStringLiteral(" exists and is not a socket"));
     EXPECT_TRUE(QFile::exists(socketPath()));
+}
+
+TEST_F(SingleInstanceTest, ARelativeRuntimeFolderLeavesTheGuardOffWithAReason) {
+    Guard guard(QStringLiteral("run/guard.sock"));
+    EXPECT_EQ(guard.start({}), Guard::Start::Unguarded);
+    EXPECT_EQ(guard.unguardedReason(),
+              QStringLiteral("the runtime folder is not an absolute path"));
+}
+
+// Connects and says nothing, as a stuck or hostile peer would.
+int silentConnection(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
+                 sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(SingleInstanceTest, SilentPeersAreCappedAndClosedWhenIdle) {
+    Guard guard(socketPath());
+    int messages = 0;
+    guard.setHandler([&](const Guard::Message&) { ++messages; });
+    ASSERT_EQ(guard.start({}), Guard::Start::Primary);
+    std::vector<int> peers;
+    for (int i = 0; i < Guard::kMaxConnections + 8; ++i)
+        peers.push_back(silentConnection(socketPath()));
+    // The ones past the cap are dropped at once: reading gives end of file.
+    waitUntil([] { return false; }, 300);
+    char byte = 0;
+    EXPECT_EQ(::read(peers.back(), &byte, 1), 0) << "a connection past the cap is closed";
+    // The others are closed when they have idled.
+    waitUntil([] { return false; }, Guard::kIdleMs + 500);
+    EXPECT_EQ(::read(peers.front(), &byte, 1), 0) << "an idle connection is closed";
+    for (int fd : peers)
+        ::close(fd);
+    ASSERT_EQ(rawConnect(socketPath(), Guard::encode({QStringLiteral("/tmp"), {}})), 0);
+    EXPECT_TRUE(waitUntil([&] { return messages == 1; }));
+}
+
+TEST_F(SingleInstanceTest, RunningOutOfDescriptorsDoesNotEndTheGuard) {
+    Guard guard(socketPath());
+    int messages = 0;
+    guard.setHandler([&](const Guard::Message&) { ++messages; });
+    ASSERT_EQ(guard.start({}), Guard::Start::Primary);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int probe = ::dup(0);
+    ::close(probe);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(probe + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    // Clients take every descriptor left, so the server's accept() fails.
+    std::vector<int> peers;
+    for (int fd; (fd = silentConnection(socketPath())) >= 0 && peers.size() < 64;)
+        peers.push_back(fd);
+    waitUntil([] { return false; }, 300);
+    for (int fd : peers)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(waitUntil([&] { return guard.isListening() && QFile::exists(socketPath()); }, 3000))
+        << "the guard listens again";
+    Guard second(socketPath());
+    EXPECT_EQ(second.start({QStringLiteral("/b"), {}}), Guard::Start::HandedOver);
+    EXPECT_TRUE(waitUntil([&] { return messages >= 1; }));
 }
 
 TEST_F(SingleInstanceTest, ConnectionsFromAnotherUserAreRefused) {

@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
+
+class QLocalSocket;
 
 namespace sivra::platform {
 
@@ -46,15 +49,28 @@ public:
     Start start(const Message& message);
 
     bool isListening() const { return m_server.isListening(); }
+    // Why start() answered Unguarded, for the one line that says so.
+    QString unguardedReason() const { return m_unguarded; }
+
+    // Connections held at once; more are dropped at once.
+    static constexpr int kMaxConnections = 16;
+    // A connection that sends nothing for this long is closed.
+    static constexpr int kIdleMs = 3000;
 
 private:
+    Start unguarded(QString reason);
     bool handOver(const Message& message, bool& refused);
     bool listen();
     void accept();
+    QTimer* watch(QLocalSocket* socket);
+    void keepListening();
 
     QString m_path;
     QLocalServer m_server;
     Handler m_handler;
+    QString m_unguarded;
+    int m_connections = 0;
+    bool m_primary = false;
 };
 
 // The user id of the process at the other end of a connected Unix-domain
