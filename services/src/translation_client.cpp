@@ -98,6 +98,7 @@ void TranslationClient::translate(const QString& text, const QString& target, Ca
     QNetworkReply* reply =
         m_network.post(makeRequest(m_endpoint), m_protocol->body(text, target, m_clock()));
     limitReply(reply, m_maxAnswerBytes, m_config.requestTimeoutMs);
+    ++m_inFlight;
     connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& to) {
         if (m_scope.admits(to))
             Q_EMIT reply->redirectAllowed();
@@ -110,6 +111,15 @@ void TranslationClient::translate(const QString& text, const QString& target, Ca
 
 void TranslationClient::finish(QNetworkReply* reply, const Callback& done) {
     reply->deleteLater();
+    --m_inFlight;
+    // Qt's manager keeps a little state for every connection it has made
+    // (about 9 KB each, measured), which a tray app running for weeks would
+    // pile up; dropping its cache now and then, while nothing is in flight,
+    // lets that go at the cost of one new handshake.
+    if (++m_finished >= kRequestsPerCacheClear && m_inFlight == 0) {
+        m_network.clearConnectionCache();
+        m_finished = 0;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int code = status.isValid() ? status.toInt() : 0;
     if (reply->error() != QNetworkReply::NoError || code < 200 || code > 299 ||

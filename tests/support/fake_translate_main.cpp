@@ -1,9 +1,10 @@
 // The loopback fake of the translation function as a program, for
 // end-to-end tests of the real binary:
-//   fake_translate_server [TEXT=TRANSLATION ...]
+//   fake_translate_server [TEXT=TRANSLATION[@MILLISECONDS] ...]
 // Prints its endpoint URL on the first line of standard output, then
-// answers every request: with the translation given for the request's text,
-// else with "<target>: <text>". Runs until killed.
+// answers every request: with the translation given for the request's text
+// (that many milliseconds late when a delay follows it), else with
+// "<target>: <text>". Runs until killed.
 
 #include "fake_translate_server.h"
 
@@ -19,21 +20,33 @@ using sivra::testing::FakeTranslateServer;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QHash<QString, QString> known;
+    QHash<QString, int> delays;
     for (int i = 1; i < argc; ++i) {
         const QString pair = QString::fromUtf8(argv[i]);
         const auto split = pair.indexOf(QLatin1Char('='));
-        if (split > 0)
-            known.insert(pair.left(split), pair.mid(split + 1));
+        if (split <= 0)
+            continue;
+        QString translation = pair.mid(split + 1);
+        const auto at = translation.lastIndexOf(QLatin1Char('@'));
+        bool isDelay = false;
+        const int delay = at >= 0 ? translation.mid(at + 1).toInt(&isDelay) : 0;
+        if (isDelay) {
+            delays.insert(pair.left(split), delay);
+            translation.truncate(at);
+        }
+        known.insert(pair.left(split), translation);
     }
     FakeTranslateServer server;
-    server.setResponder([&known](const FakeTranslateServer::Request& request) {
+    server.setResponder([&known, &delays](const FakeTranslateServer::Request& request) {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         const QString text = body.value(QStringLiteral("text")).toString();
         const QString target = body.value(QStringLiteral("target")).toString();
         const QString translation = known.value(text, target + QStringLiteral(": ") + text);
         return FakeTranslateServer::Reply::answer(
-            200, QJsonDocument(QJsonObject{{QStringLiteral("translation"), translation}})
-                     .toJson(QJsonDocument::Compact));
+            200,
+            QJsonDocument(QJsonObject{{QStringLiteral("translation"), translation}})
+                .toJson(QJsonDocument::Compact),
+            delays.value(text));
     });
     if (!server.start())
         return 1;

@@ -72,6 +72,9 @@ private:
     int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
     qint64 m_maxAnswerBytes = 4 * 1024 * 1024;
     std::function<void(const QString&)> m_reportFailure;
+    static constexpr int kRequestsPerCacheClear = 32;
+    int m_inFlight = 0;
+    int m_finished = 0;
     QNetworkAccessManager m_network;
 };
 
