@@ -26,10 +26,23 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace sivra::ui {
 namespace {
 
 constexpr int kMessageMs = 2600;
+constexpr std::size_t kLargeTextBytes = 64 * 1024;
+
+// The allocator keeps freed memory for reuse; after a huge result has gone
+// that is tens of megabytes a tray app would hold for nothing.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 QString trimmedText(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -163,6 +176,7 @@ void PopupPage::runLookup(const QString& text, std::function<void()> done) {
 void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
     if (lookup != m_newestLookup)
         return;
+    const bool replacesLarge = m_shownBytes > kLargeTextBytes;
     m_result = std::move(result);
     m_isFavorite = hasFavorite(m_context.store, QString::fromStdString(m_result->englishText));
     // The stored record, not the page's copy: a failed save keeps speaking
@@ -171,9 +185,12 @@ void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
         speak(QString::fromStdString(m_result->englishText));
     m_busy = false;
     m_lookupView->setResult(*m_result);
+    m_shownBytes = m_result->englishText.size();
     if (eventLogEnabled())
         logEvent(QStringLiteral("result"), resultJson(*m_result));
     refresh();
+    if (replacesLarge)
+        releaseFreedMemory();
     if (!m_hintShown && !m_context.translationHint.isEmpty()) {
         m_hintShown = true;
         showMessage(m_context.translationHint);

@@ -22,7 +22,12 @@ int WordsLayout::measure(QHash<QString, int>& cache, const QFontMetrics& metrics
 }
 
 void WordsLayout::setTokens(const std::vector<engine::WordToken>& tokens) {
-    m_cells.clear();
+    // Fresh containers, not cleared ones: after a huge result the next small
+    // one must not keep its capacity (tens of megabytes) alive.
+    m_cells = {};
+    m_rowStarts = {};
+    m_rawWidths = {};
+    m_ipaWidths = {};
     m_cells.reserve(tokens.size());
     for (const auto& token : tokens) {
         Cell cell;

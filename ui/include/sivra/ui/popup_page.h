@@ -129,6 +129,7 @@ private:
     // that it ended), and `busy` lasts until the newest ends.
     bool m_busy = false;
     quint64 m_newestLookup = 0;
+    std::size_t m_shownBytes = 0; // of the English text last drawn
     bool m_isFavorite = false;
     bool m_justCopied = false;
     bool m_menuOpen = false;
