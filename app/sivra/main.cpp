@@ -2,6 +2,7 @@
 #include "ocr_command.h"
 #include "poster_command.h"
 #include "run.h"
+#include "trigger_command.h"
 #include "usage.h"
 
 #include <cstring>
@@ -18,6 +19,7 @@ constexpr Command kCommands[] = {
     {"lookup", sivra::app::runLookupCommand},
     {"ocr", sivra::app::runOcrCommand},
     {"poster", sivra::app::runPosterCommand},
+    {"trigger", sivra::app::runTriggerCommand},
     {"--help", [](int, char**) { return sivra::app::printUsage(); }},
     {"-h", [](int, char**) { return sivra::app::printUsage(); }},
     {"--version", [](int, char**) { return sivra::app::printVersion(); }},

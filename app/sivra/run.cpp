@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "selection_capture.h"
 #include "tray.h"
+#include "trigger_command.h"
 
 #include "sivra/platform/global_shortcut.h"
 #include "sivra/platform/selection.h"
@@ -98,8 +99,6 @@ int run(int argc, char** argv) {
 
     MainWindow window;
     window.centre();
-    guard.setHandler(
-        [&window](const platform::SingleInstanceGuard::Message&) { showMainWindow(&window); });
 
     // The setup step, before the page: the default hotkey is registered
     // first, and the page then re-applies a stored choice over it.
@@ -124,6 +123,14 @@ int run(int argc, char** argv) {
     shortcut->setHandler([&capture](bool pressed) {
         if (pressed)
             capture.start();
+    });
+    // A later launch brings the popup forward; `sivra trigger` does what
+    // the hotkey does.
+    guard.setHandler([&window, &capture](const platform::SingleInstanceGuard::Message& message) {
+        if (isTrigger(message))
+            capture.start();
+        else
+            showMainWindow(&window);
     });
 
     return QApplication::exec();

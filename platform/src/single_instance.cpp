@@ -118,6 +118,11 @@ void SingleInstanceGuard::keepListening() {
         listen();
 }
 
+bool SingleInstanceGuard::handOverOnly(const Message& message) {
+    bool refused = false;
+    return QDir::isAbsolutePath(m_path) && handOver(message, refused);
+}
+
 // True when the message reached a running copy. `refused` tells whether the
 // channel is simply unused (no socket, or nobody listening on it).
 bool SingleInstanceGuard::handOver(const Message& message, bool& refused) {

@@ -47,6 +47,9 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
     Start start(const Message& message);
+    // Hands the message to a running copy without ever listening; false
+    // when none runs (or the channel is unusable).
+    bool handOverOnly(const Message& message);
 
     bool isListening() const { return m_server.isListening(); }
     // Why start() answered Unguarded, for the one line that says so.
