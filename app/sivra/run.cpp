@@ -56,6 +56,20 @@ void describeApplication() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/32x32.png")));
 }
 
+// In a Wayland session SIVRA runs through XWayland unless the user chose a
+// platform: the selection is read from XWayland's PRIMARY, which GNOME and
+// KDE keep in step with the Wayland selections, and `sivra trigger` (bound
+// as a desktop shortcut) stands in for the global key grab that Wayland does
+// not give. Natively on Wayland a client may read the selection only while
+// it has focus, which a tray app waiting for a key does not.
+void preferXWayland() {
+#if !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
+}
+
 platform::CaptureMode configuredCaptureMode() {
     return platform::captureModeFromSetting(services::settingValue(QStringLiteral("CAPTURE_MODE")));
 }
@@ -65,6 +79,7 @@ platform::CaptureMode configuredCaptureMode() {
 int run(int argc, char** argv) {
     if (!hasDisplay())
         return startupFailure(QStringLiteral("no display to show the window on"));
+    preferXWayland();
     QApplication app(argc, argv);
     describeApplication();
 
