@@ -8,6 +8,7 @@
 #include "tray.h"
 #include "trigger_command.h"
 
+#include "sivra/platform/appearance.h"
 #include "sivra/platform/global_shortcut.h"
 #include "sivra/platform/selection.h"
 #include "sivra/services/key_value_store.h"
@@ -124,13 +125,19 @@ int run(int argc, char** argv) {
         return startupFailure(error);
     hotkeys.registerDefault();
 
-    window.setPage(new ui::PopupPage(
+    auto* page = new ui::PopupPage(
         {.host = host,
          .translate = translator.translateFunction(),
          .store = store,
          .speaker = *speaker,
          .launchAtLogin = *launchAtLogin,
-         .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint}));
+         .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint});
+    window.setPage(page);
+    platform::AppearanceWatcher appearance;
+    page->applyAppearance(appearance.state().dark, appearance.state().composited);
+    appearance.setHandler([page](const platform::AppearanceState& state) {
+        page->applyAppearance(state.dark, state.composited);
+    });
     showMainWindow(&window);
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,

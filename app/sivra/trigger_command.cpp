@@ -18,7 +18,8 @@ int runTriggerCommand(int argc, char** argv) {
         return usageError("trigger takes no arguments");
     QCoreApplication app(argc, argv);
     platform::SingleInstanceGuard guard(platform::SingleInstanceGuard::defaultSocketPath());
-    if (guard.handOverOnly({QDir::currentPath(), {QStringLiteral("sivra"), QStringLiteral("trigger")}}))
+    if (guard.handOverOnly(
+            {QDir::currentPath(), {QStringLiteral("sivra"), QStringLiteral("trigger")}}))
         return 0;
     std::fprintf(stderr, "sivra: SIVRA is not running (start it with `sivra`)\n");
     return 1;

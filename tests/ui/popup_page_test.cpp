@@ -159,7 +159,7 @@ TEST_F(PopupPageTest, LookupClearsTheMessageAtOnce) {
 TEST_F(PopupPageTest, OverlappingLookupsShowTheNewest) {
     bool firstDone = false;
     m_page->runLookup(QStringLiteral("你好"), [&] { firstDone = true; }); // waits for English
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye"));       // waits for Chinese
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye"));         // waits for Chinese
     ASSERT_EQ(m_translation.pending.size(), 2u);
     m_translation.answer("Hello"); // first lookup's English; its Chinese is asked next
     EXPECT_TRUE(m_page->busy()) << "busy until the newest lookup ends";

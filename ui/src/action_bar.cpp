@@ -1,9 +1,11 @@
 #include "sivra/ui/action_bar.h"
 
 #include "sivra/ui/page_widgets.h"
+#include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
 
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -70,17 +72,23 @@ ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     auto item = [&](const QString& label, const std::function<void()>& click) {
         QPushButton* button = styledButton(label, "menuItem", this);
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 10px;"));
         connect(button, &QPushButton::clicked, this, click);
         layout->addWidget(button);
     };
     auto separator = [&] {
         auto* line = new QFrame(this);
         line->setObjectName(QStringLiteral("menuSep"));
-        line->setFrameShape(QFrame::HLine);
+        line->setFrameShape(QFrame::NoFrame);
         line->setFixedHeight(1);
+        layout->addSpacing(4);
         layout->addWidget(line);
+        layout->addSpacing(4);
     };
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 8);
+    shadow->setColor(Style::current().menuShadow);
+    setGraphicsEffect(shadow);
     item(QStringLiteral("🎨 生成海报"), handlers.poster);
     item(QStringLiteral("⭐ 我的收藏"), handlers.favorites);
     separator();

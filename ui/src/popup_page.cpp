@@ -10,6 +10,7 @@
 #include "sivra/ui/lookup_view.h"
 #include "sivra/ui/page_widgets.h"
 #include "sivra/ui/poster.h"
+#include "sivra/ui/result_view.h"
 #include "sivra/ui/settings_view.h"
 #include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
@@ -130,6 +131,7 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
                               {{QStringLiteral("accelerator"), m_settings.hotkey}},
                               [](const CommandResult&) {});
     m_launchAtLogin = m_context.launchAtLogin.isEnabled();
+    setStyleSheet(Style::current().styleSheet());
     refreshSettings();
     refresh();
 }
@@ -350,8 +352,15 @@ void PopupPage::refreshSettings() {
     m_settingsView->render(m_settings, m_launchAtLogin, m_recording);
 }
 
+void PopupPage::applyAppearance(bool dark, bool composited) {
+    Style::setCurrent(dark, composited);
+    setStyleSheet(Style::current().styleSheet());
+    update();
+    resultView()->viewport()->update();
+}
+
 void PopupPage::paintEvent(QPaintEvent*) {
-    paintCard(*this, 14);
+    paintCard(*this, Style::current().cardRadius());
 }
 
 } // namespace sivra::ui

@@ -3,16 +3,126 @@
 #include <QGuiApplication>
 
 namespace sivra::ui {
+namespace {
+
+Style& mutableCurrent() {
+    static Style style = Style::light();
+    return style;
+}
+
+QString hex(const QColor& colour) {
+    return colour.alpha() == 255 ? colour.name(QColor::HexRgb)
+                                 : QStringLiteral("rgba(%1,%2,%3,%4)")
+                                       .arg(colour.red())
+                                       .arg(colour.green())
+                                       .arg(colour.blue())
+                                       .arg(colour.alpha());
+}
+
+// Rules by element name; @token stands for a colour token. Sizes in pixels.
+constexpr const char* kSheet = R"(
+QWidget#app { background: transparent; color: @ink; }
+QLabel { color: @ink; background: transparent; }
+QLabel#brand { color: @accent; font-size: 13px; font-weight: 800; letter-spacing: 1.5px; }
+QPushButton#close { border: none; background: transparent; color: @muted; font-size: 13px;
+    padding: 2px 6px; border-radius: 6px; }
+QPushButton#close:hover { background: @border; }
+QPushButton#navBtn { border: none; background: transparent; color: @muted; font-size: 13px;
+    font-weight: 600; padding: 4px 10px; border-radius: 7px; }
+QWidget#titlebar { border-bottom: 1px solid @border; }
+QStackedWidget#body, QScrollArea#body, QWidget#body { background: transparent; border: none; }
+QAbstractScrollArea { background: transparent; border: none; }
+QScrollArea#body > QWidget > QWidget { background: transparent; }
+QLabel#hint { color: @muted; font-size: 14px; }
+QLabel#kbd { background: @accentSoft; color: @accent; border-radius: 5px; padding: 2px 6px;
+    font-size: 12px; font-weight: 700; }
+QWidget#actions { border-top: 1px solid @border; }
+QPushButton#act { border: 1px solid @border; background: transparent; color: @ink;
+    border-radius: 8px; padding: 8px 10px; font-size: 13px; font-weight: 600; }
+QPushButton#act:hover { background: @accentSoft; }
+QPushButton#act[done="true"] { color: @accent; border-color: @accent; }
+QPushButton#act:disabled { color: @mutedInk; border-color: @mutedBorder; background: transparent; }
+QPushButton#menuItem { border: none; background: transparent; color: @ink; font-size: 13px;
+    padding: 8px 10px; border-radius: 7px; text-align: left; }
+QPushButton#menuItem:hover { background: @accentSoft; }
+QFrame#menuSep { background: @border; border: none; margin: 0 2px; }
+QLabel#posterMsg { color: @accent; font-size: 12px; padding: 8px 16px;
+    border-top: 1px solid @border; }
+QWidget#favRow { border-bottom: 1px solid @border; }
+QLabel#favText { font-size: 15px; font-weight: 600; }
+QLabel#favTr { color: @muted; font-size: 13px; }
+QPushButton#favDel { border: 1px solid @border; background: transparent; color: @muted;
+    border-radius: 6px; padding: 4px 10px; font-size: 12px; }
+QPushButton#favDel:hover { color: #ff3b30; border-color: #ff3b30; }
+QWidget#setRow { border-bottom: 1px solid @border; }
+QLabel#setLabel { font-size: 15px; font-weight: 600; }
+QLabel#setHint { color: @muted; font-size: 12px; }
+QPushButton#setBtn { border: 1px solid @accent; background: @accentSoft; color: @accent;
+    border-radius: 8px; padding: 6px 14px; font-size: 14px; font-weight: 700; min-width: 80px; }
+QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
+QScrollBar::handle:vertical { background: @border; border-radius: 3px; min-height: 24px; }
+QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+)";
+
+// Disabled buttons stand at 40 % opacity: their colours mixed into the card.
+QColor faded(const QColor& colour, const QColor& background) {
+    auto mix = [](int a, int b) { return int(a * 0.4 + b * 0.6 + 0.5); };
+    return {mix(colour.red(), background.red()), mix(colour.green(), background.green()),
+            mix(colour.blue(), background.blue())};
+}
+
+} // namespace
+
+Style Style::light() {
+    Style style;
+    style.bg = QColor(0xff, 0xff, 0xff);
+    style.ink = QColor(0x1c, 0x1c, 0x1e);
+    style.muted = QColor(0x8e, 0x8e, 0x93);
+    style.border = QColor(0xe5, 0xe5, 0xea);
+    style.accent = QColor(0xf2, 0x68, 0x2c);
+    style.accentSoft = QColor(0xff, 0xf2, 0xea);
+    return style;
+}
+
+Style Style::darkStyle() {
+    Style style;
+    style.bg = QColor(0x1c, 0x1c, 0x1e);
+    style.ink = QColor(0xf2, 0xf2, 0xf7);
+    style.muted = QColor(0x98, 0x98, 0x9f);
+    style.border = QColor(0x38, 0x38, 0x3a);
+    style.accent = QColor(0xf2, 0x68, 0x2c);
+    style.accentSoft = QColor(0x3a, 0x24, 0x16);
+    style.dark = true;
+    return style;
+}
 
 const Style& Style::current() {
-    static const Style style;
-    return style;
+    return mutableCurrent();
+}
+
+void Style::setCurrent(bool dark, bool composited) {
+    Style style = dark ? darkStyle() : light();
+    style.composited = composited;
+    mutableCurrent() = style;
+}
+
+QString Style::styleSheet() const {
+    QString sheet = QString::fromUtf8(kSheet);
+    // Longer names first, so @mutedInk is not read as @muted + "Ink".
+    sheet.replace(QStringLiteral("@mutedInk"), hex(faded(ink, bg)));
+    sheet.replace(QStringLiteral("@mutedBorder"), hex(faded(border, bg)));
+    sheet.replace(QStringLiteral("@accentSoft"), hex(accentSoft));
+    sheet.replace(QStringLiteral("@accent"), hex(accent));
+    sheet.replace(QStringLiteral("@border"), hex(border));
+    sheet.replace(QStringLiteral("@muted"), hex(muted));
+    sheet.replace(QStringLiteral("@ink"), hex(ink));
+    sheet.replace(QStringLiteral("@bg"), hex(bg));
+    return sheet;
 }
 
 QFont Style::font(int pixelSize, int weight) {
     QFont font;
-    // The system's interface font first; the fallbacks are named so that IPA
-    // and Chinese render on a machine whose interface font lacks them.
     font.setFamilies({QGuiApplication::font().family(), QStringLiteral("DejaVu Sans"),
                       QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
                       QStringLiteral("sans-serif")});

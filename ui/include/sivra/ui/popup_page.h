@@ -86,6 +86,9 @@ public:
     void openFavorites();
     void openSettings();
     void setView(View view);
+    // Light or dark, and whether see-through corners can be drawn; repaints
+    // everything in the new look.
+    void applyAppearance(bool dark, bool composited);
 
     // State, for the host's wiring and for tests.
     const std::optional<engine::LookupResult>& result() const { return m_result; }

@@ -2,28 +2,49 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 namespace sivra::ui {
 
-// The page's colours and type in one place. A plain light look for now; the
-// element names match the object names the widgets carry.
+// The page's look in one place: six colour tokens that follow the system's
+// light or dark appearance (the accent stays orange in both), the fonts of
+// the painted elements, and the style sheet generated from the tokens for
+// the elements the widgets name.
 struct Style {
-    QColor bg{0xff, 0xff, 0xff};
-    QColor ink{0x1d, 0x1d, 0x1f};
-    QColor muted{0x86, 0x86, 0x8b};
-    QColor border{0xe5, 0xe5, 0xea};
-    QColor accent{0xf2, 0x68, 0x2c};
-    QColor accentSoft{0xf2, 0x68, 0x2c, 0x1f};
+    QColor bg;
+    QColor ink;
+    QColor muted;
+    QColor border;
+    QColor accent;
+    QColor accentSoft;
     QColor error{0xff, 0x3b, 0x30};
+    QColor knob{0xff, 0xff, 0xff};
+    QColor menuShadow{0, 0, 0, 0x2e};
+    bool dark = false;
+    // Without a compositor a see-through window shows black where it is
+    // transparent: the card is then square and fills the window.
+    bool composited = true;
 
+    static Style light();
+    static Style darkStyle();
+
+    // The style in force; the page switches it when the system's appearance
+    // or the compositor changes.
     static const Style& current();
+    static void setCurrent(bool dark, bool composited);
 
-    // Pixel sizes of the painted elements.
+    int cardRadius() const { return composited ? 14 : 0; }
+    QString styleSheet() const;
+
+    // Pixel sizes of the painted elements. The system's interface font
+    // first; IPA and Chinese fallbacks are named so that they render on a
+    // machine whose interface font lacks them.
     static QFont font(int pixelSize, int weight = QFont::Normal);
     QFont ipaFont() const { return font(12); }
     QFont rawFont() const { return font(17, QFont::DemiBold); }
     QFont fromFont() const { return font(12); }
     QFont translationFont() const { return font(15); }
+    QFont errorFont() const { return font(13); }
 };
 
 } // namespace sivra::ui
