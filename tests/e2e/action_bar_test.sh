@@ -37,7 +37,7 @@ wait_for grep -q '"text":"Hello world"' "$XDG_DATA_HOME/SIVRA/sivra.favorites.js
 
 echo "-- the menu's poster lands in Downloads and on the clipboard"
 click_at 375 317
-click_at 330 143
+click_at 330 121
 wait_for sh -c "ls '$HOME/Downloads'/SIVRA-*.png >/dev/null 2>&1" || fail "no poster in Downloads"
 xclip -selection clipboard -t image/png -o >"$E2E_ROOT/clip.png" || fail "no image/png on the clipboard"
 [ "$(head -c 4 "$E2E_ROOT/clip.png" | tail -c 3)" = PNG ] || fail "the clipboard holds no PNG"

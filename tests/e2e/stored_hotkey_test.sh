@@ -60,7 +60,7 @@ win=$(main_window)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((X + 375)) $((Y + 317)) click 1 # ⋯ 更多
 sleep 0.4
-xdotool mousemove $((X + 310)) $((Y + 277)) click 1 # ⚙️ 设置
+xdotool mousemove $((X + 310)) $((Y + 267)) click 1 # ⚙️ 设置
 sleep 0.4
 xdotool mousemove $((X + 375)) $((Y + 81)) click 1 # the hotkey button
 sleep 0.4
