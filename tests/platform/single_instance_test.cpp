@@ -29,9 +29,11 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// Connects as a foreign program would, writes `message` and closes.
-int rawConnect(const QString& path, const QByteArray& message) {
+// Connects and says nothing, as a stuck or hostile peer would.
+int silentConnection(const QString& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
@@ -40,6 +42,14 @@ int rawConnect(const QString& path, const QByteArray& message) {
         ::close(fd);
         return -1;
     }
+    return fd;
+}
+
+// Connects as a foreign program would, writes `message` and closes.
+int rawConnect(const QString& path, const QByteArray& message) {
+    const int fd = silentConnection(path);
+    if (fd < 0)
+        return -1;
     const ssize_t written = ::write(fd, message.constData(), size_t(message.size()));
     ::close(fd);
     return written == message.size() ? 0 : -1;
@@ -110,22 +120,6 @@ TEST_F(SingleInstanceTest, ARelativeRuntimeFolderLeavesTheGuardOffWithAReason) {
     EXPECT_EQ(guard.start({}), Guard::Start::Unguarded);
     EXPECT_EQ(guard.unguardedReason(),
               QStringLiteral("the runtime folder is not an absolute path"));
-}
-
-// Connects and says nothing, as a stuck or hostile peer would.
-int silentConnection(const QString& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
-                 sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 TEST_F(SingleInstanceTest, SilentPeersAreCappedAndClosedWhenIdle) {

@@ -1,7 +1,7 @@
 // The action bar, its menu, copy, the two imports and the poster, through
 // the page with a fake host, dialog, clipboard and poster output.
 
-#include "page_fakes.h"
+#include "page_fixture.h"
 
 #include "sivra/ui/popup_page.h"
 
@@ -17,27 +17,8 @@ using View = PopupPage::View;
 
 namespace {
 
-class ActionBarTest : public ::testing::Test {
+class ActionBarTest : public PageTest {
 protected:
-    void SetUp() override {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(440, 340);
-        m_page = new PopupPage({m_host, m_translation.function(), m_store, m_speaker, m_launch,
-                                m_clock.scheduler(), [] { return qint64(1700000000000); },
-                                &m_dialog, &m_poster,
-                                [this](const QString& text) {
-                                    m_copied << text;
-                                    return !m_clipboardFails;
-                                }},
-                               m_window.get());
-        m_page->resize(440, 340);
-        m_window->show();
-    }
-
-    void lookUp(const QString& text, sivra::engine::Translation chinese) {
-        m_host.emitEvent(kSelectionEvent, text);
-        m_translation.answer(std::move(chinese));
-    }
     QPushButton* find(const QString& text) const {
         for (auto* button : m_page->findChildren<QPushButton*>()) {
             if (button->text() == text)
@@ -55,19 +36,6 @@ protected:
     }
     // Answers the last command call.
     void answer(const CommandResult& result) { m_host.answerLast(result); }
-
-    FakeHost m_host;
-    FakeTranslation m_translation;
-    MemoryKeyValueStore m_store;
-    FakeSpeaker m_speaker;
-    sivra::platform::NullLaunchAtLogin m_launch;
-    FakeClock m_clock;
-    FakeDialog m_dialog;
-    FakePosterOutput m_poster;
-    QStringList m_copied;
-    bool m_clipboardFails = false;
-    std::unique_ptr<QWidget> m_window;
-    PopupPage* m_page = nullptr;
 };
 
 TEST_F(ActionBarTest, WithoutAResultOnlyMoreWorks) {
@@ -80,7 +48,7 @@ TEST_F(ActionBarTest, WithoutAResultOnlyMoreWorks) {
     click(QStringLiteral("🎨 生成海报"));
     EXPECT_FALSE(menuShown()) << "the poster item only closes the menu";
     EXPECT_EQ(m_page->message(), QString());
-    EXPECT_EQ(m_poster.copies, 0);
+    EXPECT_EQ(m_posterOutput.copies, 0);
 }
 
 TEST_F(ActionBarTest, TheBarHidesWhileBusyAndOutsideTheLookupView) {
@@ -263,13 +231,13 @@ TEST_F(ActionBarTest, PosterOutcomeMessages) {
     };
     lookUp(QStringLiteral("hello"), "你好");
     for (const Case& c : cases) {
-        m_poster.saveFails = c.saveFails;
-        m_poster.copyFails = c.copyFails;
+        m_posterOutput.saveFails = c.saveFails;
+        m_posterOutput.copyFails = c.copyFails;
         click(QStringLiteral("⋯ 更多"));
         click(QStringLiteral("🎨 生成海报"));
         EXPECT_FALSE(m_page->menuOpen());
         EXPECT_EQ(m_page->message(), c.message);
-        EXPECT_EQ(m_poster.saved, QStringLiteral("SIVRA-1700000000000.png"));
+        EXPECT_EQ(m_posterOutput.saved, QStringLiteral("SIVRA-1700000000000.png"));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "page_fakes.h"
+#include "page_fixture.h"
 
 #include "sivra/ui/popup_page.h"
 #include "sivra/ui/result_view.h"
@@ -19,33 +19,8 @@ using View = PopupPage::View;
 
 namespace {
 
-class PopupPageTest : public ::testing::Test {
+class PopupPageTest : public PageTest {
 protected:
-    void SetUp() override { createPage(); }
-
-    void createPage() {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(440, 340);
-        m_page = new PopupPage({m_host, m_translation.function(), m_store, m_speaker, m_launch,
-                                m_clock.scheduler(), [] { return qint64(1700000000000); },
-                                &m_dialog, &m_posterOutput,
-                                [this](const QString& text) {
-                                    m_copied << text;
-                                    return !m_clipboardFails;
-                                },
-                                m_hint},
-                               m_window.get());
-        m_page->resize(440, 340);
-        m_window->show();
-    }
-
-    // A Latin text needs only the Chinese translation.
-    void lookUp(const QString& text, sivra::engine::Translation chinese) {
-        m_host.emitEvent(kSelectionEvent, text);
-        ASSERT_EQ(m_translation.pending.size(), 1u);
-        m_translation.answer(std::move(chinese));
-    }
-
     QString messageLine() const {
         return m_page->findChild<QLabel*>(QStringLiteral("posterMsg"))->text();
     }
@@ -55,20 +30,6 @@ protected:
     int lookupState() const {
         return m_page->findChild<QStackedWidget*>(QStringLiteral("body"))->currentIndex();
     }
-
-    FakeHost m_host;
-    FakeTranslation m_translation;
-    MemoryKeyValueStore m_store;
-    FakeSpeaker m_speaker;
-    sivra::platform::NullLaunchAtLogin m_launch;
-    FakeClock m_clock;
-    FakeDialog m_dialog;
-    FakePosterOutput m_posterOutput;
-    QStringList m_copied;
-    bool m_clipboardFails = false;
-    QString m_hint;
-    std::unique_ptr<QWidget> m_window;
-    PopupPage* m_page = nullptr;
 };
 
 TEST_F(PopupPageTest, SelectionRunsALookupAndShowsTheResult) {
