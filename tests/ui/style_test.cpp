@@ -42,3 +42,22 @@ TEST(Style, TokensFollowTheAppearanceAndTheAccentStays) {
 }
 
 } // namespace
+
+#include "sivra/ui/widgets.h"
+
+#include "wait_until.h"
+
+namespace {
+
+TEST(ToggleSwitch, TheKnobMovesToTheOtherEnd) {
+    sivra::ui::ToggleSwitch toggle;
+    toggle.setChecked(true);
+    EXPECT_EQ(toggle.knobPosition(), 1.0) << "set before it is shown: no motion";
+    toggle.show();
+    toggle.click();
+    EXPECT_FALSE(toggle.isChecked());
+    EXPECT_GT(toggle.knobPosition(), 0.0) << "it starts moving, not jumping";
+    EXPECT_TRUE(sivra::testing::waitUntil([&] { return toggle.knobPosition() == 0.0; }, 2000));
+}
+
+} // namespace

@@ -14,6 +14,24 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    m_motion = new QVariantAnimation(this);
+    m_motion->setDuration(150);
+    connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_position = value.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        m_motion->stop();
+        // Not yet on screen: nothing to watch move.
+        if (!isVisible()) {
+            m_position = on ? 1 : 0;
+            update();
+            return;
+        }
+        m_motion->setStartValue(m_position);
+        m_motion->setEndValue(on ? 1.0 : 0.0);
+        m_motion->start();
+    });
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
@@ -21,10 +39,15 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? style.accent : style.border);
+    const auto mix = [this](const QColor& off, const QColor& on) {
+        return QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * m_position,
+                                off.greenF() + (on.greenF() - off.greenF()) * m_position,
+                                off.blueF() + (on.blueF() - off.blueF()) * m_position);
+    };
+    painter.setBrush(mix(style.border, style.accent));
     painter.drawRoundedRect(rect(), 14, 14);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRect(isChecked() ? 21 : 3, 3, 22, 22));
+    painter.setBrush(style.knob);
+    painter.drawEllipse(QRectF(3 + 18 * m_position, 3, 22, 22));
 }
 
 TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {

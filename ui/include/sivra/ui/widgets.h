@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace sivra::ui {
@@ -9,14 +10,22 @@ namespace sivra::ui {
 // outlined in its border colour.
 void paintCard(QWidget& widget, qreal radius);
 
-// A switch: a 46 × 28 track with a round knob, accent-coloured when on.
+// A switch: a 46 × 28 track with a round knob, accent-coloured when on. The
+// knob and the track's colour move over 0.15 s when it changes.
 class ToggleSwitch : public QAbstractButton {
 public:
     explicit ToggleSwitch(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {46, 28}; }
 
+    // 0 off … 1 on; between the two while it moves.
+    qreal knobPosition() const { return m_position; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_position = 0;
+    QVariantAnimation* m_motion = nullptr;
 };
 
 // The page's title bar, which is also the window's drag region: a press on
