@@ -58,6 +58,19 @@ for mode in light dark; do
         result=$(shoot "style-$mode-$compositor-result")
         expect_colour "$result" "#F2682C" "IPA"
         expect_colour "$result" "#FF3B30" "translation error line"
+        if [ $compositor = picom ]; then
+            # The menu over the result, then the settings and favorites views.
+            eval "$(xdotool getwindowgeometry --shell "$(main_window)")"
+            click_at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
+            click_at 375 312
+            shoot "style-$mode-menu" >/dev/null
+            click_at 310 267
+            shoot "style-$mode-settings" >/dev/null
+            click_at 410 22
+            click_at 375 312
+            click_at 310 153
+            shoot "style-$mode-favorites" >/dev/null
+        fi
         kill "$pid"
         wait "$pid" 2>/dev/null || true
         [ -n "$cpid" ] && { kill "$cpid"; wait "$cpid" 2>/dev/null || true; }

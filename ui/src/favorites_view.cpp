@@ -50,12 +50,8 @@ FavoritesView::FavoritesView(Handlers handlers, QWidget* parent)
     m_states = new QStackedWidget(this);
     layout->addWidget(m_states);
 
-    auto* hint =
-        styledLabel(QStringLiteral("还没有收藏。划词后点「☆ 收藏」保存生词。"), "hint", m_states);
-    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    hint->setWordWrap(true);
-    hint->setContentsMargins(16, 56, 16, 16);
-    m_states->addWidget(hint);
+    m_states->addWidget(
+        viewHint(QStringLiteral("还没有收藏。划词后点「☆ 收藏」保存生词。"), m_states));
 
     auto* scroll = new QScrollArea(m_states);
     scroll->setObjectName(QStringLiteral("body"));

@@ -14,10 +14,7 @@ namespace {
 enum State { Busy, Empty, Result };
 
 QWidget* busyHint(QWidget* parent) {
-    auto* hint = styledLabel(QStringLiteral("注音中…"), "hint", parent);
-    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    hint->setContentsMargins(16, 56, 16, 16);
-    return hint;
+    return viewHint(QStringLiteral("注音中…"), parent);
 }
 
 // The key cap names the default hotkey, also after it has been changed.

@@ -2,6 +2,8 @@
 
 #include "sivra/platform/hotkey.h"
 
+#include <QVBoxLayout>
+
 namespace sivra::ui {
 
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent) {
@@ -18,6 +20,20 @@ QPushButton* styledButton(const QString& text, const char* name, QWidget* parent
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+// The space above the hint belongs to a container: the style sheet owns a
+// label's own margins.
+QWidget* viewHint(const QString& text, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(16, 56, 16, 16);
+    QLabel* hint = styledLabel(text, "hint", box);
+    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    layout->addStretch(1);
+    return box;
 }
 
 QString hotkeyText(const QString& accelerator) {

@@ -10,6 +10,9 @@ namespace sivra::ui {
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent);
 QPushButton* styledButton(const QString& text, const char* name, QWidget* parent);
 
+// A hint centred near the top of a view (the busy and empty states).
+QWidget* viewHint(const QString& text, QWidget* parent);
+
 // How an accelerator is shown on a key cap or button ("Ctrl+Shift+D").
 QString hotkeyText(const QString& accelerator);
 
