@@ -23,8 +23,8 @@ bool nativeBackendUsable() {
 
 std::unique_ptr<GlobalShortcut> createGlobalShortcut() {
     if (nativeBackendUsable())
-        return createNativeGlobalShortcut();
-    return std::make_unique<NullGlobalShortcut>();
+        return createSessionShortcut(createNativeGlobalShortcut());
+    return createSessionShortcut(std::make_unique<NullGlobalShortcut>());
 }
 
 std::unique_ptr<SelectionSource> createSelectionSource(CaptureMode mode) {

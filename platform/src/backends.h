@@ -13,4 +13,10 @@ namespace sivra::platform {
 std::unique_ptr<GlobalShortcut> createNativeGlobalShortcut();
 std::unique_ptr<SelectionSource> createNativeSelectionSource(CaptureMode mode);
 
+// The hotkey as the desktop session allows it: in a Wayland session through
+// the global-shortcuts portal where one is offered, falling back to
+// `native` (with one line telling the user to bind `sivra trigger`);
+// elsewhere `native` itself.
+std::unique_ptr<GlobalShortcut> createSessionShortcut(std::unique_ptr<GlobalShortcut> native);
+
 } // namespace sivra::platform

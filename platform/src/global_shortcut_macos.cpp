@@ -69,6 +69,10 @@ private:
 
 } // namespace
 
+std::unique_ptr<GlobalShortcut> createSessionShortcut(std::unique_ptr<GlobalShortcut> native) {
+    return native;
+}
+
 std::unique_ptr<GlobalShortcut> createNativeGlobalShortcut() {
     return std::make_unique<MacGlobalShortcut>();
 }

@@ -1,0 +1,215 @@
+// The hotkey through the global-shortcuts portal, against a fake portal on
+// a private session bus (the suite runs under dbus-run-session).
+
+#include "../../platform/src/backends.h"
+#include "../../platform/src/portal_shortcut.h"
+
+#include "wait_until.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace sivra::platform;
+using sivra::testing::waitUntil;
+
+namespace {
+
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kSession = QStringLiteral("/org/freedesktop/portal/desktop/session/1_1/sivra");
+
+// Answers CreateSession and BindShortcuts through Request objects, as the
+// real portal does, and records what it was asked to bind.
+class FakePortal : public QDBusVirtualObject {
+public:
+    explicit FakePortal(QDBusConnection bus) : m_bus(std::move(bus)) {}
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QString member = message.member();
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
+            if (!offered)
+                return false;
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(1u))));
+            return true;
+        }
+        if (member == QLatin1String("CreateSession")) {
+            sessionOptions = qdbus_cast<QVariantMap>(message.arguments().at(0));
+            answer(message, 0, {{QStringLiteral("session_handle"), kSession}});
+            return true;
+        }
+        if (member == QLatin1String("BindShortcuts")) {
+            const QDBusArgument shortcuts = message.arguments().at(1).value<QDBusArgument>();
+            bound.clear();
+            shortcuts.beginArray();
+            while (!shortcuts.atEnd()) {
+                QString id;
+                QVariantMap properties;
+                shortcuts.beginStructure();
+                shortcuts >> id >> properties;
+                shortcuts.endStructure();
+                bound.append({id, properties});
+            }
+            shortcuts.endArray();
+            boundSession = message.arguments().at(0).value<QDBusObjectPath>().path();
+            answer(message, refuse ? 1 : 0, {});
+            return true;
+        }
+        return false;
+    }
+
+    void emitKey(const char* name, const QString& id = QStringLiteral("sivra-lookup")) {
+        QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QLatin1String(name));
+        signal << QVariant::fromValue(QDBusObjectPath(kSession)) << id << qulonglong(42)
+               << QVariantMap();
+        m_bus.send(signal);
+    }
+
+    bool offered = true;
+    bool refuse = false;
+    QVariantMap sessionOptions;
+    QString boundSession;
+    QList<QPair<QString, QVariantMap>> bound;
+
+private:
+    void answer(const QDBusMessage& call, uint code, const QVariantMap& results) {
+        const QString request =
+            QStringLiteral("/org/freedesktop/portal/desktop/request/%1").arg(++m_requests);
+        m_bus.send(call.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        QTimer::singleShot(20, [this, request, code, results] {
+            QDBusMessage response = QDBusMessage::createSignal(
+                request, QStringLiteral("org.freedesktop.portal.Request"),
+                QStringLiteral("Response"));
+            response << code << results;
+            m_bus.send(response);
+        });
+    }
+
+    QDBusConnection m_bus;
+    int m_requests = 0;
+};
+
+class PortalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "needs a session bus (dbus-run-session)";
+        m_fakeBus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake")));
+        // Its own thread, as the real portal is its own process: the client
+        // blocks on its calls.
+        m_portal = std::make_unique<FakePortal>(*m_fakeBus);
+        m_portal->moveToThread(&m_thread);
+        m_thread.start();
+        ASSERT_TRUE(m_fakeBus->registerVirtualObject(kPath, m_portal.get()));
+        ASSERT_TRUE(m_fakeBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    }
+    void TearDown() override {
+        m_thread.quit();
+        m_thread.wait();
+        if (m_fakeBus) {
+            m_fakeBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+            m_fakeBus->unregisterObject(kPath);
+            QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
+        }
+    }
+
+    QThread m_thread;
+    std::unique_ptr<QDBusConnection> m_fakeBus;
+    std::unique_ptr<FakePortal> m_portal;
+};
+
+TEST_F(PortalTest, BindsTheHotkeyAndReportsPressAndRelease) {
+    ASSERT_TRUE(PortalGlobalShortcut::offered(QDBusConnection::sessionBus()));
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    std::vector<bool> events;
+    shortcut.setHandler([&](bool pressed) { events.push_back(pressed); });
+    EXPECT_EQ(shortcut.registerHotkey({ModControl | ModShift, Key::D}), std::nullopt);
+
+    EXPECT_EQ(m_portal->sessionOptions.value(QStringLiteral("session_handle_token")).toString(),
+              QStringLiteral("sivra"))
+        << "the same token every run";
+    EXPECT_EQ(m_portal->boundSession, kSession);
+    ASSERT_EQ(m_portal->bound.size(), 1);
+    EXPECT_EQ(m_portal->bound[0].first, QStringLiteral("sivra-lookup"));
+    EXPECT_EQ(m_portal->bound[0].second.value(QStringLiteral("preferred_trigger")).toString(),
+              QStringLiteral("CTRL+SHIFT+d"));
+    EXPECT_FALSE(
+        m_portal->bound[0].second.value(QStringLiteral("description")).toString().isEmpty());
+
+    m_portal->emitKey("Activated");
+    m_portal->emitKey("Activated", QStringLiteral("someone-else"));
+    m_portal->emitKey("Deactivated");
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }, 3000));
+    EXPECT_EQ(events, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PortalTest, SetHotkeyRebindsThroughThePortal) {
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    ASSERT_EQ(shortcut.registerHotkey({ModControl | ModShift, Key::D}), std::nullopt);
+    shortcut.unregisterAll();
+    EXPECT_EQ(shortcut.registerHotkey({ModAlt | ModMeta, Key::F5}), std::nullopt);
+    ASSERT_EQ(m_portal->bound.size(), 1);
+    EXPECT_EQ(m_portal->bound[0].second.value(QStringLiteral("preferred_trigger")).toString(),
+              QStringLiteral("ALT+LOGO+F5"));
+}
+
+TEST_F(PortalTest, ARefusalIsAnError) {
+    m_portal->refuse = true;
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    EXPECT_EQ(shortcut.registerHotkey({ModControl | ModShift, Key::D}),
+              QStringLiteral("the desktop refused the shortcut"));
+}
+
+TEST_F(PortalTest, WithoutThePortalItIsNotOffered) {
+    m_portal->offered = false;
+    EXPECT_FALSE(PortalGlobalShortcut::offered(QDBusConnection::sessionBus()));
+}
+
+TEST_F(PortalTest, AWaylandSessionFallsBackToTheGrabWithOneLine) {
+    qputenv("WAYLAND_DISPLAY", "wayland-test");
+    for (const bool offered : {true, false}) {
+        m_portal->refuse = true;
+        m_portal->offered = offered;
+        auto native = std::make_unique<NullGlobalShortcut>();
+        NullGlobalShortcut* grab = native.get();
+        auto shortcut = createSessionShortcut(std::move(native));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(shortcut->registerHotkey({ModControl | ModShift, Key::D}), std::nullopt);
+        EXPECT_EQ(shortcut->registerHotkey({ModAlt, Key::F5}), std::nullopt);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(grab->registered, (Hotkey{ModAlt, Key::F5}));
+        EXPECT_NE(err.find("sivra trigger"), std::string::npos) << err;
+        EXPECT_EQ(err.find("sivra trigger"), err.rfind("sivra trigger")) << "said once";
+    }
+    m_portal->refuse = false;
+    m_portal->offered = true;
+    auto native = std::make_unique<NullGlobalShortcut>();
+    NullGlobalShortcut* grab = native.get();
+    auto shortcut = createSessionShortcut(std::move(native));
+    EXPECT_EQ(shortcut->registerHotkey({ModControl | ModShift, Key::D}), std::nullopt);
+    EXPECT_FALSE(grab->registered.has_value()) << "the portal took it";
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
+TEST(PortalTrigger, WrittenAsTheShortcutsSpecificationDoes) {
+    const std::pair<Hotkey, const char*> cases[] = {
+        {{ModControl | ModShift, Key::D}, "CTRL+SHIFT+d"},
+        {{ModAlt, Key::Space}, "ALT+space"},
+        {{ModMeta, Key::Digit1}, "LOGO+1"},
+        {{ModControl | ModAlt | ModShift | ModMeta, Key::F12}, "CTRL+ALT+SHIFT+LOGO+F12"},
+    };
+    for (const auto& [hotkey, trigger] : cases)
+        EXPECT_EQ(PortalGlobalShortcut::triggerOf(hotkey), QLatin1String(trigger));
+}
+
+} // namespace
