@@ -10,6 +10,7 @@
 #include <tesseract/baseapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -25,9 +26,17 @@ constexpr int kScreenDpi = 96;
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage =
+        "usage: sivra-ocr LANGUAGES <IMAGE   (LANGUAGES: eng, eng+chi_sim, ...)";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::puts(kUsage);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
     QCoreApplication app(argc, argv);
-    if (argc != 2)
-        return fail("usage: sivra-ocr LANGUAGES <IMAGE");
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return fail("cannot read the image");
