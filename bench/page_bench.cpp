@@ -5,7 +5,6 @@
 #include "sivra/engine/lookup.h"
 #include "sivra/ui/result_view.h"
 
-#include <QApplication>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -68,12 +67,3 @@ void BM_ScrollOnePage(benchmark::State& state) {
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

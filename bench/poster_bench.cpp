@@ -4,8 +4,6 @@
 #include "sivra/engine/annotate.h"
 #include "sivra/ui/poster.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -46,11 +44,3 @@ void BM_PosterPng(benchmark::State& state) {
 BENCHMARK(BM_PosterPng)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -30,7 +30,7 @@ public:
     std::optional<QString> registerHotkey(const Hotkey& hotkey) override;
     void unregisterAll() override;
 
-    // "CTRL+SHIFT+d": the trigger as the shortcuts specification writes it.
+    // "CTRL+SHIFT+d": the trigger in the notation desktops' shortcut settings use.
     static QString triggerOf(const Hotkey& hotkey);
 
 private Q_SLOTS:

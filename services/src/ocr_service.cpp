@@ -14,8 +14,6 @@
 #include <QProcess>
 #include <QThreadPool>
 
-#include <algorithm>
-
 namespace sivra::services {
 namespace {
 
@@ -117,11 +115,8 @@ void OcrService::recogniseBytes(const QString& path, QByteArray bytes, OcrCallba
 
 void OcrService::sendToService(const QString& path, const QByteArray& bytes, OcrCallback done) {
     const QUrl endpoint(m_config.endpoint, QUrl::StrictMode);
-    const bool keyIsHeaderSafe =
-        std::none_of(m_config.apiKey.cbegin(), m_config.apiKey.cend(),
-                     [](QChar c) { return c.category() == QChar::Other_Control; });
     if (!endpoint.isValid() || endpoint.scheme() != QLatin1String("https") ||
-        endpoint.host().isEmpty() || !keyIsHeaderSafe) {
+        endpoint.host().isEmpty() || hasControlCharacters(m_config.apiKey)) {
         done({false,
               {},
               m_config.endpoint.isEmpty()

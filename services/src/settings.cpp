@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace sivra::services {
 
 QString configFilePath() {
@@ -16,6 +18,11 @@ QString settingValue(const QString& key) {
         return qEnvironmentVariable(name.constData());
     QSettings file(configFilePath(), QSettings::IniFormat);
     return file.value(key).toString();
+}
+
+bool hasControlCharacters(const QString& value) {
+    return std::any_of(value.cbegin(), value.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 namespace {

@@ -24,16 +24,13 @@ QUrl endpointOf(const TranslationConfig& config, const TranslationProtocol& prot
     return config.provider == TranslateProvider::Unknown ? QUrl() : protocol.url();
 }
 
-// A control character in a header value would end the header early and
-// start another: such a key is refused, named but never shown.
+// A key that cannot go into a header is refused, named but never shown.
 QString keyRefusal(const TranslationConfig& config) {
     const std::pair<const char*, const QString*> keys[] = {{"SUPABASE_ANON_KEY", &config.anonKey},
                                                            {"TRANSLATE_API_KEY", &config.apiKey}};
     for (const auto& [name, value] : keys) {
-        for (QChar c : *value) {
-            if (c.category() == QChar::Other_Control)
-                return QStringLiteral("%1 holds control characters").arg(QLatin1String(name));
-        }
+        if (hasControlCharacters(*value))
+            return QStringLiteral("%1 holds control characters").arg(QLatin1String(name));
     }
     return {};
 }
@@ -44,7 +41,9 @@ TranslationClient::TranslationClient(TranslationConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_protocol(makeTranslationProtocol(m_config)),
       m_endpoint(endpointOf(m_config, *m_protocol)), m_scope(m_endpoint),
       m_ssl(sslConfiguration(m_config.caFile)),
-      m_clock([] { return QDateTime::currentDateTimeUtc(); }) {}
+      m_clock([] { return QDateTime::currentDateTimeUtc(); }) {
+    m_keyRefusal = keyRefusal(m_config);
+}
 
 TranslationClient::~TranslationClient() = default;
 
@@ -57,8 +56,8 @@ void TranslationClient::warnIfRefused() const {
 QString TranslationClient::refusal() const {
     if (!m_config.configured() && m_config.provider != TranslateProvider::Unknown)
         return {};
-    if (QString keys = keyRefusal(m_config); !keys.isEmpty())
-        return keys;
+    if (!m_keyRefusal.isEmpty())
+        return m_keyRefusal;
     switch (m_config.provider) {
     case TranslateProvider::Unknown:
         return QStringLiteral("TRANSLATE_PROVIDER is not one of function, openai, libretranslate");
@@ -89,7 +88,7 @@ QNetworkRequest TranslationClient::makeRequest(const QUrl& url) const {
 }
 
 void TranslationClient::translate(const QString& text, const QString& target, Callback done) {
-    if (!m_scope.admits(m_endpoint) || !keyRefusal(m_config).isEmpty()) {
+    if (!m_scope.admits(m_endpoint) || !m_keyRefusal.isEmpty()) {
         if (m_config.configured())
             report(QStringLiteral("refused: %1").arg(refusal()));
         failLater(std::move(done));

@@ -20,24 +20,21 @@ sleep 0.3
 xdotool key ctrl+shift+d
 wait_for has_result || fail "no lookup"
 sleep 0.3
-win=$(main_window)
-eval "$(xdotool getwindowgeometry --shell "$win")"
-click_at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
 
 echo "-- copy puts the three lines on the clipboard"
-click_at 188 317
+click_in_main 188 317
 want=$'Hello world\n/həˈloʊ/ /ˈwɜːrld/'
 wait_for sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" = '$want' ]" ||
     fail "clipboard holds: $(xclip -selection clipboard -o 2>&1)"
 
 echo "-- favorite stores the text"
-click_at 291 317
+click_in_main 291 317
 wait_for grep -q '"text":"Hello world"' "$XDG_DATA_HOME/SIVRA/sivra.favorites.json" ||
     fail "favorite not stored"
 
 echo "-- the menu's poster lands in Downloads and on the clipboard"
-click_at 375 317
-click_at 330 121
+click_in_main 375 317
+click_in_main 330 121
 wait_for sh -c "ls '$HOME/Downloads'/SIVRA-*.png >/dev/null 2>&1" || fail "no poster in Downloads"
 xclip -selection clipboard -t image/png -o >"$E2E_ROOT/clip.png" || fail "no image/png on the clipboard"
 [ "$(head -c 4 "$E2E_ROOT/clip.png" | tail -c 3)" = PNG ] || fail "the clipboard holds no PNG"

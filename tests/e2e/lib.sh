@@ -56,3 +56,12 @@ main_window() { xdotool search --all --name --class '^SIVRA$' 2>/dev/null | head
 window_visible() { [ -n "$(xdotool search --onlyvisible --name '^SIVRA$' 2>/dev/null)" ]; }
 window_hidden() { ! window_visible; }
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Clicks a point of the window "main", given relative to its top-left corner,
+# as a user would (XTest), then lets the popup settle.
+click_in_main() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$(main_window)")"
+    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+    sleep 0.5
+}

@@ -56,14 +56,9 @@ press_expecting ctrl+shift+d "default again" none 2
 [ -s "$E2E_ROOT/err" ] && fail "unexpected standard error: $(cat "$E2E_ROOT/err")"
 
 echo "-- the recorder, reached through the menu, replaces it; the choice survives a restart"
-win=$(main_window)
-eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove $((X + 375)) $((Y + 317)) click 1 # ⋯ 更多
-sleep 0.4
-xdotool mousemove $((X + 310)) $((Y + 267)) click 1 # ⚙️ 设置
-sleep 0.4
-xdotool mousemove $((X + 375)) $((Y + 81)) click 1 # the hotkey button
-sleep 0.4
+click_in_main 375 317 # ⋯ 更多
+click_in_main 310 267 # ⚙️ 设置
+click_in_main 375 81  # the hotkey button
 xdotool key alt+F6
 wait_for grep -q '"hotkey":"Alt+F6"' "$settings" || fail "the recorder did not store Alt+F6: $(cat "$settings")"
 press_expecting alt+F6 "recorded key" some 3

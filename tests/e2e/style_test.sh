@@ -60,15 +60,13 @@ for mode in light dark; do
         expect_colour "$result" "#FF3B30" "translation error line"
         if [ $compositor = picom ]; then
             # The menu over the result, then the settings and favorites views.
-            eval "$(xdotool getwindowgeometry --shell "$(main_window)")"
-            click_at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
-            click_at 375 312
+            click_in_main 375 312
             shoot "style-$mode-menu" >/dev/null
-            click_at 310 267
+            click_in_main 310 267
             shoot "style-$mode-settings" >/dev/null
-            click_at 410 22
-            click_at 375 312
-            click_at 310 153
+            click_in_main 410 22
+            click_in_main 375 312
+            click_in_main 310 153
             shoot "style-$mode-favorites" >/dev/null
         fi
         kill "$pid"

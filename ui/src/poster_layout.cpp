@@ -82,10 +82,13 @@ PosterLayout layoutPoster(const engine::LookupResult& result, const PosterMeasur
     qreal y = kHeaderHeight + POSTER_MARGIN;
     for (std::size_t i = 0; i < count; ++i) {
         const engine::WordToken& token = result.words[i];
-        PlacedWord word{fromStd(token.raw), fromStd(token.phonetic.value_or("")), 0, 0, 0};
-        word.width = measure(PosterFont::Word, word.raw);
+        PlacedWord word;
+        word.raw = fromStd(token.raw);
+        word.ipa = fromStd(token.phonetic.value_or(""));
+        word.rawWidth = measure(PosterFont::Word, word.raw);
         if (token.phonetic)
-            word.width = std::max(word.width, measure(PosterFont::Ipa, word.ipa));
+            word.ipaWidth = measure(PosterFont::Ipa, word.ipa);
+        word.width = std::max(word.rawWidth, word.ipaWidth);
         if (x + word.width > right && x > POSTER_MARGIN) {
             x = POSTER_MARGIN;
             y += kRowHeight;

@@ -39,13 +39,13 @@ void drawHeader(QPainter& painter, const PosterMeasure& measure) {
              QStringLiteral("· PHONETICS"));
 }
 
-void drawWords(QPainter& painter, const PosterLayout& layout, const PosterMeasure& measure) {
+void drawWords(QPainter& painter, const PosterLayout& layout) {
     for (const PlacedWord& word : layout.words) {
         if (!word.ipa.isEmpty()) {
-            const qreal left = word.left + (word.width - measure(PosterFont::Ipa, word.ipa)) / 2;
+            const qreal left = word.left + (word.width - word.ipaWidth) / 2;
             drawText(painter, PosterFont::Ipa, kIpa, {left, word.top + 12}, word.ipa);
         }
-        const qreal left = word.left + (word.width - measure(PosterFont::Word, word.raw)) / 2;
+        const qreal left = word.left + (word.width - word.rawWidth) / 2;
         drawText(painter, PosterFont::Word, kWord, {left, word.top + 34}, word.raw);
     }
     if (layout.truncated)
@@ -76,7 +76,7 @@ QImage drawPoster(const PosterLayout& layout) {
     const PosterMeasure measure = fontMeasure();
     painter.fillRect(QRectF(0, 0, POSTER_WIDTH, layout.height), kBackground);
     drawHeader(painter, measure);
-    drawWords(painter, layout, measure);
+    drawWords(painter, layout);
     drawTranslation(painter, layout);
     drawText(painter, PosterFont::Footer, kFooter, {POSTER_MARGIN, layout.height - 20},
              QStringLiteral("用 SIVRA 划词注音 · sivra"));

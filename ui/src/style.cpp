@@ -122,10 +122,13 @@ QString Style::styleSheet() const {
 }
 
 QFont Style::font(int pixelSize, int weight) {
+    // Built once: the words view asks for its fonts for every cell it paints.
+    static const QStringList families{
+        QGuiApplication::font().family(), QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+        QStringLiteral("sans-serif")};
     QFont font;
-    font.setFamilies({QGuiApplication::font().family(), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("sans-serif")});
+    font.setFamilies(families);
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     return font;

@@ -15,6 +15,10 @@ QString configFilePath();
 // The value of `key`, or an empty string when neither source has it.
 QString settingValue(const QString& key);
 
+// Whether a value holds control characters, which in a request header would
+// end it early and start another: such keys are never sent.
+bool hasControlCharacters(const QString& value);
+
 // The service that translates, by TRANSLATE_PROVIDER: "function" (the
 // default), "openai" (chat completions, as local model servers offer them)
 // or "libretranslate".

@@ -65,6 +65,7 @@ private:
 
     TranslationConfig m_config;
     std::unique_ptr<TranslationProtocol> m_protocol;
+    QString m_keyRefusal; // why a key cannot be sent; empty when both can
     QUrl m_endpoint;
     HttpScope m_scope;
     QSslConfiguration m_ssl;

@@ -39,7 +39,9 @@ QStringList wrapByCharacter(const std::function<qreal(const QString&)>& measure,
 struct PlacedWord {
     QString raw;
     QString ipa; // empty when the token has no phonetic
-    qreal width = 0;
+    qreal rawWidth = 0;
+    qreal ipaWidth = 0;
+    qreal width = 0; // of the cell: the wider of the two
     qreal left = 0;
     qreal top = 0;
 };
