@@ -21,8 +21,8 @@ namespace sivra::ipa {
 namespace {
 
 constexpr std::string_view kUsage =
-    R"(Usage: sivra-ipa [--jsonl] [--] [TEXT...]
-       sivra-ipa --word WORD
+    R"(Usage: sivra-ipa [--jsonl] [--rules] [--without-lexicon] [--] [TEXT...]
+       sivra-ipa [--rules] [--without-lexicon] --word WORD
        sivra-ipa --dump-lexicon
 
 Writes English text with the IPA transcription of every word above it. The
@@ -33,6 +33,12 @@ Options:
   --jsonl          one JSON object per word, in text order, with the members
                    "raw", "clean" and "phonetic" (left out when absent)
   --word WORD      print the transcription of one word
+  --rules          transcribe words the lexicon lacks by the letter rules
+                   alone, as earlier versions did, instead of the learned
+                   model (the setting IPA_FALLBACK=rules of sivra)
+  --without-lexicon
+                   transcribe every word as if the lexicon lacked it (to
+                   measure the model or the rules on known words)
   --dump-lexicon   print every lexicon entry as key TAB value, sorted by key
   --help           show this help and exit
   --version        show the version and exit
@@ -51,6 +57,7 @@ struct Options {
     std::string word;
     std::vector<std::string> text;
     bool textGiven = false;
+    engine::TranscriptionOptions transcription;
 };
 
 int usageError(const std::string& message) {
@@ -93,6 +100,10 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             } else {
                 options.word = arg.substr(7);
             }
+        } else if (arg == "--rules") {
+            options.transcription.unknownWords = engine::UnknownWords::Rules;
+        } else if (arg == "--without-lexicon") {
+            options.transcription.useLexicon = false;
         } else if (arg == "--dump-lexicon") {
             if (!setMode(Mode::DumpLexicon, arg))
                 return std::nullopt;
@@ -187,6 +198,7 @@ int run(int argc, char** argv) {
     auto options = parseArguments(argc, argv, status);
     if (!options)
         return status;
+    engine::setTranscriptionOptions(options->transcription);
     Output out(stdout);
     switch (options->mode) {
     case Mode::Help:

@@ -4,6 +4,8 @@
 #include "run.h"
 #include "trigger_command.h"
 #include "usage.h"
+#include "sivra/engine/transcription.h"
+#include "sivra/services/settings.h"
 
 #include <cstring>
 #include <string>
@@ -28,6 +30,7 @@ constexpr Command kCommands[] = {
 } // namespace
 
 int main(int argc, char** argv) {
+    sivra::engine::setTranscriptionOptions({sivra::services::ipaFallback(), true});
     if (argc < 2)
         return sivra::app::run(argc, argv);
     for (const Command& command : kCommands) {

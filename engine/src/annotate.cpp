@@ -65,13 +65,36 @@ std::optional<std::string_view> TokenSplitter::next() noexcept {
 
 namespace {
 
+bool isAsciiAlnum(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A web address or an e-mail address, possibly wrapped in brackets or
+// followed by punctuation: "[link](http://x.y).", "<ann@example.org>".
+bool looksLikeAddress(std::string_view raw) noexcept {
+    if (raw.find("://") != std::string_view::npos || raw.find("www.") != std::string_view::npos ||
+        raw.find("mailto:") != std::string_view::npos)
+        return true;
+    auto at = raw.find('@');
+    if (at == std::string_view::npos || at == 0 || !isAsciiAlnum(raw[at - 1]))
+        return false;
+    auto dot = raw.find('.', at + 1);
+    return dot != std::string_view::npos && dot > at + 1 && dot + 1 < raw.size() &&
+           isAsciiAlnum(raw[dot + 1]);
+}
+
 // Fills a token in place, so annotateText writes each token's memory once
 // instead of building it elsewhere and moving it in.
 void fillToken(std::string_view raw, WordToken& token) {
     token.raw.assign(raw);
     appendLowerKept(raw, KeptChars::KeyAlphabet, token.clean);
-    if (!token.clean.empty())
-        token.phonetic = transcribeCleanWord(token.clean);
+    if (token.clean.empty())
+        return;
+    // Addresses are read out as written, not pronounced; the letter rules
+    // keep the original behaviour of transcribing everything.
+    if (transcriptionOptions().unknownWords == UnknownWords::Model && looksLikeAddress(raw))
+        return;
+    token.phonetic = transcribeToken(raw, token.clean);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "sivra/engine/transcription.h"
 
+#include "sivra/engine/g2p_model.h"
 #include "sivra/engine/lexicon.h"
 #include "sivra/engine/unicode.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace sivra::engine {
@@ -102,7 +104,98 @@ std::string rulesOver(std::string_view letters) {
     return out;
 }
 
+
+std::string withoutStopsAndHyphens(std::string_view clean) {
+    std::string letters;
+    letters.reserve(clean.size());
+    for (char c : clean) {
+        if (c != '.' && c != '-')
+            letters += c;
+    }
+    return letters;
+}
+
+std::atomic<UnknownWords> g_unknownWords{UnknownWords::Model};
+std::atomic<bool> g_useLexicon{true};
+
+// Forms of a word that are not keys themselves but name one: "today." at a
+// sentence's end, 'quoted' in single quotes. Abbreviations that are keys
+// ("u.s.") were found before any of these is tried.
+std::string_view withoutTrailingStops(std::string_view form) {
+    while (!form.empty() && form.back() == '.')
+        form.remove_suffix(1);
+    return form;
+}
+
+std::string_view withoutEnclosingApostrophes(std::string_view form) {
+    while (!form.empty() && form.front() == '\'')
+        form.remove_prefix(1);
+    while (!form.empty() && form.back() == '\'')
+        form.remove_suffix(1);
+    return form;
+}
+
+std::optional<std::string_view> findKnownForm(std::string_view form, std::string_view& core) {
+    std::string_view stops = withoutTrailingStops(form);
+    std::string_view quotes = withoutEnclosingApostrophes(form);
+    std::string_view both = withoutEnclosingApostrophes(withoutTrailingStops(quotes));
+    core = both;
+    for (std::string_view candidate : {form, stops, quotes, both}) {
+        if (auto value = lexicon::find(candidate))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// One hyphen-free part: the lexicon's, else the model's, else the rules'.
+void appendPart(std::string_view part, bool useLexicon, std::string& out) {
+    if (useLexicon) {
+        if (auto value = lexicon::find(part)) {
+            out += *value;
+            return;
+        }
+    }
+    std::string letters = withoutStopsAndHyphens(part);
+    if (letters.empty())
+        return;
+    if (const g2p::G2pModel* model = g2p::builtInModel()) {
+        if (auto ipa = model->transcribe(letters)) {
+            out += *ipa;
+            return;
+        }
+    }
+    std::string ruled = rulesOver(letters);
+    out.append(ruled, 1, ruled.size() - 2);
+}
+
+// `spelling` holds the key alphabet only (see spellingOf).
+std::string transcribeSpelling(std::string_view spelling, bool useLexicon) {
+    std::string_view core = spelling;
+    if (useLexicon) {
+        if (auto value = findKnownForm(spelling, core))
+            return slashed(*value);
+    } else {
+        core = withoutEnclosingApostrophes(withoutTrailingStops(withoutEnclosingApostrophes(spelling)));
+    }
+    std::string body;
+    while (!core.empty()) {
+        auto hyphen = core.find('-');
+        appendPart(core.substr(0, hyphen), useLexicon, body);
+        core = hyphen == std::string_view::npos ? std::string_view{} : core.substr(hyphen + 1);
+    }
+    return body.empty() ? std::string(kNoLetters) : slashed(body);
+}
+
 } // namespace
+
+void setTranscriptionOptions(const TranscriptionOptions& options) noexcept {
+    g_unknownWords.store(options.unknownWords, std::memory_order_relaxed);
+    g_useLexicon.store(options.useLexicon, std::memory_order_relaxed);
+}
+
+TranscriptionOptions transcriptionOptions() noexcept {
+    return {g_unknownWords.load(std::memory_order_relaxed), g_useLexicon.load(std::memory_order_relaxed)};
+}
 
 std::optional<std::string> lookupLexicon(std::string_view word) {
     std::string clean;
@@ -117,23 +210,24 @@ std::string transcribeByRules(std::string_view word) {
 }
 
 // Transcriptions never contain "ɹ": the lexicon generator writes "r" for any
-// it meets, and no letter rule produces one.
-std::string transcribeCleanWord(std::string_view clean) {
-    if (auto found = lookupClean(clean))
-        return std::move(*found);
-    std::string letters;
-    letters.reserve(clean.size());
-    for (char c : clean) {
-        if (c != '.' && c != '-')
-            letters += c;
+// it meets, and neither the model's phone table nor a letter rule produces one.
+std::string transcribeToken(std::string_view raw, std::string_view clean) {
+    TranscriptionOptions options = transcriptionOptions();
+    if (options.useLexicon) {
+        if (auto found = lookupClean(clean))
+            return std::move(*found);
     }
-    return rulesOver(letters);
+    if (options.unknownWords == UnknownWords::Model) {
+        if (auto spelling = spellingOf(raw))
+            return transcribeSpelling(*spelling, options.useLexicon);
+    }
+    return rulesOver(withoutStopsAndHyphens(clean));
 }
 
 std::string transcribeWord(std::string_view word) {
     std::string clean;
     appendLowerKept(word, KeptChars::KeyAlphabet, clean);
-    return transcribeCleanWord(clean);
+    return transcribeToken(word, clean);
 }
 
 } // namespace sivra::engine

@@ -2,6 +2,8 @@
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -203,6 +205,53 @@ void appendLowerKept(std::string_view text, KeptChars kept, std::string& out) {
         out.resize(used);
         appendAsciiKept(lowered, kept, out);
     }
+}
+
+namespace {
+
+bool isTypographicApostrophe(char32_t c) noexcept {
+    return c == 0x2019 || c == 0x2018 || c == 0x02BC;
+}
+
+// Decomposing after lower-casing separates accents from their letters, so
+// they can be dropped as marks.
+std::optional<std::string> decomposedSpelling(std::string_view word) {
+    std::string lowered;
+    icu::StringByteSink<std::string> sink(&lowered);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(word.data(), int32_t(word.size())), sink,
+                              nullptr, status);
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString::fromUTF8(lowered), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    std::string out;
+    for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+        UChar32 c = decomposed.char32At(i);
+        if (c < 0x80) {
+            char mapped = kKeyAlphabet[std::size_t(c)];
+            if (mapped != 0)
+                out += mapped;
+        } else if (isTypographicApostrophe(char32_t(c))) {
+            out += '\'';
+        } else if (u_isalpha(c)) {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> spellingOf(std::string_view word) {
+    std::string out;
+    if (appendAsciiKept(word, KeptChars::KeyAlphabet, out))
+        return out;
+    if (word.size() > INT32_MAX)
+        return std::nullopt;
+    return decomposedSpelling(word);
 }
 
 } // namespace sivra::engine

@@ -73,4 +73,9 @@ TranslationConfig loadTranslationConfig() {
     return config;
 }
 
+engine::UnknownWords ipaFallback() {
+    const QString value = settingValue(QStringLiteral("IPA_FALLBACK")).trimmed().toLower();
+    return value == QLatin1String("rules") ? engine::UnknownWords::Rules : engine::UnknownWords::Model;
+}
+
 } // namespace sivra::services

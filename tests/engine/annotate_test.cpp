@@ -1,4 +1,6 @@
+#include "scoped_options.h"
 #include "sivra/engine/annotate.h"
+#include "sivra/engine/lexicon.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +30,25 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class AnnotateText : public testing::TestWithParam<Case> {};
-
-TEST_P(AnnotateText, GivesExpectedTokens) {
-    auto tokens = annotateText(GetParam().text);
-    ASSERT_EQ(tokens.size(), GetParam().tokens.size());
+void expectTokens(const Case& c) {
+    auto tokens = annotateText(c.text);
+    ASSERT_EQ(tokens.size(), c.tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const auto& want = GetParam().tokens[i];
+        const auto& want = c.tokens[i];
         EXPECT_EQ(tokens[i].raw, want.raw) << i;
         EXPECT_EQ(tokens[i].clean, want.clean) << i;
         EXPECT_EQ(tokens[i].phonetic, want.phonetic) << i;
     }
+}
+
+// The original segmentation with the letter rules for unknown words, kept
+// as the IPA_FALLBACK=rules option.
+class AnnotateText : public testing::TestWithParam<Case> {
+    ScopedTranscriptionOptions m_rules{kLetterRules};
+};
+
+TEST_P(AnnotateText, GivesExpectedTokens) {
+    expectTokens(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +95,61 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"repeated_and_edge_whitespace",
              "  the   end  ",
              {word("the", "the", "/ðə/"), word("end", "end", "/ˈend/")}}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+std::string lexiconIpa(std::string_view key) {
+    auto value = lexicon::find(key);
+    return value ? "/" + std::string(*value) + "/" : "(" + std::string(key) + " is no key)";
+}
+
+// Running text with the default transcription: a word the lexicon holds is
+// shown with its entry wherever it stands in a sentence.
+class RunningText : public testing::TestWithParam<Case> {};
+
+TEST_P(RunningText, ShowsTheLexiconsWord) {
+    expectTokens(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KnownWords, RunningText,
+    testing::Values(
+        Case{"sentence_final_stop",
+             "I'm fine today.",
+             {word("I'm", "i'm", lexiconIpa("i'm")), word("fine", "fine", lexiconIpa("fine")),
+              word("today.", "today.", lexiconIpa("today"))}},
+        Case{"several_stops", "hills...", {word("hills...", "hills...", lexiconIpa("hills"))}},
+        Case{"single_quotes",
+             "'quoted' 'two words'",
+             {word("'quoted'", "'quoted'", lexiconIpa("quoted")),
+              word("'two", "'two", lexiconIpa("two")), word("words'", "words'", lexiconIpa("words"))}},
+        Case{"quote_then_stop", "'fine'.", {word("'fine'.", "'fine'.", lexiconIpa("fine"))}},
+        Case{"typographic_apostrophes",
+             "don\u2019t \u2018hello\u2019 don\u02bct",
+             {word("don\u2019t", "dont", lexiconIpa("don't")),
+              word("\u2018hello\u2019", "hello", lexiconIpa("hello")),
+              word("don\u02bct", "dont", lexiconIpa("don't"))}},
+        Case{"abbreviations_keep_their_entries",
+             "U.S. e.g. Mr. o'clock.",
+             {word("U.S.", "u.s.", lexiconIpa("u.s.")), word("e.g.", "e.g.", lexiconIpa("e.g.")),
+              word("Mr.", "mr.", lexiconIpa("mr.")), word("o'clock.", "o'clock.", lexiconIpa("o'clock"))}},
+        Case{"hyphenated_keys_and_compounds",
+             "long-term, sun-dried green-eyed.",
+             {word("long-term,", "long-term", lexiconIpa("long-term")),
+              word("sun-dried", "sun-dried",
+                   "/" + lexiconIpa("sun").substr(1, lexiconIpa("sun").size() - 2) +
+                       lexiconIpa("dried").substr(1, lexiconIpa("dried").size() - 2) + "/"),
+              word("green-eyed.", "green-eyed.",
+                   "/" + lexiconIpa("green").substr(1, lexiconIpa("green").size() - 2) +
+                       lexiconIpa("eyed").substr(1, lexiconIpa("eyed").size() - 2) + "/")}},
+        Case{"accents_reach_the_key", "caf\u00e9.", {word("caf\u00e9.", "caf.", lexiconIpa("cafe"))}},
+        Case{"digits_and_punctuation",
+             "1-2 2024 3.5 \u2014",
+             {word("1-2", "-", "/…/"), bare("2024"), word("3.5", ".", "/…/"), bare("\u2014")}},
+        Case{"addresses_are_shown_as_written",
+             "[link](http://x.y). www.example.org <ann@example.org>",
+             {word("[link](http://x.y).", "linkhttpx.y.", std::nullopt),
+              word("www.example.org", "www.example.org", std::nullopt),
+              word("<ann@example.org>", "annexample.org", std::nullopt)}}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST(AnnotateText, MalformedBytesStayInRawWithoutCrashing) {

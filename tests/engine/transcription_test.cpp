@@ -1,3 +1,5 @@
+#include "scoped_options.h"
+#include "sivra/engine/lexicon.h"
 #include "sivra/engine/transcription.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,10 @@ void PrintTo(const WordCase& c, std::ostream* os) {
     *os << '"' << c.word << '"';
 }
 
-class TranscribeWord : public testing::TestWithParam<WordCase> {};
+// The original transcription, kept as the IPA_FALLBACK=rules option.
+class TranscribeWord : public testing::TestWithParam<WordCase> {
+    ScopedTranscriptionOptions m_rules{kLetterRules};
+};
 
 TEST_P(TranscribeWord, GivesExpectedTranscription) {
     EXPECT_EQ(transcribeWord(GetParam().word), GetParam().expected);
@@ -46,6 +51,64 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase{"\u0391\u0392\u0393", "/…/"}, WordCase{"\uff28\uff29", "/…/"},
                     // Rule order: "tion" before "t", "igh" before "i", "sion" before "s".
                     WordCase{"zzsion", "/zzʒən/"}, WordCase{"xjq", "/ksdʒq/"}));
+
+std::size_t primaryStresses(std::string_view ipa) {
+    std::size_t n = 0;
+    for (auto at = ipa.find("ˈ"); at != std::string_view::npos; at = ipa.find("ˈ", at + 1))
+        ++n;
+    return n;
+}
+
+// Words the lexicon lacks go to the learned model: one primary stress per
+// hyphen-separated part, and never the letter rules' guess.
+TEST(TranscribeWordByDefault, UnknownWordsGoToTheModel) {
+    ASSERT_EQ(transcriptionOptions().unknownWords, UnknownWords::Model);
+    struct Case {
+        const char* word;
+        std::size_t parts;
+    };
+    const Case cases[] = {{"staycation", 1}, {"Decarbonization", 1}, {"quokka's", 1},
+                          {"COVID-19", 1},   {"ok\u200bgo", 1},        {"zorbly-floop", 2},
+                          {"CRWDFNDNG", 1},  {"bl\u00f6rf", 1}};
+    for (const auto& c : cases) {
+        std::string ipa = transcribeWord(c.word);
+        EXPECT_EQ(primaryStresses(ipa), c.parts) << c.word << " " << ipa;
+        EXPECT_NE(ipa, transcribeByRules(c.word)) << c.word;
+        EXPECT_EQ(ipa.front(), '/');
+        EXPECT_EQ(ipa.back(), '/');
+    }
+}
+
+// What the model cannot spell, the rules still transcribe; what holds no
+// letter is "/…/".
+TEST(TranscribeWordByDefault, FallsBackToTheRulesOrNothing) {
+    EXPECT_EQ(transcribeWord("stra\u00dfe"), "/stræe/");
+    EXPECT_EQ(transcribeWord("\u0391\u0392"), "/…/");
+    for (const char* word : {"", "-", "...", ".", "'", "''", "--", "3.5", "\u2019"})
+        EXPECT_EQ(transcribeWord(word), "/…/") << word;
+    std::string longWord(200, 'b');
+    EXPECT_EQ(transcribeWord(longWord), "/" + longWord + "/");
+}
+
+// The model reads a normalised spelling: case, accents and hyphens do not
+// change what it hears.
+TEST(TranscribeWordByDefault, NormalisesBeforeTheModel) {
+    EXPECT_EQ(transcribeWord("Blorfington"), transcribeWord("blorfington"));
+    EXPECT_EQ(transcribeWord("BL\u00d6RFINGTON"), transcribeWord("blorfington"));
+    EXPECT_EQ(transcribeWord("zorbly-floop"),
+              "/" + transcribeWord("zorbly").substr(1, transcribeWord("zorbly").size() - 2) +
+                  transcribeWord("floop").substr(1, transcribeWord("floop").size() - 2) + "/");
+    EXPECT_EQ(transcribeWord("--zorbly--"), transcribeWord("zorbly"));
+}
+
+TEST(TranscribeWordWithoutLexicon, UsesTheFallbackForKnownWords) {
+    ScopedTranscriptionOptions noLexicon{{UnknownWords::Model, false}};
+    std::string hello = transcribeWord("hello");
+    EXPECT_EQ(primaryStresses(hello), 1u) << hello;
+    ScopedTranscriptionOptions rulesOnly{{UnknownWords::Rules, false}};
+    EXPECT_EQ(transcribeWord("hello"), "/hellɒ/");
+    EXPECT_EQ(transcribeWord("u.s."), "/ʌs/");
+}
 
 TEST(LookupLexicon, NormalisesThenLooksUp) {
     struct Case {

@@ -4,6 +4,7 @@
 //   sivra-lexgen <index.js> <output.cpp>
 
 #include "arpabet.h"
+#include "cmudict_reader.h"
 #include "sivra/engine/lexicon_format.h"
 
 #include <algorithm>
@@ -22,80 +23,10 @@ using sivra::engine::kLexiconSlotCount;
 using sivra::engine::kLexiconSlotMask;
 using sivra::engine::lexiconSlotOf;
 
-struct Headword {
-    int variant; // 1 for the plain entry, n for "word(n)"
-    std::string phones;
-};
+using sivra::tools::Headword;
 
 [[noreturn]] void fail(const std::string& message) {
-    std::cerr << "sivra-lexgen: " << message << '\n';
-    std::exit(1);
-}
-
-bool isLetter(char c) {
-    return c >= 'a' && c <= 'z';
-}
-bool isKeyChar(char c) {
-    return isLetter(c) || c == '\'' || c == '.' || c == '-';
-}
-
-std::string trim(std::string_view s) {
-    auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    auto last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
-}
-
-// Lines look like `  "word(2)": "W ER1 D # comment",`. Anything else is
-// framing (the export statement, braces) and is skipped.
-bool parseLine(const std::string& line, std::string& word, std::string& phones) {
-    auto open = line.find('"');
-    if (open == std::string::npos)
-        return false;
-    auto close = line.find("\": \"", open + 1);
-    if (close == std::string::npos)
-        return false;
-    auto end = line.rfind('"');
-    if (end <= close + 3)
-        return false;
-    if (line.find('\\') != std::string::npos)
-        fail("escaped character in line: " + line);
-    word = line.substr(open + 1, close - open - 1);
-    phones = line.substr(close + 4, end - close - 4);
-    if (auto hash = phones.find('#'); hash != std::string::npos)
-        phones.resize(hash);
-    phones = trim(phones);
-    return true;
-}
-
-std::map<std::string, Headword> readHeadwords(const char* path) {
-    std::ifstream in(path);
-    if (!in)
-        fail(std::string("cannot open ") + path);
-    std::map<std::string, Headword> headwords;
-    std::string line, word, phones;
-    while (std::getline(in, line)) {
-        if (!parseLine(line, word, phones))
-            continue;
-        int variant = 1;
-        if (word.size() > 3 && word.back() == ')') {
-            auto paren = word.rfind('(');
-            variant = std::stoi(word.substr(paren + 1));
-            word.resize(paren);
-        }
-        std::transform(word.begin(), word.end(), word.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-        if (word.empty() || !isLetter(word[0]) ||
-            std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        if (!std::all_of(word.begin(), word.end(), isKeyChar))
-            fail("headword outside the key alphabet: " + word);
-        auto [it, inserted] = headwords.try_emplace(word, Headword{variant, phones});
-        if (!inserted && variant < it->second.variant)
-            it->second = Headword{variant, phones};
-    }
-    return headwords;
+    sivra::tools::fail("sivra-lexgen", message);
 }
 
 std::string replaceAll(const std::string& text, std::string_view from, std::string_view to) {
@@ -119,7 +50,7 @@ Tables buildTables(const std::map<std::string, Headword>& headwords) {
     std::unordered_map<std::string, std::uint32_t> valueOffsets;
     std::string ipa, error;
     for (const auto& [key, headword] : headwords) { // std::map: bytewise key order
-        if (!sivra::lexgen::arpabetToIpa(headword.phones, ipa, error))
+        if (!sivra::engine::arpabetToIpa(headword.phones, ipa, error))
             fail(key + ": " + error);
         // Transcriptions write the r sound as "r"; the turned r must never
         // reach a user, whatever the source data holds.
@@ -203,7 +134,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sivra-lexgen <index.js> <output.cpp>\n";
         return 2;
     }
-    auto headwords = readHeadwords(argv[1]);
+    auto headwords = sivra::tools::readHeadwords(argv[1], "sivra-lexgen");
     if (headwords.empty())
         fail("no entries read");
     writeSource(argv[2], buildTables(headwords));

@@ -11,7 +11,9 @@ namespace sivra::engine {
 struct WordToken {
     std::string raw;                     // as written; never empty
     std::string clean;                   // lower-cased, key alphabet only; may be empty
-    std::optional<std::string> phonetic; // absent exactly when clean is empty
+    // Absent when clean is empty, and for a web or e-mail address, which is
+    // shown as written.
+    std::optional<std::string> phonetic;
 
     bool operator==(const WordToken&) const = default;
 };

@@ -6,6 +6,23 @@
 
 namespace sivra::engine {
 
+// Where the transcription of a word the lexicon lacks comes from.
+enum class UnknownWords {
+    Model, // the learned spelling-to-sound model; the rules where it cannot spell
+    Rules, // the letter rules alone, with the lexicon looked up by `clean` only
+};
+
+struct TranscriptionOptions {
+    UnknownWords unknownWords = UnknownWords::Model;
+    // Off only to measure the fallback on words the lexicon holds.
+    bool useLexicon = true;
+};
+
+// Process-wide, set once at start from the settings or the command line;
+// safe to read from any thread.
+void setTranscriptionOptions(const TranscriptionOptions& options) noexcept;
+TranscriptionOptions transcriptionOptions() noexcept;
+
 // "/" + lexicon value + "/" for the word once lower-cased and reduced to the
 // key alphabet, or none when that form is not a key.
 std::optional<std::string> lookupLexicon(std::string_view word);
@@ -14,11 +31,12 @@ std::optional<std::string> lookupLexicon(std::string_view word);
 // word holds no letter. Never none.
 std::string transcribeByRules(std::string_view word);
 
-// The lexicon's transcription, else the rules'. Never none.
+// The transcription of a word as written: the lexicon's when it holds the
+// word, else the learned model's (or the rules'). Never none.
 std::string transcribeWord(std::string_view word);
 
-// transcribeWord for a word already lower-cased and reduced to the key
-// alphabet, skipping the normalisation the caller has done.
-std::string transcribeCleanWord(std::string_view clean);
+// transcribeWord for a word whose `clean` form (lower-cased, key alphabet)
+// the caller has already made from `raw`.
+std::string transcribeToken(std::string_view raw, std::string_view clean);
 
 } // namespace sivra::engine

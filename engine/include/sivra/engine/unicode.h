@@ -48,4 +48,10 @@ enum class KeptChars {
 // characters of `kept` to `out`; everything else is dropped, not converted.
 void appendLowerKept(std::string_view text, KeptChars kept, std::string& out);
 
+// The spelling a transcriber reads: lower-cased, accents removed (é → e),
+// typographic apostrophes (U+2019, U+2018, U+02BC) made ASCII, and only the
+// key alphabet kept. None when the word holds a letter outside a-z even
+// after that (ß, Greek, Cyrillic): no English spelling to read.
+std::optional<std::string> spellingOf(std::string_view word);
+
 } // namespace sivra::engine

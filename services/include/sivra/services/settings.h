@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sivra/engine/transcription.h"
+
 #include <QString>
 
 namespace sivra::services {
@@ -46,5 +48,10 @@ struct TranslationConfig {
 };
 
 TranslationConfig loadTranslationConfig();
+
+// IPA_FALLBACK: how words the lexicon lacks are transcribed: "model" (the
+// default, the learned spelling-to-sound model) or "rules" (the letter
+// rules alone, the transcription of earlier versions).
+engine::UnknownWords ipaFallback();
 
 } // namespace sivra::services

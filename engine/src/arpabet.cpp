@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace sivra::lexgen {
+namespace sivra::engine {
 namespace {
 
 struct PhoneInfo {
@@ -129,4 +129,4 @@ bool arpabetToIpa(std::string_view text, std::string& ipa, std::string& error) {
     return true;
 }
 
-} // namespace sivra::lexgen
+} // namespace sivra::engine

@@ -13,7 +13,7 @@ class ArpabetToIpa : public testing::TestWithParam<Case> {};
 
 TEST_P(ArpabetToIpa, ConvertsAndPlacesStress) {
     std::string ipa, error;
-    ASSERT_TRUE(sivra::lexgen::arpabetToIpa(GetParam().phones, ipa, error)) << error;
+    ASSERT_TRUE(sivra::engine::arpabetToIpa(GetParam().phones, ipa, error)) << error;
     EXPECT_EQ(ipa, GetParam().ipa);
 }
 
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Onsets, ArpabetToIpa,
 TEST(ArpabetToIpaErrors, UnknownPhonesAreReported) {
     for (const char* bad : {"XX1", "K AA", "B1", "AH3"}) {
         std::string ipa, error;
-        EXPECT_FALSE(sivra::lexgen::arpabetToIpa(bad, ipa, error)) << bad;
+        EXPECT_FALSE(sivra::engine::arpabetToIpa(bad, ipa, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
 }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sivra/engine/g2p_model_format.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sivra::engine::g2p {
+
+// The learned spelling-to-sound model (see g2p_model_format.h), read in place
+// from its blob, which must outlive the model. Decoding is a beam search over
+// the word's letters that keeps at most one primary stress.
+class G2pModel {
+public:
+    // None when the blob is truncated, of another version or inconsistent; a
+    // model that loads can decode any input without reading outside it.
+    static std::optional<G2pModel> load(std::span<const unsigned char> blob);
+
+    // The lexicon-style IPA (no slashes) of `letters`, which must hold only
+    // a-z and the apostrophe; none when the model has no way to spell them.
+    std::optional<std::string> transcribe(std::string_view letters) const;
+
+    // The same result as ARPAbet phones with stress digits ("HH AH0 L OW1").
+    std::optional<std::string> transcribeToPhones(std::string_view letters) const;
+
+    std::size_t sizeInBytes() const noexcept { return m_blob.size(); }
+    std::uint32_t order() const noexcept { return m_header.order; }
+
+    struct State {
+        std::uint64_t key;
+        std::uint32_t length;
+        bool operator==(const State&) const = default;
+    };
+    // Natural-log probability of `token` after `state`, by backoff.
+    float logProb(State state, std::uint32_t token) const noexcept;
+    State next(State state, std::uint32_t token) const noexcept;
+
+private:
+    struct Hypothesis;
+    std::optional<std::vector<std::uint32_t>> decode(std::string_view letters) const;
+    std::optional<std::size_t> find(std::uint64_t key) const noexcept;
+    std::uint64_t keyAt(std::size_t slot) const noexcept;
+    float probAt(std::size_t slot) const noexcept;
+    float backoffAt(std::size_t slot) const noexcept;
+    std::string phonesOf(const std::vector<std::uint32_t>& tokens) const;
+
+    std::span<const unsigned char> m_blob;
+    G2pModelHeader m_header{};
+    ModelLayout m_layout{};
+    std::uint64_t m_slotMask = 0;
+    std::array<float, kCodebookSize> m_probs{};
+    std::array<float, kCodebookSize> m_backoffs{};
+    std::vector<G2pToken> m_tokens;
+    // Token ids by the letters they spell: [first] for one letter,
+    // [first * kLetterCodeCount + second] for two.
+    std::vector<std::vector<std::uint32_t>> m_oneLetter;
+    std::vector<std::vector<std::uint32_t>> m_twoLetters;
+};
+
+// The model built into the program, checked on first use; null if it does
+// not load (the caller then falls back to the letter rules).
+const G2pModel* builtInModel();
+
+} // namespace sivra::engine::g2p
