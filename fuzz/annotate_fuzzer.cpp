@@ -2,7 +2,7 @@
 // Beyond "no crash, no sanitizer report" it checks the invariants callers
 // rely on: valid UTF-8 in gives valid UTF-8 out, the pieces are exactly the
 // non-separator characters of the text, and phonetic is present exactly when
-// clean is not empty.
+// clean is not empty, except for addresses, which are shown as written.
 
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/transcription.h"
@@ -40,6 +40,13 @@ std::string withoutSeparators(std::string_view text) {
     return kept;
 }
 
+bool mayBeAddress(std::string_view raw) {
+    for (std::string_view mark : {"://", "www.", "mailto:", "@"})
+        if (raw.find(mark) != std::string_view::npos)
+            return true;
+    return false;
+}
+
 void checkTranscription(const std::string& t, bool validInput) {
     require(t.size() >= 2 && t.front() == '/' && t.back() == '/');
     if (validInput)
@@ -57,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& token : tokens) {
         require(!token.raw.empty());
         require(isCleanAlphabet(token.clean));
-        require(token.phonetic.has_value() == !token.clean.empty());
+        require(!token.phonetic || !token.clean.empty());
+        require(token.phonetic || token.clean.empty() || mayBeAddress(token.raw));
         if (token.phonetic)
             checkTranscription(*token.phonetic, true);
         if (valid)
@@ -68,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkTranscription(transcribeWord(text), valid);
     checkTranscription(transcribeByRules(text), valid);
+    setTranscriptionOptions({UnknownWords::Rules, true});
+    checkTranscription(transcribeWord(text), valid);
+    setTranscriptionOptions({UnknownWords::Model, false});
+    checkTranscription(transcribeWord(text), valid);
+    setTranscriptionOptions({});
     if (auto found = lookupLexicon(text))
         checkTranscription(*found, true);
     return 0;

@@ -26,9 +26,9 @@ template <typename T> T readAt(std::span<const unsigned char> blob, std::size_t 
 bool validToken(const G2pToken& t, std::uint32_t id) {
     if (id <= kEndToken)
         return true;
-    return t.letters[0] >= 1 && t.letters[0] < kLetterCodeCount && t.letters[1] < kLetterCodeCount &&
-           t.phones[0] < kPhoneCodeCount && t.phones[1] < kPhoneCodeCount &&
-           !(t.phones[0] == 0 && t.phones[1] != 0);
+    return t.letters[0] >= 1 && t.letters[0] < kLetterCodeCount &&
+           t.letters[1] < kLetterCodeCount && t.phones[0] < kPhoneCodeCount &&
+           t.phones[1] < kPhoneCodeCount && !(t.phones[0] == 0 && t.phones[1] != 0);
 }
 
 bool headerIsSound(const G2pModelHeader& h, std::size_t size) {
@@ -57,7 +57,8 @@ std::optional<G2pModel> G2pModel::load(std::span<const unsigned char> blob) {
     m.m_slotMask = (std::uint64_t{1} << m.m_header.slotBits) - 1;
     for (std::size_t i = 0; i < kCodebookSize; ++i) {
         m.m_probs[i] = readAt<float>(blob, m.m_layout.codebooks + i * sizeof(float));
-        m.m_backoffs[i] = readAt<float>(blob, m.m_layout.codebooks + (kCodebookSize + i) * sizeof(float));
+        m.m_backoffs[i] =
+            readAt<float>(blob, m.m_layout.codebooks + (kCodebookSize + i) * sizeof(float));
         if (!std::isfinite(m.m_probs[i]) || !std::isfinite(m.m_backoffs[i]))
             return std::nullopt;
     }
@@ -104,33 +105,42 @@ std::optional<std::size_t> G2pModel::find(std::uint64_t key) const noexcept {
     return std::nullopt;
 }
 
-float G2pModel::logProb(State state, std::uint32_t token) const noexcept {
+G2pModel::Step G2pModel::advance(State state, std::uint32_t token) const noexcept {
+    const std::uint32_t bits = m_header.bitsPerToken;
     float backoff = 0.0f;
-    for (;;) {
-        if (auto slot = find(extendKey(state.key, state.length, token, m_header.bitsPerToken)))
-            return backoff + probAt(*slot);
-        if (state.length == 0)
-            return backoff + kUnseenToken;
-        if (auto context = find(state.key))
+    for (State history = state;;) {
+        std::uint64_t key = extendKey(history.key, history.length, token, bits);
+        if (auto slot = find(key))
+            return {backoff + probAt(*slot), shortestState({key, history.length + 1})};
+        if (history.length == 0)
+            return {backoff + kUnseenToken, State{0, 0}};
+        if (auto context = find(history.key))
             backoff += backoffAt(*context);
-        state.key >>= m_header.bitsPerToken;
-        --state.length;
+        history.key >>= bits;
+        --history.length;
     }
 }
 
-// Histories are kept as short as the model can tell apart, so hypotheses
-// that the model cannot distinguish share one state and merge.
-G2pModel::State G2pModel::next(State state, std::uint32_t token) const noexcept {
-    State out{extendKey(state.key, state.length, token, m_header.bitsPerToken), state.length + 1};
-    if (out.length >= m_header.order) {
-        out.key >>= m_header.bitsPerToken;
-        --out.length;
-    }
+// The longest n-gram of the history found is the longest suffix the model
+// stores, so the next state starts there; histories are kept as short as
+// the model can tell apart, so hypotheses it cannot distinguish merge.
+G2pModel::State G2pModel::shortestState(State found) const noexcept {
+    if (found.length < m_header.order)
+        return found;
+    State out{found.key >> m_header.bitsPerToken, found.length - 1};
     while (out.length > 0 && !find(out.key)) {
         out.key >>= m_header.bitsPerToken;
         --out.length;
     }
     return out;
+}
+
+float G2pModel::logProb(State state, std::uint32_t token) const noexcept {
+    return advance(state, token).logProb;
+}
+
+G2pModel::State G2pModel::next(State state, std::uint32_t token) const noexcept {
+    return advance(state, token).state;
 }
 
 struct G2pModel::Hypothesis {
@@ -151,7 +161,8 @@ struct BeamKey {
 };
 struct BeamKeyHash {
     std::size_t operator()(const BeamKey& k) const noexcept {
-        return std::size_t(slotHash(k.key ^ (std::uint64_t(k.length) << 58) ^ (std::uint64_t(k.stressed) << 63)));
+        return std::size_t(
+            slotHash(k.key ^ (std::uint64_t(k.length) << 58) ^ (std::uint64_t(k.stressed) << 63)));
     }
 };
 
@@ -181,8 +192,8 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
         bool primary = isPrimaryStress(t.phones[0]) || isPrimaryStress(t.phones[1]);
         if (primary && h.stressed)
             return;
-        Hypothesis next{this->next(h.state, token), h.stressed || primary,
-                        h.score + logProb(h.state, token), from, token};
+        Step step = advance(h.state, token);
+        Hypothesis next{step.state, h.stressed || primary, h.score + step.logProb, from, token};
         BeamKey key{next.state.key, next.state.length, next.stressed};
         auto [it, fresh] = merged[to].try_emplace(key, std::int32_t(pool.size()));
         if (fresh) {
@@ -195,12 +206,14 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
 
     for (std::size_t pos = 0; pos < n; ++pos) {
         auto& beam = at[pos];
-        std::sort(beam.begin(), beam.end(),
-                  [&](auto a, auto b) { return pool[std::size_t(a)].score > pool[std::size_t(b)].score; });
+        std::sort(beam.begin(), beam.end(), [&](auto a, auto b) {
+            return pool[std::size_t(a)].score > pool[std::size_t(b)].score;
+        });
         if (!beam.empty()) {
             float floor = pool[std::size_t(beam[0])].score - kBeamSpread;
             std::size_t keep = 0;
-            while (keep < beam.size() && keep < kBeamWidth && pool[std::size_t(beam[keep])].score >= floor)
+            while (keep < beam.size() && keep < kBeamWidth &&
+                   pool[std::size_t(beam[keep])].score >= floor)
                 ++keep;
             beam.resize(keep);
         }
@@ -208,7 +221,8 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
             for (std::uint32_t token : m_oneLetter[codes[pos]])
                 extend(h, token, pos + 1);
             if (pos + 1 < n)
-                for (std::uint32_t token : m_twoLetters[codes[pos] * kLetterCodeCount + codes[pos + 1]])
+                for (std::uint32_t token :
+                     m_twoLetters[codes[pos] * kLetterCodeCount + codes[pos + 1]])
                     extend(h, token, pos + 2);
         }
     }
@@ -220,7 +234,8 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
     for (std::int32_t h : at[n]) {
         const Hypothesis& hyp = pool[std::size_t(h)];
         float score = hyp.score + logProb(hyp.state, kEndToken);
-        if (best < 0 || (hyp.stressed && !bestStressed) || (hyp.stressed == bestStressed && score > bestScore)) {
+        if (best < 0 || (hyp.stressed && !bestStressed) ||
+            (hyp.stressed == bestStressed && score > bestScore)) {
             best = h;
             bestScore = score;
             bestStressed = hyp.stressed;
@@ -252,7 +267,8 @@ void ensurePrimaryStress(std::vector<std::uint8_t>& phones) {
     auto isVowel = [](std::uint8_t p) { return p >= 1 && p <= kVowels.size() * 3; };
     auto secondary = std::find_if(phones.begin(), phones.end(),
                                   [&](std::uint8_t p) { return isVowel(p) && (p - 1) % 3 == 2; });
-    auto target = secondary != phones.end() ? secondary : std::find_if(phones.begin(), phones.end(), isVowel);
+    auto target =
+        secondary != phones.end() ? secondary : std::find_if(phones.begin(), phones.end(), isVowel);
     if (target != phones.end())
         *target = static_cast<std::uint8_t>(*target - (*target - 1) % 3 + 1);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
 
 namespace sivra::engine {
 namespace {
@@ -104,7 +105,6 @@ std::string rulesOver(std::string_view letters) {
     return out;
 }
 
-
 std::string withoutStopsAndHyphens(std::string_view clean) {
     std::string letters;
     letters.reserve(clean.size());
@@ -147,6 +147,22 @@ std::optional<std::string_view> findKnownForm(std::string_view form, std::string
     return std::nullopt;
 }
 
+// Names and new words recur through a text; decoding one costs a fraction of
+// a millisecond, finding it again a hash look-up. The cache is per thread
+// and starts over when full, so it needs no lock and stays small.
+std::optional<std::string> modelTranscription(const std::string& letters) {
+    constexpr std::size_t kCacheEntries = 8192;
+    thread_local std::unordered_map<std::string, std::optional<std::string>> cache;
+    if (auto it = cache.find(letters); it != cache.end())
+        return it->second;
+    const g2p::G2pModel* model = g2p::builtInModel();
+    std::optional<std::string> ipa = model ? model->transcribe(letters) : std::nullopt;
+    if (cache.size() >= kCacheEntries)
+        cache.clear();
+    cache.emplace(letters, ipa);
+    return ipa;
+}
+
 // One hyphen-free part: the lexicon's, else the model's, else the rules'.
 void appendPart(std::string_view part, bool useLexicon, std::string& out) {
     if (useLexicon) {
@@ -158,11 +174,9 @@ void appendPart(std::string_view part, bool useLexicon, std::string& out) {
     std::string letters = withoutStopsAndHyphens(part);
     if (letters.empty())
         return;
-    if (const g2p::G2pModel* model = g2p::builtInModel()) {
-        if (auto ipa = model->transcribe(letters)) {
-            out += *ipa;
-            return;
-        }
+    if (auto ipa = modelTranscription(letters)) {
+        out += *ipa;
+        return;
     }
     std::string ruled = rulesOver(letters);
     out.append(ruled, 1, ruled.size() - 2);
@@ -175,7 +189,8 @@ std::string transcribeSpelling(std::string_view spelling, bool useLexicon) {
         if (auto value = findKnownForm(spelling, core))
             return slashed(*value);
     } else {
-        core = withoutEnclosingApostrophes(withoutTrailingStops(withoutEnclosingApostrophes(spelling)));
+        core = withoutEnclosingApostrophes(
+            withoutTrailingStops(withoutEnclosingApostrophes(spelling)));
     }
     std::string body;
     while (!core.empty()) {
@@ -194,7 +209,8 @@ void setTranscriptionOptions(const TranscriptionOptions& options) noexcept {
 }
 
 TranscriptionOptions transcriptionOptions() noexcept {
-    return {g_unknownWords.load(std::memory_order_relaxed), g_useLexicon.load(std::memory_order_relaxed)};
+    return {g_unknownWords.load(std::memory_order_relaxed),
+            g_useLexicon.load(std::memory_order_relaxed)};
 }
 
 std::optional<std::string> lookupLexicon(std::string_view word) {

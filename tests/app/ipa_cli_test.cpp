@@ -61,10 +61,40 @@ TEST(IpaCli, JsonlGivesOneObjectPerToken) {
 }
 
 TEST(IpaCli, JsonlEscapesControlCharactersAndReadsStdin) {
-    auto run = runIpa({"--jsonl"}, std::string("a\x01z\n\u4e16", 7));
+    // The letter rules make the unknown word's transcription easy to foresee.
+    auto run = runIpa({"--jsonl", "--rules"}, std::string("a\x01z\n\u4e16", 7));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "{\"raw\":\"a\\u0001z\",\"clean\":\"az\",\"phonetic\":\"/æz/\"}\n"
                        "{\"raw\":\"\u4e16\",\"clean\":\"\"}\n");
+}
+
+// How words are transcribed: the default, the letter rules of earlier
+// versions, and either without the lexicon.
+TEST(IpaCli, TranscriptionOptionsChooseTheSource) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--word", "fine."}, "/ˈfaɪn/\n"},
+        {{"--rules", "--word", "fine."}, "/fɪne/\n"},
+        {{"--rules", "--without-lexicon", "--word", "hello"}, "/hellɒ/\n"},
+        {{"--rules", "--jsonl", "today."},
+         "{\"raw\":\"today.\",\"clean\":\"today.\",\"phonetic\":\"/tɒdeɪ/\"}\n"},
+        {{"--jsonl", "today."},
+         "{\"raw\":\"today.\",\"clean\":\"today.\",\"phonetic\":\"/təˈdeɪ/\"}\n"},
+        {{"--jsonl", "<http://x.y>"}, "{\"raw\":\"<http://x.y>\",\"clean\":\"httpx.y\"}\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = runIpa(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args.back();
+    }
+    // Without the lexicon a known word is the model's, not its entry's.
+    auto model = runIpa({"--without-lexicon", "--word", "hello"});
+    EXPECT_EQ(model.status, 0);
+    EXPECT_NE(model.out.find("ˈ"), std::string::npos) << model.out;
+    EXPECT_EQ(model.out.find("hellɒ"), std::string::npos) << model.out;
 }
 
 TEST(IpaCli, ReadableFormPutsIpaAboveEachWord) {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -53,6 +54,8 @@ protected:
         QProcess process;
         QProcessEnvironment env = environment(withEndpoint);
         env.insert(QStringLiteral("HOME"), m_home.path());
+        for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
+            env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(SIVRA_BINARY), arguments);
         bool finished = false;
@@ -64,6 +67,7 @@ protected:
 
     FakeTranslateServer m_server;
     QTemporaryDir m_home;
+    QMap<QString, QString> m_extraEnvironment;
 };
 
 QJsonObject parse(const QByteArray& out) {
@@ -117,6 +121,23 @@ TEST_F(LookupCommandTest, WorksWithoutAnyEndpoint) {
     EXPECT_EQ(result.value(QStringLiteral("words")).toArray().size(), 2);
     EXPECT_FALSE(result.contains(QStringLiteral("translation")));
     EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
+// IPA_FALLBACK=rules brings back the letter rules, which also read a word
+// at a sentence's end by its letters; the default gives the lexicon's word.
+TEST_F(LookupCommandTest, IpaFallbackSettingChoosesTheTranscription) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "/ˈfaɪn/"}, {"model", "/ˈfaɪn/"}, {"rules", "/fɪne/"}, {" RULES ", "/fɪne/"}};
+    for (const auto& [setting, phonetic] : cases) {
+        m_extraEnvironment[QStringLiteral("IPA_FALLBACK")] = QString::fromUtf8(setting);
+        auto outcome = run({QStringLiteral("fine.")}, false);
+        ASSERT_EQ(outcome.status, 0) << setting;
+        auto words = parse(outcome.out).value(QStringLiteral("words")).toArray();
+        ASSERT_EQ(words.size(), 1);
+        EXPECT_EQ(words[0].toObject().value(QStringLiteral("phonetic")).toString(),
+                  QString::fromUtf8(phonetic))
+            << "IPA_FALLBACK=" << setting;
+    }
 }
 
 TEST_F(LookupCommandTest, BlankTextSendsNothing) {

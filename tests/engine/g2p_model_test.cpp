@@ -62,9 +62,14 @@ TEST(G2pModel, BuiltInModelLoads) {
 // Words the lexicon lacks, of many shapes: names, coinages, misspellings,
 // long and short, with an apostrophe.
 constexpr const char* kUnknownWords[] = {
-    "staycation", "decarbonization", "crowdfunding", "quokka",      "yeet",       "tiktok's",
-    "zyxw",       "q",               "brrr",         "blorfington", "grammarly",  "kubernetes",
-    "ooo",        "aaaaaaaaaa",      "strngth",      "pneumonoultramicroscopicsilicovolcanoconiosis",
+    "staycation",   "decarbonization",
+    "crowdfunding", "quokka",
+    "yeet",         "tiktok's",
+    "zyxw",         "q",
+    "brrr",         "blorfington",
+    "grammarly",    "kubernetes",
+    "ooo",          "aaaaaaaaaa",
+    "strngth",      "pneumonoultramicroscopicsilicovolcanoconiosis",
 };
 
 TEST(G2pModel, OutputUsesTheLexiconSymbolsWithOnePrimaryStress) {
@@ -86,7 +91,8 @@ TEST(G2pModel, OutputUsesTheLexiconSymbolsWithOnePrimaryStress) {
 TEST(G2pModel, RefusesWhatItCannotSpell) {
     const G2pModel* model = builtInModel();
     ASSERT_NE(model, nullptr);
-    for (const char* word : {"", "caf\xc3\xa9", "a-b", "a.b", "ABC", "x1", std::string(65, 'a').c_str()})
+    for (const char* word :
+         {"", "caf\xc3\xa9", "a-b", "a.b", "ABC", "x1", std::string(65, 'a').c_str()})
         EXPECT_FALSE(model->transcribe(word)) << word;
 }
 
@@ -159,11 +165,13 @@ TEST(G2pModel, BeamFindsTheBestSegmentationOfShortWords) {
             for (auto p : table[id].phones)
                 if (p) {
                     std::size_t i = p - 1u;
-                    expectedPhones += (expectedPhones.empty() ? "" : " ") +
-                                      (i < kVowels.size() * 3 ? std::string(kVowels[i / 3]) + char('0' + i % 3)
-                                                              : std::string(kConsonants[i - kVowels.size() * 3]));
+                    expectedPhones +=
+                        (expectedPhones.empty() ? "" : " ") +
+                        (i < kVowels.size() * 3 ? std::string(kVowels[i / 3]) + char('0' + i % 3)
+                                                : std::string(kConsonants[i - kVowels.size() * 3]));
                 }
-        EXPECT_EQ(*decoded, expectedPhones) << word << " tokens " << phonesOf(table, expected.tokens);
+        EXPECT_EQ(*decoded, expectedPhones)
+            << word << " tokens " << phonesOf(table, expected.tokens);
     }
 }
 
@@ -172,8 +180,8 @@ TEST(G2pModel, BeamFindsTheBestSegmentationOfShortWords) {
 TEST(G2pModel, TruncatedOrCorruptBlobsAreRefused) {
     auto blob = builtInBlob();
     std::vector<unsigned char> copy(blob.begin(), blob.end());
-    for (std::size_t size : {std::size_t{0}, std::size_t{7}, sizeof(G2pModelHeader), std::size_t{1000},
-                             blob.size() / 2, blob.size() - 1}) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{7}, sizeof(G2pModelHeader),
+                             std::size_t{1000}, blob.size() / 2, blob.size() - 1}) {
         std::vector<unsigned char> cut(copy.begin(), copy.begin() + std::ptrdiff_t(size));
         EXPECT_FALSE(G2pModel::load(cut)) << "truncated to " << size;
     }
@@ -186,15 +194,15 @@ TEST(G2pModel, TruncatedOrCorruptBlobsAreRefused) {
         std::uint32_t value;
     };
     const Damage headerDamage[] = {
-        {0, 0x41414141},                                                // magic
-        {offsetof(G2pModelHeader, version), kModelVersion + 1},         // version
-        {offsetof(G2pModelHeader, order), 0},                           // order
-        {offsetof(G2pModelHeader, order), 100},                         // order
-        {offsetof(G2pModelHeader, bitsPerToken), 40},                   // 5 x 40 bits
-        {offsetof(G2pModelHeader, tokenCount), 2},                      // no graphone
-        {offsetof(G2pModelHeader, tokenCount), 5000},                   // beyond 10 bits
-        {offsetof(G2pModelHeader, slotBits), 31},                       // table size
-        {offsetof(G2pModelHeader, entryCount), 0xffffffff},             // more than slots
+        {0, 0x41414141},                                        // magic
+        {offsetof(G2pModelHeader, version), kModelVersion + 1}, // version
+        {offsetof(G2pModelHeader, order), 0},                   // order
+        {offsetof(G2pModelHeader, order), 100},                 // order
+        {offsetof(G2pModelHeader, bitsPerToken), 40},           // 5 x 40 bits
+        {offsetof(G2pModelHeader, tokenCount), 2},              // no graphone
+        {offsetof(G2pModelHeader, tokenCount), 5000},           // beyond 10 bits
+        {offsetof(G2pModelHeader, slotBits), 31},               // table size
+        {offsetof(G2pModelHeader, entryCount), 0xffffffff},     // more than slots
     };
     for (const auto& d : headerDamage) {
         auto bad = copy;
@@ -221,7 +229,8 @@ TEST(G2pModel, ScrambledTablesStillDecodeSafely) {
         std::vector<unsigned char> bad(blob.begin(), blob.end());
         // Keys all taken: no probe ever meets a free slot.
         if (round == 0)
-            std::fill(bad.begin() + std::ptrdiff_t(layout.keys), bad.begin() + std::ptrdiff_t(layout.probCodes), 0x5a);
+            std::fill(bad.begin() + std::ptrdiff_t(layout.keys),
+                      bad.begin() + std::ptrdiff_t(layout.probCodes), 0x5a);
         std::uniform_int_distribution<std::size_t> anywhere(layout.keys, bad.size() - 1);
         for (int i = 0; i < 200000; ++i)
             bad[anywhere(random)] = static_cast<unsigned char>(random());

@@ -9,7 +9,8 @@ namespace sivra::engine {
 // model can share a test binary.
 class ScopedTranscriptionOptions {
 public:
-    explicit ScopedTranscriptionOptions(TranscriptionOptions options) : m_saved(transcriptionOptions()) {
+    explicit ScopedTranscriptionOptions(TranscriptionOptions options)
+        : m_saved(transcriptionOptions()) {
         setTranscriptionOptions(options);
     }
     ~ScopedTranscriptionOptions() { setTranscriptionOptions(m_saved); }

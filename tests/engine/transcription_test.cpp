@@ -68,7 +68,7 @@ TEST(TranscribeWordByDefault, UnknownWordsGoToTheModel) {
         std::size_t parts;
     };
     const Case cases[] = {{"staycation", 1}, {"Decarbonization", 1}, {"quokka's", 1},
-                          {"COVID-19", 1},   {"ok\u200bgo", 1},        {"zorbly-floop", 2},
+                          {"COVID-19", 1},   {"ok\u200bgo", 1},      {"zorbly-floop", 2},
                           {"CRWDFNDNG", 1},  {"bl\u00f6rf", 1}};
     for (const auto& c : cases) {
         std::string ipa = transcribeWord(c.word);

@@ -13,8 +13,8 @@ namespace {
 
 // Probability of `w` after `context` in the backoff form, as a decoder
 // computes it.
-double backoffProb(const NGramModel& m, std::uint64_t context, std::uint32_t length, std::uint32_t w,
-                   std::uint32_t tokenCount) {
+double backoffProb(const NGramModel& m, std::uint64_t context, std::uint32_t length,
+                   std::uint32_t w, std::uint32_t tokenCount) {
     double weight = 1.0;
     for (;;) {
         auto it = m.entries.find(extendKey(context, length, w, m.bits));
@@ -97,8 +97,11 @@ constexpr std::uint8_t kS = sivra::engine::g2p::consonantCode(15);
 
 TEST(Aligner, FindsTheObviousSegmentationAndDropsImpossibleWords) {
     std::vector<TrainingWord> words = {
-        word("ab", {kAe, kB}), word("ba", {kB, kAe}), word("bab", {kB, kAe, kB}),
-        word("abb", {kAe, kB}), word("ax", {kAe, kK, kS}),
+        word("ab", {kAe, kB}),
+        word("ba", {kB, kAe}),
+        word("bab", {kB, kAe, kB}),
+        word("abb", {kAe, kB}),
+        word("ax", {kAe, kK, kS}),
         // Six phones cannot come from one letter.
         word("b", {kB, kB, kB, kB, kB, kB}),
     };

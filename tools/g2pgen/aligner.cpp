@@ -64,7 +64,8 @@ bool addExpectedCounts(const TrainingWord& w, const std::vector<double>& prob,
                 continue;
             for (Step s : kSteps)
                 if (fits(w, i, j, s))
-                    alpha[(i + s.letters) * width + j + s.phones] += a * prob[stepIndex(w, i, j, s)];
+                    alpha[(i + s.letters) * width + j + s.phones] +=
+                        a * prob[stepIndex(w, i, j, s)];
         }
     double total = alpha[n * width + m];
     if (!(total > 0.0) || !std::isfinite(total))

@@ -97,7 +97,8 @@ Tokens assignTokens(const std::vector<std::vector<std::uint32_t>>& sequences) {
     for (auto [f, g] : byFrequency) {
         auto graphone = sivra::g2pgen::graphoneAt(g);
         tokens.idOfDense[g] = static_cast<std::uint32_t>(tokens.table.size());
-        tokens.table.push_back({{graphone.letter1, graphone.letter2}, {graphone.phone1, graphone.phone2}});
+        tokens.table.push_back(
+            {{graphone.letter1, graphone.letter2}, {graphone.phone1, graphone.phone2}});
     }
     return tokens;
 }
@@ -113,7 +114,8 @@ void writeFile(const char* path, const std::string& content) {
 
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 5) {
-        std::cerr << "usage: sivra-g2pgen <index.js> <output.cpp> <training-words.txt> [HOLDOUT-FILE]\n";
+        std::cerr
+            << "usage: sivra-g2pgen <index.js> <output.cpp> <training-words.txt> [HOLDOUT-FILE]\n";
         return 2;
     }
     std::set<std::string> listed;

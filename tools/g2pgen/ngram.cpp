@@ -58,7 +58,9 @@ public:
     }
 
 private:
-    std::uint32_t first(std::uint64_t key) const { return std::uint32_t(key & lowMask(1, m_opt.bits)); }
+    std::uint32_t first(std::uint64_t key) const {
+        return std::uint32_t(key & lowMask(1, m_opt.bits));
+    }
     std::uint64_t history(std::uint64_t key, std::uint32_t n) const {
         return key & lowMask(n - 1, m_opt.bits);
     }

@@ -36,7 +36,11 @@ public:
         std::uint32_t length;
         bool operator==(const State&) const = default;
     };
-    // Natural-log probability of `token` after `state`, by backoff.
+    struct Step {
+        float logProb; // natural log, by backoff
+        State state;   // the history after the token
+    };
+    Step advance(State state, std::uint32_t token) const noexcept;
     float logProb(State state, std::uint32_t token) const noexcept;
     State next(State state, std::uint32_t token) const noexcept;
 
@@ -44,6 +48,7 @@ private:
     struct Hypothesis;
     std::optional<std::vector<std::uint32_t>> decode(std::string_view letters) const;
     std::optional<std::size_t> find(std::uint64_t key) const noexcept;
+    State shortestState(State found) const noexcept;
     std::uint64_t keyAt(std::size_t slot) const noexcept;
     float probAt(std::size_t slot) const noexcept;
     float backoffAt(std::size_t slot) const noexcept;

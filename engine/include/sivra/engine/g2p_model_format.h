@@ -59,8 +59,8 @@ constexpr std::uint8_t letterCode(char c) noexcept {
 inline constexpr std::array<std::string_view, 15> kVowels{
     "AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
 inline constexpr std::array<std::string_view, 24> kConsonants{
-    "B", "CH", "D", "DH", "F", "G", "HH", "JH", "K", "L", "M", "N",
-    "NG", "P", "R", "S", "SH", "T", "TH", "V", "W", "Y", "Z", "ZH"};
+    "B",  "CH", "D", "DH", "F",  "G", "HH", "JH", "K", "L", "M", "N",
+    "NG", "P",  "R", "S",  "SH", "T", "TH", "V",  "W", "Y", "Z", "ZH"};
 inline constexpr std::uint8_t kPhoneCodeCount = 1 + kVowels.size() * 3 + kConsonants.size();
 
 constexpr std::uint8_t vowelCode(std::size_t vowel, int stress) noexcept {
