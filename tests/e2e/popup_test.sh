@@ -10,7 +10,8 @@ mkdir -p "$SIVRA_ARTIFACTS"
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
 
-"$FAKE_TRANSLATE" 'Hello, world!=你好，世界！' '你好=Hello' 'Hello=你好' >"$E2E_ROOT/endpoint" &
+"$FAKE_TRANSLATE" 'Hello, world!=你好，世界！' '你好=Hello' 'Hello=你好' \
+    'The hills are alive. Zorblyfloop!=群山充满生机。' >"$E2E_ROOT/endpoint" &
 E2E_PIDS+=($!)
 wait_for test -s "$E2E_ROOT/endpoint" || fail "fake translation function did not start"
 export TRANSLATE_ENDPOINT=$(head -n1 "$E2E_ROOT/endpoint")
@@ -50,4 +51,17 @@ sleep 0.3
 import -window "$(main_window)" "$SIVRA_ARTIFACTS/popup-chinese.png"
 colours=$(identify -format '%k' "$SIVRA_ARTIFACTS/popup-chinese.png")
 [ "$colours" -gt 20 ] || fail "the screenshot looks blank ($colours colours)"
+echo "-- Running text: a sentence's last word from the lexicon, an unknown word from the model"
+printf 'The hills are alive. Zorblyfloop!' | xclip -selection primary -i
+wait_for sh -c 'test "$(xclip -selection primary -o)" = "The hills are alive. Zorblyfloop!"'
+xdotool key ctrl+shift+d
+wait_for has_results 3 || fail "no third result"
+for want in '\"raw\":\"alive.\",\"clean\":\"alive.\",\"phonetic\":\"/əˈlaɪv/\"' \
+    '\"phonetic\":\"/ˈhɪlz/\"'; do
+    shown | grep -qF "$want" || fail "result lacks $want: $(shown)"
+done
+unknown=$(shown | grep -o 'Zorblyfloop!\\",\\"clean\\":\\"zorblyfloop\\",\\"phonetic\\":\\"[^\\]*')
+[ "$(printf '%s' "$unknown" | grep -o 'ˈ' | wc -l)" -eq 1 ] || fail "unknown word not by the model: $unknown"
+sleep 0.3
+import -window "$(main_window)" "$SIVRA_ARTIFACTS/popup-running-text.png"
 echo "PASS (screenshots in $SIVRA_ARTIFACTS)"
