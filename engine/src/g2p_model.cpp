@@ -10,9 +10,9 @@
 namespace sivra::engine::g2p {
 namespace {
 
-// A beam of 64 within 8 nats of the best: narrower beams lose accuracy, wider
-// ones only time.
-constexpr std::size_t kBeamWidth = 64;
+// A beam of 32 within 8 nats of the best: on words of the training data it
+// finds what a beam of 64 finds; narrower beams start to miss.
+constexpr std::size_t kBeamWidth = 32;
 constexpr float kBeamSpread = 8.0f;
 constexpr float kUnseenToken = -30.0f;
 constexpr std::size_t kMaxLetters = 64;

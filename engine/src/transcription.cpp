@@ -4,6 +4,9 @@
 #include "sivra/engine/lexicon.h"
 #include "sivra/engine/unicode.h"
 
+#include <unicode/uchar.h>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -151,7 +154,7 @@ std::optional<std::string_view> findKnownForm(std::string_view form, std::string
 // a millisecond, finding it again a hash look-up. The cache is per thread
 // and starts over when full, so it needs no lock and stays small.
 std::optional<std::string> modelTranscription(const std::string& letters) {
-    constexpr std::size_t kCacheEntries = 8192;
+    constexpr std::size_t kCacheEntries = 16384;
     thread_local std::unordered_map<std::string, std::optional<std::string>> cache;
     if (auto it = cache.find(letters); it != cache.end())
         return it->second;
@@ -163,8 +166,68 @@ std::optional<std::string> modelTranscription(const std::string& letters) {
     return ipa;
 }
 
+bool isOpening(char32_t c) noexcept {
+    return std::u32string_view(U"([{\"'<-\u00ab\u2018\u201c\u00bf\u00a1").find(c) !=
+           std::u32string_view::npos;
+}
+
+bool isClosing(char32_t c) noexcept {
+    return std::u32string_view(U")]}\"'>-\u00bb\u2019\u201d.,;:!?\u2026").find(c) !=
+           std::u32string_view::npos;
+}
+
+bool isApostrophe(char32_t c) noexcept {
+    return c == '\'' || c == 0x2019 || c == 0x02BC;
+}
+
+bool isLetterSegment(std::u32string_view segment) {
+    return std::all_of(segment.begin(), segment.end(), [](char32_t c) {
+        return isApostrophe(c) || u_isalpha(UChar32(c)) || u_getCombiningClass(UChar32(c)) != 0;
+    });
+}
+
+bool isDigitSegment(std::u32string_view segment) {
+    return std::all_of(segment.begin(), segment.end(),
+                       [](char32_t c) { return c >= '0' && c <= '9'; });
+}
+
+// A word as prose writes it: letters with their accents and apostrophes,
+// parts joined by hyphens (a part may be a number, as in "COVID-19"), inside
+// brackets, quotes and trailing punctuation. Code, paths and markup
+// ("foo_bar", "a/b.txt", "f(x)", "$HOME") are not words a reader says, and
+// are left to the letter rules, which cost nothing.
+bool isWrittenAsWord(std::string_view raw) {
+    std::u32string text;
+    for (std::size_t pos = 0; pos < raw.size();) {
+        // Invisible format characters (a zero-width space, a soft hyphen)
+        // change nothing a reader sees.
+        char32_t c = decodeUtf8(raw, pos);
+        if (u_charType(UChar32(c)) != U_FORMAT_CHAR)
+            text += c;
+    }
+    std::u32string_view core = text;
+    while (!core.empty() && isOpening(core.front()))
+        core.remove_prefix(1);
+    while (!core.empty() && isClosing(core.back()))
+        core.remove_suffix(1);
+    bool hasLetters = false;
+    while (!core.empty()) {
+        auto hyphen = core.find(U'-');
+        std::u32string_view segment = core.substr(0, hyphen);
+        if (isLetterSegment(segment) && !segment.empty())
+            hasLetters = true;
+        else if (!isDigitSegment(segment))
+            return false;
+        core =
+            hyphen == std::u32string_view::npos ? std::u32string_view{} : core.substr(hyphen + 1);
+        if (hyphen != std::u32string_view::npos && core.empty())
+            return false;
+    }
+    return hasLetters;
+}
+
 // One hyphen-free part: the lexicon's, else the model's, else the rules'.
-void appendPart(std::string_view part, bool useLexicon, std::string& out) {
+void appendPart(std::string_view part, bool useLexicon, bool useModel, std::string& out) {
     if (useLexicon) {
         if (auto value = lexicon::find(part)) {
             out += *value;
@@ -174,16 +237,18 @@ void appendPart(std::string_view part, bool useLexicon, std::string& out) {
     std::string letters = withoutStopsAndHyphens(part);
     if (letters.empty())
         return;
-    if (auto ipa = modelTranscription(letters)) {
-        out += *ipa;
-        return;
+    if (useModel) {
+        if (auto ipa = modelTranscription(letters)) {
+            out += *ipa;
+            return;
+        }
     }
     std::string ruled = rulesOver(letters);
     out.append(ruled, 1, ruled.size() - 2);
 }
 
 // `spelling` holds the key alphabet only (see spellingOf).
-std::string transcribeSpelling(std::string_view spelling, bool useLexicon) {
+std::string transcribeSpelling(std::string_view spelling, bool useLexicon, bool useModel) {
     std::string_view core = spelling;
     if (useLexicon) {
         if (auto value = findKnownForm(spelling, core))
@@ -195,7 +260,7 @@ std::string transcribeSpelling(std::string_view spelling, bool useLexicon) {
     std::string body;
     while (!core.empty()) {
         auto hyphen = core.find('-');
-        appendPart(core.substr(0, hyphen), useLexicon, body);
+        appendPart(core.substr(0, hyphen), useLexicon, useModel, body);
         core = hyphen == std::string_view::npos ? std::string_view{} : core.substr(hyphen + 1);
     }
     return body.empty() ? std::string(kNoLetters) : slashed(body);
@@ -235,7 +300,7 @@ std::string transcribeToken(std::string_view raw, std::string_view clean) {
     }
     if (options.unknownWords == UnknownWords::Model) {
         if (auto spelling = spellingOf(raw))
-            return transcribeSpelling(*spelling, options.useLexicon);
+            return transcribeSpelling(*spelling, options.useLexicon, isWrittenAsWord(raw));
     }
     return rulesOver(withoutStopsAndHyphens(clean));
 }

@@ -91,8 +91,9 @@ TEST(G2pModel, OutputUsesTheLexiconSymbolsWithOnePrimaryStress) {
 TEST(G2pModel, RefusesWhatItCannotSpell) {
     const G2pModel* model = builtInModel();
     ASSERT_NE(model, nullptr);
-    for (const char* word :
-         {"", "caf\xc3\xa9", "a-b", "a.b", "ABC", "x1", std::string(65, 'a').c_str()})
+    const std::string words[] = {"",   "caf\xc3\xa9",       "a-b", "a.b", "ABC",
+                                 "x1", std::string(65, 'a')};
+    for (const auto& word : words)
         EXPECT_FALSE(model->transcribe(word)) << word;
 }
 

@@ -90,6 +90,17 @@ TEST(TranscribeWordByDefault, FallsBackToTheRulesOrNothing) {
     EXPECT_EQ(transcribeWord(longWord), "/" + longWord + "/");
 }
 
+// Code, paths and markup are no words a reader says: the letter rules, which
+// cost nothing, transcribe them; words in brackets and quotes stay words.
+TEST(TranscribeWordByDefault, CodeGoesToTheRules) {
+    for (const char* code :
+         {"zorb_ly", "zorbly/floop", "zorbly(x)", "zorb3ly", "$zorbly", "a.zorbly"})
+        EXPECT_EQ(transcribeWord(code), transcribeByRules(code)) << code;
+    for (const char* prose : {"(zorbly)", "\u201czorbly,\u201d", "zorbly...", "--zorbly--",
+                              "zorbly-19", "\u00bfzorbly?"})
+        EXPECT_EQ(transcribeWord(prose), transcribeWord("zorbly")) << prose;
+}
+
 // The model reads a normalised spelling: case, accents and hyphens do not
 // change what it hears.
 TEST(TranscribeWordByDefault, NormalisesBeforeTheModel) {

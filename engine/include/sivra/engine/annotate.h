@@ -9,8 +9,8 @@
 namespace sivra::engine {
 
 struct WordToken {
-    std::string raw;                     // as written; never empty
-    std::string clean;                   // lower-cased, key alphabet only; may be empty
+    std::string raw;   // as written; never empty
+    std::string clean; // lower-cased, key alphabet only; may be empty
     // Absent when clean is empty, and for a web or e-mail address, which is
     // shown as written.
     std::optional<std::string> phonetic;
