@@ -1,8 +1,11 @@
 #include "main_window.h"
 
+#include "window_placement.h"
+
 #include "sivra/platform/window_presentation.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -41,9 +44,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 namespace {
 
+// Each show follows the user to the monitor they work on; on that monitor
+// the popup stays where they left it.
+void followPointer(MainWindow& window) {
+    std::vector<ScreenArea> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back({screen->geometry(), screen->availableGeometry()});
+    if (auto topLeft = placementOnPointerScreen(window.frameGeometry(), screens, QCursor::pos()))
+        window.move(*topLeft);
+}
+
 // Shown through the widget, not its QWindow, so the widget's own idea of
 // being visible stays true and a later hide() acts.
 void showNow(MainWindow& window) {
+    followPointer(window);
     window.winId(); // creates the native window the platform prepares
     platform::prepareToShow(*window.windowHandle());
     window.show();
