@@ -15,10 +15,15 @@ packages=(
     clang libclang-rt-14-dev
 )
 
-# Speaking aloud needs a speech server; the tests use a fake speaker.
-if [ "${1:-}" = "--with-speech" ]; then
-    packages+=(speech-dispatcher speech-dispatcher-espeak-ng)
-fi
+for option in "$@"; do
+    case $option in
+    # Speaking aloud needs a speech server; the tests use a fake speaker.
+    --with-speech) packages+=(speech-dispatcher speech-dispatcher-espeak-ng) ;;
+    # Building and checking the Debian package.
+    --packaging) packages+=(help2man dpkg-dev lintian desktop-file-utils) ;;
+    *) echo "setup-debian.sh: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,12 +6,12 @@ namespace sivra::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sivra [COMMAND]\n"
+    "Usage: sivra [COMMAND]\n"
     "\n"
     "Without a command, starts SIVRA in the tray (or brings the running copy's\n"
     "popup forward).\n"
     "\n"
-    "commands:\n"
+    "Commands:\n"
     "  lookup TEXT...               look the text up; print the result as JSON\n"
     "  ocr PATH                     recognise the text in an image; print it\n"
     "  poster [--out FILE] TEXT...  write the text's poster PNG; print its path\n"

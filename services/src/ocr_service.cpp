@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -55,8 +56,14 @@ bool transportFailed(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && int(error) < 100;
 }
 
+// Beside the program in a build tree; in the installed program's private
+// folder (/usr/libexec/sivra), since users never run it themselves.
 QString defaultHelper() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sivra-ocr"));
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sivra-ocr"));
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(SIVRA_LIBEXEC_DIR "/sivra-ocr");
 }
 
 } // namespace

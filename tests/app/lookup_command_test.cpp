@@ -182,7 +182,7 @@ TEST_F(LookupCommandTest, CommandLineMistakesExitWithStatus2) {
     for (const QStringList& arguments : cases) {
         auto outcome = runSivra(arguments, false);
         EXPECT_EQ(outcome.status, 2) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(outcome.err.contains("usage: sivra")) << outcome.err.constData();
+        EXPECT_TRUE(outcome.err.contains("Usage: sivra")) << outcome.err.constData();
         EXPECT_TRUE(outcome.out.isEmpty());
     }
     auto help = runSivra({QStringLiteral("--help")}, false);
