@@ -25,7 +25,7 @@ QString FileKeyValueStore::pathOf(const QString& key) const {
 std::optional<QString> FileKeyValueStore::get(const QString& key) const {
     const QString path = pathOf(key);
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxValueBytes)
+    if (info.isSymLink() || !info.isFile() || info.size() > kMaxValueBytes)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -36,13 +36,30 @@ std::optional<QString> FileKeyValueStore::get(const QString& key) const {
     return QString::fromUtf8(bytes);
 }
 
+bool FileKeyValueStore::isUnreadable(const QString& key) const {
+    const QFileInfo info(pathOf(key));
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    return !get(key).has_value();
+}
+
+// The writer keeps the reader's ceiling, and writes only over a regular
+// file (see writeFileAtomically): a favorites file that is a link is left
+// alone, never written through.
 bool FileKeyValueStore::set(const QString& key, const QString& value) {
-    return !writeFileAtomically(pathOf(key), value.toUtf8());
+    const QByteArray bytes = value.toUtf8();
+    if (bytes.size() > kMaxValueBytes)
+        return false;
+    return !writeFileAtomically(pathOf(key), bytes);
 }
 
 std::optional<QString> MemoryKeyValueStore::get(const QString& key) const {
     auto it = m_values.find(key);
     return it == m_values.end() ? std::nullopt : std::optional<QString>(*it);
+}
+
+bool MemoryKeyValueStore::isUnreadable(const QString& key) const {
+    return unreadableKeys.contains(key);
 }
 
 bool MemoryKeyValueStore::set(const QString& key, const QString& value) {

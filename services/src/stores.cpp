@@ -74,13 +74,15 @@ Settings loadSettings(const KeyValueStore& store) {
     return settings;
 }
 
-void saveSettings(KeyValueStore& store, const Settings& settings) {
+bool saveSettings(KeyValueStore& store, const Settings& settings) {
+    if (store.isUnreadable(kSettingsKey))
+        return false;
     std::string out = "{\"autoSpeak\":";
     out += settings.autoSpeak ? "true" : "false";
     out += ',';
     appendMember(out, "hotkey", settings.hotkey);
     out += '}';
-    store.set(kSettingsKey, QString::fromStdString(out));
+    return store.set(kSettingsKey, QString::fromStdString(out));
 }
 
 QList<Favorite> loadFavorites(const KeyValueStore& store) {
@@ -103,22 +105,26 @@ bool hasFavorite(const KeyValueStore& store, const QString& text) {
                        [&](const Favorite& f) { return f.text == text; });
 }
 
-void addFavorite(KeyValueStore& store, const Favorite& favorite) {
+bool addFavorite(KeyValueStore& store, const Favorite& favorite) {
+    if (store.isUnreadable(kFavoritesKey))
+        return false;
     QList<Favorite> favorites = loadFavorites(store);
     for (const Favorite& kept : favorites) {
         if (kept.text == favorite.text)
-            return;
+            return true;
     }
     favorites.prepend(favorite);
     if (favorites.size() > kMaxFavorites)
         favorites.resize(kMaxFavorites);
-    store.set(kFavoritesKey, favoritesJson(favorites));
+    return store.set(kFavoritesKey, favoritesJson(favorites));
 }
 
-void removeFavorite(KeyValueStore& store, const QString& text) {
+bool removeFavorite(KeyValueStore& store, const QString& text) {
+    if (store.isUnreadable(kFavoritesKey))
+        return false;
     QList<Favorite> favorites = loadFavorites(store);
     favorites.removeIf([&](const Favorite& f) { return f.text == text; });
-    store.set(kFavoritesKey, favoritesJson(favorites));
+    return store.set(kFavoritesKey, favoritesJson(favorites));
 }
 
 } // namespace sivra::services

@@ -1,3 +1,4 @@
+#include "sivra/services/atomic_file.h"
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/stores.h"
 
@@ -140,6 +141,117 @@ TEST(FileStore, OnlyRegularFilesOfSensibleSizeAreRead) {
         QDir(path).removeRecursively();
         QFile::remove(path);
     }
+}
+
+// A stored list too large or too odd to read is never replaced by the one
+// change the user makes: the change is refused, and the file kept.
+TEST(FileStore, ChangesToAnUnreadableStoreAreRefused) {
+    QTemporaryDir dir;
+    FileKeyValueStore store(dir.path());
+    const QString path = store.pathOf(kFavoritesKey);
+    auto fileBytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    // Favorites of 3.5 MiB each: the fifth would take the file past the
+    // ceiling, so it is refused and the four stay.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(addFavorite(store, {QString(3 << 20, QChar(u'a' + i)) + QString(512 << 10, u'x'),
+                                        QString(), i}));
+    const QByteArray four = fileBytes();
+    EXPECT_FALSE(addFavorite(store, {QString(3584 << 10, u'e'), QString(), 5}));
+    EXPECT_EQ(fileBytes(), four);
+    EXPECT_EQ(loadFavorites(store).size(), 4);
+
+    // A file grown past the ceiling by someone else: read as nothing, and
+    // neither an addition nor a removal replaces it.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_TRUE(file.write(QByteArray(2 << 20, ' ')) > 0);
+    }
+    const QByteArray grown = fileBytes();
+    EXPECT_TRUE(store.isUnreadable(kFavoritesKey));
+    EXPECT_FALSE(addFavorite(store, {QStringLiteral("small"), QString(), 6}));
+    EXPECT_FALSE(removeFavorite(store, QStringLiteral("small")));
+    EXPECT_EQ(fileBytes(), grown);
+
+    // Settings behave the same; a missing file is simply written.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), store.pathOf(kSettingsKey)));
+    EXPECT_FALSE(saveSettings(store, {}));
+    EXPECT_TRUE(QFileInfo(store.pathOf(kSettingsKey)).isSymLink());
+    FileKeyValueStore fresh(dir.path() + QStringLiteral("/fresh"));
+    EXPECT_FALSE(fresh.isUnreadable(kSettingsKey));
+    EXPECT_TRUE(saveSettings(fresh, {}));
+}
+
+TEST(Favorites, UnreadableMemoryStoreRefusesChanges) {
+    MemoryKeyValueStore store;
+    addFavorite(store, {QStringLiteral("kept"), QString(), 1});
+    store.unreadableKeys << kFavoritesKey;
+    EXPECT_FALSE(addFavorite(store, {QStringLiteral("new"), QString(), 2}));
+    EXPECT_FALSE(removeFavorite(store, QStringLiteral("kept")));
+    store.unreadableKeys.clear();
+    ASSERT_EQ(loadFavorites(store).size(), 1);
+}
+
+// Writes replace only a regular file: whatever a link at the target points
+// to is never touched, and special files stay.
+TEST(AtomicWrite, NeverWritesThroughLinksOrOverSpecialFiles) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"link to a file",
+         [&] {
+             QFile file(elsewhere);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("precious");
+             file.close();
+             ASSERT_TRUE(QFile::link(elsewhere, target));
+         }},
+        {"dangling link", [&] { ASSERT_TRUE(QFile::link(elsewhere, target)); }},
+        {"link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), target)); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0); }},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkpath(target)); }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        const QFileInfo before(target);
+        const bool hadElsewhere = QFileInfo::exists(elsewhere);
+        const auto error = writeFileAtomically(target, "new content");
+        ASSERT_TRUE(error.has_value()) << c.name;
+        EXPECT_FALSE(error->isEmpty()) << c.name;
+        EXPECT_EQ(QFileInfo(target).isSymLink(), before.isSymLink()) << c.name;
+        EXPECT_EQ(QFileInfo::exists(elsewhere), hadElsewhere) << c.name << ": link followed";
+        if (hadElsewhere) {
+            QFile file(elsewhere);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "precious") << c.name;
+        }
+        QDir(target).removeRecursively();
+        QFile::remove(target);
+        QFile::remove(elsewhere);
+    }
+    // A regular file is replaced, keeping its permissions.
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(writeFileAtomically(target, "new"), std::nullopt);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 1) << "no temporary left";
 }
 
 TEST(FileStore, KillMinusNineNeverLeavesABrokenFile) {

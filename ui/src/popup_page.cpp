@@ -37,6 +37,10 @@ namespace {
 constexpr int kMessageMs = 2600;
 constexpr std::size_t kLargeTextBytes = 64 * 1024;
 
+// The stored file is left as it is: it may hold what the user kept.
+const QString kFavoritesNotSaved = QStringLiteral("收藏未保存：收藏文件过大或无法读取");
+const QString kSettingsNotSaved = QStringLiteral("设置未保存：设置文件无法读取或写入");
+
 // The allocator keeps freed memory for reuse; after a huge result has gone
 // that is tens of megabytes a tray app would hold for nothing.
 void releaseFreedMemory() {
@@ -218,15 +222,19 @@ void PopupPage::toggleFavorite() {
     if (!m_result)
         return;
     const QString english = QString::fromStdString(m_result->englishText);
+    bool changed = false;
     if (m_isFavorite) {
-        removeFavorite(m_context.store, english);
-        m_isFavorite = false;
+        changed = removeFavorite(m_context.store, english);
     } else {
         const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
-        addFavorite(m_context.store,
-                    {english, QString::fromStdString(m_result->translation.value_or("")), now});
-        m_isFavorite = true;
+        changed = addFavorite(
+            m_context.store,
+            {english, QString::fromStdString(m_result->translation.value_or("")), now});
     }
+    if (changed)
+        m_isFavorite = !m_isFavorite;
+    else
+        showMessage(kFavoritesNotSaved);
     refresh();
 }
 
@@ -248,14 +256,16 @@ void PopupPage::setView(View view) {
 }
 
 void PopupPage::removeFavoriteEntry(const QString& text) {
-    removeFavorite(m_context.store, text);
+    if (!removeFavorite(m_context.store, text))
+        showMessage(kFavoritesNotSaved);
     m_favorites = loadFavorites(m_context.store);
     m_favoritesView->render(m_favorites);
 }
 
 void PopupPage::toggleAutoSpeak() {
     m_settings.autoSpeak = !m_settings.autoSpeak;
-    saveSettings(m_context.store, m_settings);
+    if (!saveSettings(m_context.store, m_settings))
+        showMessage(kSettingsNotSaved);
     refreshSettings();
 }
 
@@ -311,8 +321,9 @@ void PopupPage::record(QKeyEvent* event) {
 void PopupPage::applyRecordedHotkey(const QString& accelerator, const CommandResult& answer) {
     if (answer.ok) {
         m_settings.hotkey = accelerator;
-        saveSettings(m_context.store, m_settings);
-        showMessage(QStringLiteral("热键已更新：") + hotkeyText(accelerator));
+        showMessage(saveSettings(m_context.store, m_settings)
+                        ? QStringLiteral("热键已更新：") + hotkeyText(accelerator)
+                        : kSettingsNotSaved);
     } else {
         showMessage(QStringLiteral("该热键不可用，换一个"));
     }

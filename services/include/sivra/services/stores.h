@@ -24,8 +24,9 @@ struct Settings {
 // Defaults for anything missing or malformed; the stored text is left as it
 // is until the next save.
 Settings loadSettings(const KeyValueStore& store);
-// {"autoSpeak":…,"hotkey":…}; a failed write is ignored.
-void saveSettings(KeyValueStore& store, const Settings& settings);
+// {"autoSpeak":…,"hotkey":…}. False, with the stored file untouched, when
+// the write failed or the stored settings exist but cannot be read.
+bool saveSettings(KeyValueStore& store, const Settings& settings);
 
 struct Favorite {
     QString text;        // the English text; identifies the entry
@@ -39,7 +40,10 @@ struct Favorite {
 QList<Favorite> loadFavorites(const KeyValueStore& store);
 bool hasFavorite(const KeyValueStore& store, const QString& text);
 // Adds at the front unless the text is already kept; keeps at most 500.
-void addFavorite(KeyValueStore& store, const Favorite& favorite);
-void removeFavorite(KeyValueStore& store, const QString& text);
+// Both change nothing and answer false when the stored list exists but
+// cannot be read (it would otherwise be replaced by the one change) or the
+// new list cannot be written (too large for the store, say).
+bool addFavorite(KeyValueStore& store, const Favorite& favorite);
+bool removeFavorite(KeyValueStore& store, const QString& text);
 
 } // namespace sivra::services
