@@ -4,17 +4,28 @@
 
 #include "sivra/services/file_commands.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 namespace sivra::app {
 
 void registerCommands(CommandDispatcher& dispatcher, HotkeyControl* hotkeys,
                       services::OcrService* ocr) {
-    // Runs to its end on the event loop: the page asked for the file and
-    // waits for it.
+    // Read on a pool thread, answered on the event loop: a slow disk never
+    // holds the popup.
     dispatcher.add(QStringLiteral("read_text_file"), {QStringLiteral("path")},
                    [](const QStringList& arguments, const CommandDispatcher::Responder& respond) {
-                       auto file = services::readTextFile(arguments.at(0));
-                       respond(file.ok ? ui::CommandResult::success(file.text)
-                                       : ui::CommandResult::failure(file.error));
+                       const QString path = arguments.at(0);
+                       QThreadPool::globalInstance()->start([path, respond] {
+                           auto file = services::readTextFile(path);
+                           QMetaObject::invokeMethod(
+                               QCoreApplication::instance(),
+                               [file = std::move(file), respond] {
+                                   respond(file.ok ? ui::CommandResult::success(file.text)
+                                                   : ui::CommandResult::failure(file.error));
+                               },
+                               Qt::QueuedConnection);
+                       });
                    });
     // Answers when recognition ends; the dispatcher returns at once.
     if (ocr) {

@@ -3,6 +3,7 @@
 #include "host_bridge.h"
 #include "main_window.h"
 
+#include "sivra/engine/lookup.h"
 #include "sivra/platform/selection.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ namespace sivra::app {
 class SelectionCapture : public QObject {
 public:
     // The most of a selection handed to the page, in UTF-8 bytes.
-    static constexpr std::size_t kMaxCapturedBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxCapturedBytes = engine::kMaxLookupTextBytes;
 
     SelectionCapture(std::shared_ptr<platform::SelectionSource> source, MainWindow& window,
                      HostBridge& host);

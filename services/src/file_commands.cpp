@@ -1,13 +1,16 @@
 #include "sivra/services/file_commands.h"
 
+#include "sivra/engine/lookup.h"
 #include "sivra/engine/unicode.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sivra::services {
@@ -20,10 +23,10 @@ QString osError(int error) {
 }
 
 // Plain POSIX I/O, so a failure carries the errno the message is built from.
-bool readAll(int fd, std::string& bytes, int& error) {
+bool readAll(int fd, std::string& bytes, std::size_t most, int& error) {
     char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (bytes.size() < most) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, most - bytes.size()));
         if (got == 0)
             return true;
         if (got < 0) {
@@ -34,6 +37,7 @@ bool readAll(int fd, std::string& bytes, int& error) {
         }
         bytes.append(buffer, std::size_t(got));
     }
+    return true;
 }
 
 QString decodeKeepingMark(const std::string& bytes) {
@@ -47,26 +51,59 @@ QString decodeKeepingMark(const std::string& bytes) {
 
 } // namespace
 
-FileBytes readFileBytes(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+FileBytes readUserFile(const QString& path, FileLimit limit) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
+    // writer; it is refused below as not a regular file.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return {false, {}, osError(errno)};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {false, {}, osError(error)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {false,
+                {},
+                S_ISDIR(st.st_mode) ? osError(EISDIR) : QStringLiteral("not a regular file")};
+    }
+    if (st.st_size > limit.maxBytes && !limit.cutAtLimit) {
+        ::close(fd);
+        return {false,
+                {},
+                QStringLiteral("too large (%1 MiB; at most %2 MiB)")
+                    .arg(double(st.st_size) / (1 << 20), 0, 'f', 1)
+                    .arg(limit.maxBytes >> 20)};
+    }
     FileBytes file{true, {}, {}};
     int error = 0;
-    const bool read = readAll(fd, file.bytes, error);
+    // One byte past the limit tells a file that grew while being read.
+    const bool read = readAll(fd, file.bytes, std::size_t(limit.maxBytes) + 1, error);
     ::close(fd);
     if (!read)
         return {false, {}, osError(error)};
+    if (file.bytes.size() > std::size_t(limit.maxBytes)) {
+        if (!limit.cutAtLimit)
+            return {
+                false, {}, QStringLiteral("too large (at most %1 MiB)").arg(limit.maxBytes >> 20)};
+        file.truncated = true;
+    }
     return file;
 }
 
 TextFileResult readTextFile(const QString& path) {
-    const FileBytes file = readFileBytes(path);
+    FileBytes file = readUserFile(path, {qint64(engine::kMaxLookupTextBytes), true});
     if (!file.ok)
         return {false, {}, file.error};
-    if (engine::firstInvalidUtf8(file.bytes))
+    std::string_view text = file.bytes;
+    if (file.truncated)
+        text = engine::truncateAtWhiteSpace(text, engine::kMaxLookupTextBytes);
+    if (engine::firstInvalidUtf8(text))
         return {false, {}, QStringLiteral("stream did not contain valid UTF-8")};
-    return {true, decodeKeepingMark(file.bytes), {}};
+    return {true, decodeKeepingMark(std::string(text)), {}};
 }
 
 } // namespace sivra::services

@@ -95,7 +95,7 @@ void OcrService::recognise(const QString& path, OcrCallback done) {
     // The read blocks; it runs on a pool thread and hands the bytes back.
     QPointer<OcrService> self(this);
     QThreadPool::globalInstance()->start([self, path, done = std::move(done)]() mutable {
-        FileBytes file = readFileBytes(path);
+        FileBytes file = readUserFile(path, kImageFileLimit);
         QByteArray bytes = QByteArray::fromStdString(file.bytes);
         file.bytes.clear();
         if (!self)

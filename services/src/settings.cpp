@@ -75,7 +75,8 @@ TranslationConfig loadTranslationConfig() {
 
 engine::UnknownWords ipaFallback() {
     const QString value = settingValue(QStringLiteral("IPA_FALLBACK")).trimmed().toLower();
-    return value == QLatin1String("rules") ? engine::UnknownWords::Rules : engine::UnknownWords::Model;
+    return value == QLatin1String("rules") ? engine::UnknownWords::Rules
+                                           : engine::UnknownWords::Model;
 }
 
 } // namespace sivra::services

@@ -156,8 +156,8 @@ TEST(FileStore, ChangesToAnUnreadableStoreAreRefused) {
     // Favorites of 3.5 MiB each: the fifth would take the file past the
     // ceiling, so it is refused and the four stay.
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(addFavorite(store, {QString(3 << 20, QChar(u'a' + i)) + QString(512 << 10, u'x'),
-                                        QString(), i}));
+        ASSERT_TRUE(addFavorite(
+            store, {QString(3 << 20, QChar(u'a' + i)) + QString(512 << 10, u'x'), QString(), i}));
     const QByteArray four = fileBytes();
     EXPECT_FALSE(addFavorite(store, {QString(3584 << 10, u'e'), QString(), 5}));
     EXPECT_EQ(fileBytes(), four);
@@ -215,7 +215,8 @@ TEST(AtomicWrite, NeverWritesThroughLinksOrOverSpecialFiles) {
              ASSERT_TRUE(QFile::link(elsewhere, target));
          }},
         {"dangling link", [&] { ASSERT_TRUE(QFile::link(elsewhere, target)); }},
-        {"link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), target)); }},
+        {"link to a device",
+         [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), target)); }},
         {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0); }},
         {"folder", [&] { ASSERT_TRUE(QDir().mkpath(target)); }},
     };
@@ -251,7 +252,8 @@ TEST(AtomicWrite, NeverWritesThroughLinksOrOverSpecialFiles) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 1) << "no temporary left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 1)
+        << "no temporary left";
 }
 
 TEST(FileStore, KillMinusNineNeverLeavesABrokenFile) {

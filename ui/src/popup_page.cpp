@@ -169,7 +169,10 @@ void PopupPage::runLookup(const QString& text, std::function<void()> done) {
     refresh();
     QPointer<PopupPage> self(this);
     const quint64 lookup = ++m_newestLookup;
-    engine::lookupText(m_context.translate, trimmed.toStdString(),
+    // Imported files and recognised images take the selection's cap.
+    const std::string utf8 = trimmed.toStdString();
+    engine::lookupText(m_context.translate,
+                       std::string(engine::truncateAtWhiteSpace(utf8, engine::kMaxLookupTextBytes)),
                        [self, lookup, done = std::move(done)](engine::LookupResult result) {
                            if (!self)
                                return;
@@ -227,9 +230,9 @@ void PopupPage::toggleFavorite() {
         changed = removeFavorite(m_context.store, english);
     } else {
         const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
-        changed = addFavorite(
-            m_context.store,
-            {english, QString::fromStdString(m_result->translation.value_or("")), now});
+        changed =
+            addFavorite(m_context.store,
+                        {english, QString::fromStdString(m_result->translation.value_or("")), now});
     }
     if (changed)
         m_isFavorite = !m_isFavorite;

@@ -30,6 +30,12 @@ using TranslationCallback = std::function<void(Translation)>;
 using TranslateFunction = std::function<void(const std::string& text, const std::string& target,
                                              TranslationCallback done)>;
 
+// The most text one lookup takes, from any source (selection, file, image):
+// a longer text is cut there, at white space (truncateAtWhiteSpace). Its
+// start is what anyone reads, and the rest would hold the popup and its
+// memory for nothing.
+inline constexpr std::size_t kMaxLookupTextBytes = 1024 * 1024;
+
 inline constexpr std::string_view kTargetEnglish = "English";
 inline constexpr std::string_view kTargetEnglishStrict =
     "English (translate every word, leave no original characters)";

@@ -8,13 +8,28 @@ namespace sivra::services {
 
 struct FileBytes {
     bool ok = false;
-    std::string bytes; // the whole file, when ok
-    QString error;     // otherwise: the system's message and " (os error N)"
+    std::string bytes;      // the file, when ok
+    QString error;          // otherwise: the system's message and " (os error N)", or why
+    bool truncated = false; // only the first bytes were read (see readUserFile)
 };
 
-// Reads a whole file; a folder, a missing file or a read error fail with the
-// system's message followed by " (os error N)".
-FileBytes readFileBytes(const QString& path);
+// What a user's file may be: larger files are refused, or only their start
+// is read when `cutAtLimit`.
+struct FileLimit {
+    qint64 maxBytes;
+    bool cutAtLimit;
+};
+
+// Images to recognise: screenshots and photos are well under this.
+inline constexpr FileLimit kImageFileLimit{20 * 1024 * 1024, false};
+
+// Reads a file a user chose, which may be anything: only a regular file is
+// read (a FIFO, a device, a folder or a link loop fail at once, and opening
+// never waits for a writer), and never more than the limit. Errors: the
+// system's message followed by " (os error N)", "not a regular file", or
+// "too large (N MiB; at most M MiB)". Blocking only on a slow disk: call it
+// off the GUI thread.
+FileBytes readUserFile(const QString& path, FileLimit limit);
 
 struct TextFileResult {
     bool ok = false;
@@ -22,8 +37,9 @@ struct TextFileResult {
     QString error; // otherwise
 };
 
-// Reads a whole file as UTF-8. Errors: the system's message followed by
-// " (os error N)", or "stream did not contain valid UTF-8".
+// Reads a text file as UTF-8 through readUserFile: a file longer than the
+// lookup's cap is cut there, at white space, as a long selection is. Errors:
+// those of readUserFile, or "stream did not contain valid UTF-8".
 TextFileResult readTextFile(const QString& path);
 
 } // namespace sivra::services
