@@ -14,6 +14,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
 
 namespace sivra::services {
 namespace {
@@ -174,6 +177,21 @@ void OcrService::sendToService(const QString& path, const QByteArray& bytes, Ocr
         });
 }
 
+namespace {
+
+// What the helper says, kept within bounds: a helper that floods its output
+// is stopped, not read into memory.
+struct HelperRun {
+    QByteArray out;
+    QByteArray err;
+    QString failure; // set when SIVRA stopped the helper
+    bool answered = false;
+};
+
+constexpr qsizetype kMaxHelperErrorBytes = 4096;
+
+} // namespace
+
 void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
     // A process of its own: OpenMP reads its thread limit when it loads, and
     // a crash in the recogniser stays out of the tray app.
@@ -181,21 +199,55 @@ void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process->setProcessEnvironment(environment);
-    connect(
-        process, &QProcess::finished, this, [process, done](int code, QProcess::ExitStatus status) {
-            process->deleteLater();
-            const QString out = QString::fromUtf8(process->readAllStandardOutput());
-            const QString err = QString::fromUtf8(process->readAllStandardError()).trimmed();
-            if (status == QProcess::NormalExit && code == 0)
-                done({true, cleanRecognisedText(out), {}});
-            else
-                done({false, {}, err.isEmpty() ? QStringLiteral("text recognition failed") : err});
-        });
-    connect(process, &QProcess::errorOccurred, this, [process, done](QProcess::ProcessError error) {
+    auto run = std::make_shared<HelperRun>();
+    auto answer = [run, done](const OcrOutcome& outcome) {
+        if (run->answered)
+            return;
+        run->answered = true;
+        done(outcome);
+    };
+    auto stop = [process, run](QString why) {
+        if (run->failure.isEmpty())
+            run->failure = std::move(why);
+        process->kill();
+    };
+    // The same overall limit as the online road: the helper is killed there.
+    auto* deadline = new QTimer(process);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, process, [stop, seconds = m_config.requestTimeoutMs / 1000.0] {
+        stop(QStringLiteral("text recognition took longer than %1 s").arg(seconds));
+    });
+    deadline->start(m_config.requestTimeoutMs);
+    const qint64 maxOut = m_config.maxAnswerBytes;
+    connect(process, &QProcess::readyReadStandardOutput, process, [process, run, stop, maxOut] {
+        run->out += process->readAllStandardOutput();
+        if (run->out.size() > maxOut) {
+            run->out.clear();
+            stop(QStringLiteral("text recognition gave more text than %1 MiB").arg(maxOut >> 20));
+        }
+    });
+    connect(process, &QProcess::readyReadStandardError, process, [process, run] {
+        const QByteArray more = process->readAllStandardError();
+        run->err += more.left(kMaxHelperErrorBytes - run->err.size());
+    });
+    connect(process, &QProcess::finished, this,
+            [process, run, answer](int code, QProcess::ExitStatus status) {
+                process->deleteLater();
+                run->out += process->readAllStandardOutput();
+                const QString err = QString::fromUtf8(run->err).trimmed();
+                if (!run->failure.isEmpty())
+                    answer({false, {}, run->failure});
+                else if (status == QProcess::NormalExit && code == 0)
+                    answer({true, cleanRecognisedText(QString::fromUtf8(run->out)), {}});
+                else
+                    answer({false, {},
+                            err.isEmpty() ? QStringLiteral("text recognition failed") : err});
+            });
+    connect(process, &QProcess::errorOccurred, this, [process, answer](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         process->deleteLater();
-        done({false, {}, QStringLiteral("text recognition is not installed (sivra-ocr missing)")});
+        answer({false, {}, QStringLiteral("text recognition is not installed (sivra-ocr missing)")});
     });
     process->start(m_config.helper, {m_config.languages});
     process->write(bytes);

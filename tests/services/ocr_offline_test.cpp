@@ -19,15 +19,19 @@ namespace {
 
 class OfflineOcrTest : public ::testing::Test {
 protected:
-    OcrOutcome recognise(const QString& path) {
-        OcrConfig config;
-        config.offline = true;
-        config.helper = QStringLiteral(SIVRA_OCR_HELPER);
+    OcrOutcome recognise(const QString& path, OcrConfig config = helperConfig()) {
         OcrService service(config);
         std::optional<OcrOutcome> outcome;
         service.recognise(path, [&](const OcrOutcome& o) { outcome = o; });
         EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000)) << "no answer";
         return outcome.value_or(OcrOutcome{});
+    }
+
+    static OcrConfig helperConfig() {
+        OcrConfig config;
+        config.offline = true;
+        config.helper = QStringLiteral(SIVRA_OCR_HELPER);
+        return config;
     }
 
     QTemporaryDir m_dir;
@@ -65,6 +69,46 @@ TEST_F(OfflineOcrTest, FailuresAreClear) {
     const OcrOutcome notImage = recognise(text);
     EXPECT_FALSE(notImage.ok);
     EXPECT_EQ(notImage.error, QStringLiteral("the file is not an image that can be read"));
+}
+
+// A helper that hangs, floods its output or fails is stopped at the limits
+// and answered with a clear error; the popup never waits longer.
+TEST_F(OfflineOcrTest, HostileHelpersAreStoppedAtTheLimits) {
+    const QString image = m_dir.filePath(QStringLiteral("any.png"));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG not really");
+    }
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"sleeps", "exec sleep 30", "text recognition took longer than 1 s"},
+        {"floods", "exec head -c 3000000 /dev/zero | tr '\\0' a",
+         "text recognition gave more text than 1 MiB"},
+        {"fails", "head -c 100000 /dev/zero | tr '\\0' e >&2; exit 1", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString helper = m_dir.filePath(QString::fromUtf8(c.name));
+        QFile file(helper);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("#!/bin/sh\ncat >/dev/null\n") + c.script + "\n");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        OcrConfig config = helperConfig();
+        config.helper = helper;
+        config.requestTimeoutMs = 1000;
+        config.maxAnswerBytes = 1 << 20;
+        const OcrOutcome outcome = recognise(image, config);
+        EXPECT_FALSE(outcome.ok) << c.name;
+        if (c.error)
+            EXPECT_EQ(outcome.error.toStdString(), c.error) << c.name;
+        else
+            EXPECT_LE(outcome.error.size(), 4096) << c.name << ": the helper's error is bounded";
+    }
 }
 
 } // namespace
