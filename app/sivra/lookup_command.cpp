@@ -2,6 +2,7 @@
 
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
+#include "sivra/services/outside_text.h"
 #include "sivra/services/settings.h"
 #include "sivra/services/translation_client.h"
 
@@ -14,12 +15,37 @@
 namespace sivra::app {
 namespace {
 
+// JSON already escapes control characters; the bidirectional overrides and
+// isolates, which would reorder what a terminal shows, are escaped too. Every
+// non-ASCII character of JSON text stands inside a string, so the escape is
+// always valid there.
+std::string withEscapedBidiControls(const std::string& json) {
+    std::string out;
+    out.reserve(json.size());
+    for (std::size_t pos = 0; pos < json.size();) {
+        const std::size_t start = pos;
+        const char32_t c = engine::decodeUtf8(json, pos);
+        if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+            out += escaped;
+        } else {
+            out.append(json, start, pos - start);
+        }
+    }
+    return out;
+}
+
 bool writeResult(const engine::LookupResult& result) {
     std::string json;
     engine::appendJson(json, result);
+    json = withEscapedBidiControls(json);
     json += '\n';
-    return std::fwrite(json.data(), 1, json.size(), stdout) == json.size() &&
-           std::fflush(stdout) == 0;
+    const bool written =
+        std::fwrite(json.data(), 1, json.size(), stdout) == json.size() && std::fflush(stdout) == 0;
+    if (!written)
+        std::fprintf(stderr, "sivra: cannot write to standard output\n");
+    return written;
 }
 
 } // namespace
@@ -45,7 +71,8 @@ void lookUpThen(const std::string& text, std::function<void(const engine::Lookup
         auto* created = new services::TranslationClient(services::loadTranslationConfig());
         created->warnIfRefused();
         created->setFailureReporter([](const QString& why) {
-            std::fprintf(stderr, "sivra: translation failed: %s\n", why.toLocal8Bit().constData());
+            std::fprintf(stderr, "sivra: translation failed: %s\n",
+                         services::terminalSafe(why).toLocal8Bit().constData());
         });
         return created;
     }();

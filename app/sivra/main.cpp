@@ -2,10 +2,10 @@
 #include "ocr_command.h"
 #include "poster_command.h"
 #include "run.h"
-#include "trigger_command.h"
-#include "usage.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/services/settings.h"
+#include "trigger_command.h"
+#include "usage.h"
 
 #include <cstring>
 #include <string>

@@ -3,6 +3,7 @@
 #include "usage.h"
 
 #include "sivra/services/ocr.h"
+#include "sivra/services/outside_text.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,13 +18,21 @@ int runOcrCommand(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     services::OcrService ocr(services::loadOcrConfig());
     ocr.recognise(QFile::decodeName(argv[2]), [](const services::OcrOutcome& outcome) {
+        // Both texts come from outside (a server, an image): what could
+        // drive the terminal is shown, not obeyed.
         if (!outcome.ok) {
-            std::fprintf(stderr, "%s\n", outcome.error.toUtf8().constData());
+            const QByteArray error = services::terminalSafe(outcome.error).toUtf8();
+            std::fprintf(stderr, "%s\n", error.constData());
             QCoreApplication::exit(1);
             return;
         }
-        std::printf("%s\n", outcome.text.toUtf8().constData());
-        QCoreApplication::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        const QByteArray text = services::terminalSafe(outcome.text).toUtf8() + '\n';
+        const bool written = std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout) ==
+                                 std::size_t(text.size()) &&
+                             std::fflush(stdout) == 0;
+        if (!written)
+            std::fprintf(stderr, "sivra: cannot write to standard output\n");
+        QCoreApplication::exit(written ? 0 : 1);
     });
     return app.exec();
 }

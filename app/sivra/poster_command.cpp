@@ -5,6 +5,7 @@
 
 #include "sivra/platform/capability.h"
 #include "sivra/services/atomic_file.h"
+#include "sivra/services/outside_text.h"
 #include "sivra/ui/poster.h"
 
 #include <QDateTime>
@@ -71,12 +72,17 @@ int runPosterCommand(int argc, char** argv) {
         }
         const auto [path, error] = writePoster(out, png);
         if (path.isEmpty()) {
-            std::fprintf(stderr, "sivra: %s\n", error.toLocal8Bit().constData());
+            std::fprintf(stderr, "sivra: %s\n",
+                         services::terminalSafe(error).toLocal8Bit().constData());
             QCoreApplication::exit(1);
             return;
         }
-        std::printf("%s\n", path.toLocal8Bit().constData());
-        QCoreApplication::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        // A file name may hold anything a terminal would obey.
+        std::printf("%s\n", services::terminalSafe(path).toLocal8Bit().constData());
+        const bool written = std::fflush(stdout) == 0;
+        if (!written)
+            std::fprintf(stderr, "sivra: cannot write to standard output\n");
+        QCoreApplication::exit(written ? 0 : 1);
     });
     return app.exec();
 }

@@ -214,9 +214,10 @@ void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
     // The same overall limit as the online road: the helper is killed there.
     auto* deadline = new QTimer(process);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, process, [stop, seconds = m_config.requestTimeoutMs / 1000.0] {
-        stop(QStringLiteral("text recognition took longer than %1 s").arg(seconds));
-    });
+    connect(deadline, &QTimer::timeout, process,
+            [stop, seconds = m_config.requestTimeoutMs / 1000.0] {
+                stop(QStringLiteral("text recognition took longer than %1 s").arg(seconds));
+            });
     deadline->start(m_config.requestTimeoutMs);
     const qint64 maxOut = m_config.maxAnswerBytes;
     connect(process, &QProcess::readyReadStandardOutput, process, [process, run, stop, maxOut] {
@@ -240,15 +241,19 @@ void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
                 else if (status == QProcess::NormalExit && code == 0)
                     answer({true, cleanRecognisedText(QString::fromUtf8(run->out)), {}});
                 else
-                    answer({false, {},
+                    answer({false,
+                            {},
                             err.isEmpty() ? QStringLiteral("text recognition failed") : err});
             });
-    connect(process, &QProcess::errorOccurred, this, [process, answer](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        process->deleteLater();
-        answer({false, {}, QStringLiteral("text recognition is not installed (sivra-ocr missing)")});
-    });
+    connect(process, &QProcess::errorOccurred, this,
+            [process, answer](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                process->deleteLater();
+                answer({false,
+                        {},
+                        QStringLiteral("text recognition is not installed (sivra-ocr missing)")});
+            });
     process->start(m_config.helper, {m_config.languages});
     process->write(bytes);
     process->closeWriteChannel();

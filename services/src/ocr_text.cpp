@@ -1,6 +1,7 @@
 #include "sivra/services/ocr.h"
 
 #include "sivra/engine/unicode.h"
+#include "sivra/services/outside_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,7 +61,7 @@ OcrOutcome parseOcrAnswer(const QByteArray& body) {
                 QString::fromUtf8(QJsonDocument(QJsonArray{message}).toJson(QJsonDocument::Compact))
                     .mid(1)
                     .chopped(1);
-        return {false, {}, text};
+        return {false, {}, cutServerText(text)};
     }
     const QJsonValue results = answer.value(QLatin1String("ParsedResults"));
     QString raw;

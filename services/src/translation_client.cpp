@@ -1,5 +1,7 @@
 #include "sivra/services/translation_client.h"
 
+#include "sivra/services/outside_text.h"
+
 #include "reply_limits.h"
 #include "translation_protocol.h"
 
@@ -88,9 +90,13 @@ QNetworkRequest TranslationClient::makeRequest(const QUrl& url) const {
 }
 
 void TranslationClient::translate(const QString& text, const QString& target, Callback done) {
+    if (!m_config.configured() && m_config.provider != TranslateProvider::Unknown) {
+        report(notSetUp());
+        failLater(std::move(done));
+        return;
+    }
     if (!m_scope.admits(m_endpoint) || !m_keyRefusal.isEmpty()) {
-        if (m_config.configured())
-            report(QStringLiteral("refused: %1").arg(refusal()));
+        report(QStringLiteral("refused: %1").arg(refusal()));
         failLater(std::move(done));
         return;
     }
@@ -133,9 +139,20 @@ void TranslationClient::finish(QNetworkReply* reply, const Callback& done) {
     done(std::move(translation));
 }
 
+// Names the setting that is missing.
+QString TranslationClient::notSetUp() const {
+    if (m_config.provider == TranslateProvider::Function)
+        return QStringLiteral("no translation service is set up (set TRANSLATE_PROVIDER and "
+                              "TRANSLATE_BASE_URL, or TRANSLATE_ENDPOINT)");
+    return QStringLiteral("no translation service is set up (TRANSLATE_BASE_URL is not set for "
+                          "TRANSLATE_PROVIDER=%1)")
+        .arg(m_config.provider == TranslateProvider::OpenAi ? QStringLiteral("openai")
+                                                            : QStringLiteral("libretranslate"));
+}
+
 void TranslationClient::report(const QString& failure) const {
     if (m_reportFailure)
-        m_reportFailure(failure);
+        m_reportFailure(cutServerText(failure));
 }
 
 void TranslationClient::failLater(Callback done) {

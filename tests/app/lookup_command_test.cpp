@@ -171,6 +171,65 @@ TEST_F(LookupCommandTest, PosterGoesToDownloadsByDefault) {
     EXPECT_EQ(QImage(path).size(), QSize(760, 364));
 }
 
+// Every failure is named on standard error, the exit codes stay as
+// documented: 0 with a result, 1 when the result could not be written.
+TEST_F(LookupCommandTest, EveryFailureIsNamed) {
+    auto none = run({QStringLiteral("hello")}, false);
+    EXPECT_EQ(none.status, 0);
+    EXPECT_TRUE(none.err.contains("no translation service is set up")) << none.err.constData();
+
+    m_extraEnvironment[QStringLiteral("TRANSLATE_PROVIDER")] = QStringLiteral("openai");
+    auto openai = run({QStringLiteral("hello")}, false);
+    EXPECT_EQ(openai.status, 0);
+    EXPECT_TRUE(openai.err.contains("TRANSLATE_BASE_URL is not set for TRANSLATE_PROVIDER=openai"))
+        << openai.err.constData();
+    m_extraEnvironment.clear();
+
+    QProcess process;
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(SIVRA_BINARY), {QStringLiteral("lookup"), QStringLiteral("hi")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("cannot write to standard output"));
+}
+
+// What a server or an image puts in the text never reaches the terminal as
+// control sequences: `sivra ocr` shows them as escapes, `sivra lookup`
+// escapes the bidirectional overrides in its JSON.
+TEST_F(LookupCommandTest, OutsideTextCannotDriveTheTerminal) {
+    const QString helper = m_home.filePath(QStringLiteral("helper.sh"));
+    {
+        QFile file(helper);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ncat >/dev/null\n"
+                   "printf 'red\\033[31m bell\\007 \\342\\200\\256txt.exe nul\\000end'\n");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QString image = m_home.filePath(QStringLiteral("x.png"));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not read by the fake helper");
+    }
+    m_extraEnvironment[QStringLiteral("OCR_ENGINE")] = QStringLiteral("tesseract");
+    m_extraEnvironment[QStringLiteral("SIVRA_OCR_HELPER")] = helper;
+    auto ocr = runSivra({QStringLiteral("ocr"), image}, false);
+    ASSERT_EQ(ocr.status, 0) << ocr.err.constData();
+    EXPECT_EQ(ocr.out, QByteArray("red\\x1b[31m bell\\x07 \\u202etxt.exe nul\\x00end\n"));
+
+    auto lookup = run({QStringLiteral("a\u202egnp.exe")}, false);
+    ASSERT_EQ(lookup.status, 0);
+    EXPECT_TRUE(lookup.out.contains("a\\u202egnp.exe")) << lookup.out.constData();
+    EXPECT_FALSE(lookup.out.contains("\u202e"));
+    EXPECT_EQ(QJsonDocument::fromJson(lookup.out).object().value(QStringLiteral("sourceText")),
+              QStringLiteral("a\u202egnp.exe"))
+        << "still the same JSON content";
+}
+
 TEST_F(LookupCommandTest, CommandLineMistakesExitWithStatus2) {
     const QStringList cases[] = {
         {QStringLiteral("poster")},

@@ -62,6 +62,7 @@ private:
     void finish(QNetworkReply* reply, const Callback& done);
     void failLater(Callback done);
     void report(const QString& failure) const;
+    QString notSetUp() const;
 
     TranslationConfig m_config;
     std::unique_ptr<TranslationProtocol> m_protocol;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace sivra::services {
+
+// Error texts chosen by a server are shown in a message line and printed on
+// a terminal: this much of one is plenty.
+inline constexpr qsizetype kMaxServerTextChars = 500;
+
+// `text` cut to `maxChars` characters (never inside a surrogate pair), with
+// "…" marking the cut.
+QString cutServerText(const QString& text, qsizetype maxChars = kMaxServerTextChars);
+
+// Text from outside made safe to print on a terminal: control characters
+// (C0 but tab and line feed, DEL, C1) and the bidirectional overrides and
+// isolates, which could rewrite the screen or reorder what is shown, are
+// written as visible escapes ("\x1b", "\u202e"); everything else is kept.
+QString terminalSafe(const QString& text);
+
+} // namespace sivra::services

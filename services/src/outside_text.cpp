@@ -1,0 +1,40 @@
+#include "sivra/services/outside_text.h"
+
+namespace sivra::services {
+namespace {
+
+bool isBidiControl(char16_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isUnsafeControl(char16_t c) {
+    return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
+QString cutServerText(const QString& text, qsizetype maxChars) {
+    if (text.size() <= maxChars)
+        return text;
+    qsizetype cut = maxChars;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+QString terminalSafe(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (isUnsafeControl(unit))
+            out += QStringLiteral("\\x%1").arg(int(unit), 2, 16, QLatin1Char('0'));
+        else if (isBidiControl(unit))
+            out += QStringLiteral("\\u%1").arg(int(unit), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace sivra::services
