@@ -1,9 +1,12 @@
 #include "sivra/platform/single_instance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
@@ -23,6 +26,9 @@ bool fromThisUser(const QLocalSocket& socket) {
 }
 
 constexpr const char* kDropped = "sivraDropped";
+// The running copy's answer once it has taken a message.
+constexpr char kTaken[] = "taken\n";
+constexpr qsizetype kLengthBytes = 4;
 
 void drop(QLocalSocket* socket) {
     socket->setProperty(kDropped, true);
@@ -87,6 +93,24 @@ SingleInstanceGuard::Start SingleInstanceGuard::unguarded(QString reason) {
     return Start::Unguarded;
 }
 
+QByteArray SingleInstanceGuard::frame(const Message& message) {
+    const QByteArray payload = encode(message);
+    const auto length = quint32(payload.size());
+    QByteArray bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((length >> shift) & 0xff));
+    return bytes + payload;
+}
+
+std::optional<qsizetype> SingleInstanceGuard::framedLength(const QByteArray& bytes) {
+    if (bytes.size() < kLengthBytes)
+        return std::nullopt;
+    quint32 length = 0;
+    for (int i = 0; i < kLengthBytes; ++i)
+        length = (length << 8) | quint8(bytes[i]);
+    return qsizetype(length);
+}
+
 SingleInstanceGuard::Start SingleInstanceGuard::start(const Message& message) {
     // A relative path would depend on where the program was started.
     if (!QDir::isAbsolutePath(m_path))
@@ -113,9 +137,30 @@ SingleInstanceGuard::Start SingleInstanceGuard::start(const Message& message) {
     return Start::Primary;
 }
 
+// Qt closes a server whose accept() failed, and a user or a cleaner may
+// delete the socket file: either way later copies would no longer find
+// this one, so the guard listens again, or says once that it cannot.
 void SingleInstanceGuard::keepListening() {
-    if (m_primary && !m_server.isListening() && !QFileInfo::exists(m_path))
-        listen();
+    if (!m_primary)
+        return;
+    const bool fileGone = !isSocketFile(m_path);
+    if (m_server.isListening() && !fileGone)
+        return;
+    if (fileGone && QFileInfo::exists(m_path))
+        return reportOff(QStringLiteral("%1 was replaced by something else").arg(m_path));
+    m_server.close();
+    if (listen())
+        m_reportedOff = false;
+    else
+        reportOff(QStringLiteral("cannot listen on %1: %2").arg(m_path, m_server.errorString()));
+}
+
+void SingleInstanceGuard::reportOff(const QString& why) {
+    if (m_reportedOff)
+        return;
+    m_reportedOff = true;
+    std::fprintf(stderr, "[SIVRA] single-instance guard off (%s); more than one copy may run\n",
+                 why.toLocal8Bit().constData());
 }
 
 bool SingleInstanceGuard::handOverOnly(const Message& message) {
@@ -127,7 +172,7 @@ bool SingleInstanceGuard::handOverOnly(const Message& message) {
 // channel is simply unused (no socket, or nobody listening on it).
 bool SingleInstanceGuard::handOver(const Message& message, bool& refused) {
     QLocalSocket socket;
-    socket.connectToServer(m_path, QIODevice::WriteOnly);
+    socket.connectToServer(m_path, QIODevice::ReadWrite);
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
         const auto error = socket.error();
         refused = error == QLocalSocket::ServerNotFoundError ||
@@ -138,12 +183,22 @@ bool SingleInstanceGuard::handOver(const Message& message, bool& refused) {
         socket.abort();
         return false;
     }
-    socket.write(encode(message));
-    const bool sent = socket.waitForBytesWritten(kConnectTimeoutMs) || socket.bytesToWrite() == 0;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectTimeoutMs);
-    return sent;
+    socket.write(frame(message));
+    // Taken only when the running copy says so: a copy too busy to read the
+    // message in time drops it, and the caller must know.
+    QByteArray reply;
+    QElapsedTimer clock;
+    clock.start();
+    while (!reply.contains('\n') && clock.elapsed() < kReplyTimeoutMs &&
+           socket.state() == QLocalSocket::ConnectedState) {
+        if (socket.bytesToWrite() > 0)
+            socket.waitForBytesWritten(int(kReplyTimeoutMs - clock.elapsed()));
+        else if (socket.waitForReadyRead(int(std::max<qint64>(1, kReplyTimeoutMs - clock.elapsed()))))
+            reply += socket.read(64);
+    }
+    reply += socket.read(64);
+    socket.abort();
+    return reply.startsWith(kTaken);
 }
 
 bool SingleInstanceGuard::listen() {
@@ -158,36 +213,36 @@ void SingleInstanceGuard::accept() {
             drop(socket);
             continue;
         }
-        QTimer* idle = watch(socket);
+        watch(socket);
         auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, idle] {
-            buffer->append(socket->readAll());
-            if (buffer->size() > kMaxMessageBytes)
-                drop(socket);
-            else
-                idle->start();
-        });
-        // A message ends when the peer closes; one the guard dropped is none.
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            if (!socket->property(kDropped).toBool() && buffer->size() <= kMaxMessageBytes &&
-                m_handler)
-                m_handler(decode(*buffer));
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
+            buffer->append(socket->read(kLengthBytes + kMaxMessageBytes + 1 - buffer->size()));
+            const auto length = framedLength(*buffer);
+            if (length && *length > kMaxMessageBytes)
+                return drop(socket);
+            if (!length || buffer->size() < kLengthBytes + *length)
+                return;
+            if (buffer->size() > kLengthBytes + *length)
+                return drop(socket); // more than one message: not from this program
+            socket->write(kTaken);
+            socket->disconnectFromServer();
+            const Message message = decode(buffer->mid(kLengthBytes));
+            if (m_handler)
+                m_handler(message);
         });
     }
 }
 
-// Counted while open, and closed when it idles: a peer that connects and
-// says nothing must not hold a descriptor for good.
-QTimer* SingleInstanceGuard::watch(QLocalSocket* socket) {
+// Counted while open, and closed when its whole message has not arrived in
+// time: a peer that trickles a byte now and then must not hold a descriptor
+// (nor, with fifteen others, the guard) for long.
+void SingleInstanceGuard::watch(QLocalSocket* socket) {
     ++m_connections;
     connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
-    auto* idle = new QTimer(socket);
-    idle->setSingleShot(true);
-    idle->setInterval(kIdleMs);
-    connect(idle, &QTimer::timeout, socket, [socket] { drop(socket); });
-    idle->start();
-    return idle;
+    QTimer::singleShot(kMessageMs, socket, [socket] {
+        if (socket->state() == QLocalSocket::ConnectedState && !socket->property(kDropped).toBool())
+            drop(socket);
+    });
 }
 
 } // namespace sivra::platform

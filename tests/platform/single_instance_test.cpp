@@ -2,11 +2,16 @@
 
 #include "wait_until.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -55,6 +60,20 @@ int rawConnect(const QString& path, const QByteArray& message) {
     return written == message.size() ? 0 : -1;
 }
 
+// A later copy is another process; in a test it is another thread, so this
+// one can serve the running copy's event loop while the later one waits for
+// its confirmation.
+Guard::Start startFromThread(const QString& path, const Guard::Message& message) {
+    std::atomic<int> result{-1};
+    std::thread later([&] {
+        Guard guard(path);
+        result = int(guard.start(message));
+    });
+    waitUntil([&] { return result >= 0; }, 10000);
+    later.join();
+    return Guard::Start(result.load());
+}
+
 TEST(SingleInstanceMessage, EncodesDirectoryThenArguments) {
     const Guard::Message message{QStringLiteral("/home/u/文档"),
                                  {QStringLiteral("/usr/bin/sivra"), QStringLiteral("--x")}};
@@ -76,10 +95,9 @@ TEST_F(SingleInstanceTest, SecondCopyHandsOverToTheFirst) {
     ASSERT_EQ(first.start({QStringLiteral("/a"), {QStringLiteral("sivra")}}),
               Guard::Start::Primary);
 
-    Guard second(socketPath());
-    EXPECT_EQ(second.start({QStringLiteral("/b"), {QStringLiteral("sivra"), QStringLiteral("x")}}),
+    EXPECT_EQ(startFromThread(socketPath(),
+                              {QStringLiteral("/b"), {QStringLiteral("sivra"), QStringLiteral("x")}}),
               Guard::Start::HandedOver);
-    EXPECT_FALSE(second.isListening());
     ASSERT_TRUE(waitUntil([&] { return received.has_value(); }));
     EXPECT_EQ(received->workingDirectory, QStringLiteral("/b"));
     EXPECT_EQ(received->arguments, (QStringList{QStringLiteral("sivra"), QStringLiteral("x")}));
@@ -122,7 +140,7 @@ TEST_F(SingleInstanceTest, ARelativeRuntimeFolderLeavesTheGuardOffWithAReason) {
               QStringLiteral("the runtime folder is not an absolute path"));
 }
 
-TEST_F(SingleInstanceTest, SilentPeersAreCappedAndClosedWhenIdle) {
+TEST_F(SingleInstanceTest, SilentPeersAreCappedAndClosedWhenTheirTimeIsUp) {
     Guard guard(socketPath());
     int messages = 0;
     guard.setHandler([&](const Guard::Message&) { ++messages; });
@@ -134,13 +152,92 @@ TEST_F(SingleInstanceTest, SilentPeersAreCappedAndClosedWhenIdle) {
     waitUntil([] { return false; }, 300);
     char byte = 0;
     EXPECT_EQ(::read(peers.back(), &byte, 1), 0) << "a connection past the cap is closed";
-    // The others are closed when they have idled.
-    waitUntil([] { return false; }, Guard::kIdleMs + 500);
-    EXPECT_EQ(::read(peers.front(), &byte, 1), 0) << "an idle connection is closed";
+    // The others are closed when their time for a message is up.
+    waitUntil([] { return false; }, Guard::kMessageMs + 500);
+    EXPECT_EQ(::read(peers.front(), &byte, 1), 0) << "a silent connection is closed";
     for (int fd : peers)
         ::close(fd);
-    ASSERT_EQ(rawConnect(socketPath(), Guard::encode({QStringLiteral("/tmp"), {}})), 0);
+    ASSERT_EQ(rawConnect(socketPath(), Guard::frame({QStringLiteral("/tmp"), {}})), 0);
     EXPECT_TRUE(waitUntil([&] { return messages == 1; }));
+}
+
+// Peers that send a byte now and then cannot hold the guard: each must
+// deliver its whole message in time. A hand-over the running copy could not
+// take is reported as such; once the slow peers are cut, hand-overs work.
+TEST_F(SingleInstanceTest, SlowSendersAreCutAndHandOversAreConfirmed) {
+    Guard guard(socketPath());
+    int messages = 0;
+    guard.setHandler([&](const Guard::Message&) { ++messages; });
+    ASSERT_EQ(guard.start({}), Guard::Start::Primary);
+    std::vector<int> slow;
+    for (int i = 0; i < Guard::kMaxConnections; ++i) {
+        slow.push_back(silentConnection(socketPath()));
+        (void)::write(slow.back(), "\0\0\0\x40", 4); // a message of 64 bytes, to come
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool cut = false;
+    char byte = 0;
+    while (!cut && clock.elapsed() < Guard::kMessageMs * 3) {
+        for (int fd : slow)
+            (void)::write(fd, "x", 1);
+        waitUntil([] { return false; }, 200);
+        cut = ::recv(slow.front(), &byte, 1, MSG_DONTWAIT) == 0;
+    }
+    EXPECT_TRUE(cut) << "a trickling peer is cut";
+    EXPECT_LT(clock.elapsed(), Guard::kMessageMs + 1500);
+
+    // Hand-over from another thread: this one serves the guard.
+    std::atomic<int> taken{-1};
+    std::thread client([&] {
+        Guard later(socketPath());
+        taken = later.handOverOnly({QStringLiteral("/b"), {QStringLiteral("sivra")}}) ? 1 : 0;
+    });
+    EXPECT_TRUE(waitUntil([&] { return taken >= 0; }, 5000));
+    client.join();
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(messages, 1);
+    for (int fd : slow)
+        ::close(fd);
+}
+
+TEST_F(SingleInstanceTest, AHandOverNobodyConfirmsFails) {
+    // A listener that accepts and reads but never answers, as a copy of an
+    // older or stuck program would.
+    QLocalServer mute;
+    ASSERT_TRUE(mute.listen(socketPath()));
+    std::vector<QLocalSocket*> held;
+    QObject::connect(&mute, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket* s = mute.nextPendingConnection())
+            held.push_back(s);
+    });
+    std::atomic<int> taken{-1};
+    std::thread client([&] {
+        Guard later(socketPath());
+        taken = later.handOverOnly({QStringLiteral("/b"), {}}) ? 1 : 0;
+    });
+    EXPECT_TRUE(waitUntil([&] { return taken >= 0; }, Guard::kReplyTimeoutMs + 3000));
+    client.join();
+    EXPECT_EQ(taken, 0);
+}
+
+TEST_F(SingleInstanceTest, ADeletedSocketFileIsMadeAgain) {
+    Guard guard(socketPath());
+    int messages = 0;
+    guard.setHandler([&](const Guard::Message&) { ++messages; });
+    ASSERT_EQ(guard.start({}), Guard::Start::Primary);
+    ASSERT_TRUE(QFile::remove(socketPath()));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(socketPath()); }, 3000))
+        << "the guard listens again";
+    std::atomic<int> taken{-1};
+    std::thread client([&] {
+        Guard later(socketPath());
+        taken = later.handOverOnly({QStringLiteral("/b"), {}}) ? 1 : 0;
+    });
+    EXPECT_TRUE(waitUntil([&] { return taken >= 0; }, 5000));
+    client.join();
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(messages, 1);
 }
 
 TEST_F(SingleInstanceTest, RunningOutOfDescriptorsDoesNotEndTheGuard) {
@@ -165,8 +262,7 @@ TEST_F(SingleInstanceTest, RunningOutOfDescriptorsDoesNotEndTheGuard) {
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
     ASSERT_TRUE(waitUntil([&] { return guard.isListening() && QFile::exists(socketPath()); }, 3000))
         << "the guard listens again";
-    Guard second(socketPath());
-    EXPECT_EQ(second.start({QStringLiteral("/b"), {}}), Guard::Start::HandedOver);
+    EXPECT_EQ(startFromThread(socketPath(), {QStringLiteral("/b"), {}}), Guard::Start::HandedOver);
     EXPECT_TRUE(waitUntil([&] { return messages >= 1; }));
 }
 
@@ -185,7 +281,7 @@ TEST_F(SingleInstanceTest, ConnectionsFromAnotherUserAreRefused) {
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
-        ::_exit(rawConnect(socketPath(), Guard::encode({QStringLiteral("/tmp"), {}})) == 0 ? 0 : 4);
+        ::_exit(rawConnect(socketPath(), Guard::frame({QStringLiteral("/tmp"), {}})) == 0 ? 0 : 4);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -193,7 +289,7 @@ TEST_F(SingleInstanceTest, ConnectionsFromAnotherUserAreRefused) {
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the foreign peer could not connect at all";
 
     // The same message from this user goes through; the foreign one did not.
-    ASSERT_EQ(rawConnect(socketPath(), Guard::encode({QStringLiteral("/tmp"), {}})), 0);
+    ASSERT_EQ(rawConnect(socketPath(), Guard::frame({QStringLiteral("/tmp"), {}})), 0);
     ASSERT_TRUE(waitUntil([&] { return messages > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(messages, 1);

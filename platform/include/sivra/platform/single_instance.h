@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QLocalSocket;
 
@@ -42,6 +43,10 @@ public:
     // Working directory (UTF-8), two zero bytes, arguments joined by zero bytes.
     static QByteArray encode(const Message& message);
     static Message decode(const QByteArray& bytes);
+    // On the socket: the encoded message's length (4 bytes, big-endian),
+    // then the message; the running copy answers "taken\n" once it has it.
+    static QByteArray frame(const Message& message);
+    static std::optional<qsizetype> framedLength(const QByteArray& bytes);
 
     // Called for every message a later copy sends, on this object's thread.
     void setHandler(Handler handler) { m_handler = std::move(handler); }
@@ -57,16 +62,20 @@ public:
 
     // Connections held at once; more are dropped at once.
     static constexpr int kMaxConnections = 16;
-    // A connection that sends nothing for this long is closed.
-    static constexpr int kIdleMs = 3000;
+    // A connection whose whole message has not arrived this long after it
+    // opened is closed.
+    static constexpr int kMessageMs = 2000;
+    // How long a later copy waits for the running copy to confirm.
+    static constexpr qint64 kReplyTimeoutMs = 3000;
 
 private:
     Start unguarded(QString reason);
     bool handOver(const Message& message, bool& refused);
     bool listen();
     void accept();
-    QTimer* watch(QLocalSocket* socket);
+    void watch(QLocalSocket* socket);
     void keepListening();
+    void reportOff(const QString& why);
 
     QString m_path;
     QLocalServer m_server;
@@ -74,6 +83,7 @@ private:
     QString m_unguarded;
     int m_connections = 0;
     bool m_primary = false;
+    bool m_reportedOff = false;
 };
 
 // The user id of the process at the other end of a connected Unix-domain
