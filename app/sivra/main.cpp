@@ -1,4 +1,5 @@
 #include "lookup_command.h"
+#include "message_filter.h"
 #include "ocr_command.h"
 #include "poster_command.h"
 #include "run.h"
@@ -30,6 +31,7 @@ constexpr Command kCommands[] = {
 } // namespace
 
 int main(int argc, char** argv) {
+    sivra::app::installMessageFilter();
     sivra::engine::setTranscriptionOptions({sivra::services::ipaFallback(), true});
     if (argc < 2)
         return sivra::app::run(argc, argv);

@@ -193,7 +193,8 @@ bool SingleInstanceGuard::handOver(const Message& message, bool& refused) {
            socket.state() == QLocalSocket::ConnectedState) {
         if (socket.bytesToWrite() > 0)
             socket.waitForBytesWritten(int(kReplyTimeoutMs - clock.elapsed()));
-        else if (socket.waitForReadyRead(int(std::max<qint64>(1, kReplyTimeoutMs - clock.elapsed()))))
+        else if (socket.waitForReadyRead(
+                     int(std::max<qint64>(1, kReplyTimeoutMs - clock.elapsed()))))
             reply += socket.read(64);
     }
     reply += socket.read(64);

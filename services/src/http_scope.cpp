@@ -15,6 +15,10 @@ bool isExactOnlyHost(const QString& host) {
     return host == QLatin1String("localhost") || !QHostAddress(host).isNull();
 }
 
+int defaultPort(const QString& scheme) {
+    return scheme == QLatin1String("https") ? 443 : 80;
+}
+
 bool isLoopback(const QString& host) {
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
@@ -35,9 +39,12 @@ QString registrableDomain(const QString& host) {
 } // namespace
 
 HttpScope::HttpScope(const QUrl& endpoint) {
-    if (isScheme(endpoint, "http") && isLoopback(endpoint.host())) {
+    if ((isScheme(endpoint, "http") || isScheme(endpoint, "https")) &&
+        isLoopback(endpoint.host())) {
         m_host = endpoint.host();
-        m_plainHttp = true;
+        m_loopback = true;
+        m_scheme = endpoint.scheme();
+        m_port = endpoint.port(defaultPort(m_scheme));
         return;
     }
     if (!isScheme(endpoint, "https"))
@@ -50,7 +57,10 @@ HttpScope::HttpScope(const QUrl& endpoint) {
 bool HttpScope::admits(const QUrl& url) const {
     if (m_host.isEmpty())
         return false;
-    if (!isScheme(url, "https") && !(m_plainHttp && isScheme(url, "http")))
+    if (m_loopback)
+        return url.isValid() && url.scheme() == m_scheme && url.host() == m_host &&
+               url.port(defaultPort(m_scheme)) == m_port;
+    if (!isScheme(url, "https"))
         return false;
     const QString host = url.host();
     if (host == m_host)

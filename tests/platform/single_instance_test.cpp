@@ -95,8 +95,8 @@ TEST_F(SingleInstanceTest, SecondCopyHandsOverToTheFirst) {
     ASSERT_EQ(first.start({QStringLiteral("/a"), {QStringLiteral("sivra")}}),
               Guard::Start::Primary);
 
-    EXPECT_EQ(startFromThread(socketPath(),
-                              {QStringLiteral("/b"), {QStringLiteral("sivra"), QStringLiteral("x")}}),
+    EXPECT_EQ(startFromThread(socketPath(), {QStringLiteral("/b"),
+                                             {QStringLiteral("sivra"), QStringLiteral("x")}}),
               Guard::Start::HandedOver);
     ASSERT_TRUE(waitUntil([&] { return received.has_value(); }));
     EXPECT_EQ(received->workingDirectory, QStringLiteral("/b"));

@@ -28,11 +28,14 @@ TEST(HttpScope, AdmitsHostsUnderTheHostingDomainOverHttpsOnly) {
         {"https://example.com/t", "https://api.example.com/u", true},
         {"https://example.com/t", "https://other.com/u", false},
         // IP literals and localhost admit only themselves.
-        {"https://127.0.0.1:8443/t", "https://127.0.0.1:9000/other", true},
+        // A loopback server is one origin: another port is another program.
+        {"https://127.0.0.1:8443/t", "https://127.0.0.1:8443/other", true},
+        {"https://127.0.0.1:8443/t", "https://127.0.0.1:9000/other", false},
         {"https://127.0.0.1:8443/t", "https://127.0.0.2/", false},
         {"https://localhost/t", "https://localhost/u", true},
         {"https://localhost/t", "https://a.localhost/u", false},
-        {"https://[::1]:8443/t", "https://[::1]/u", true},
+        {"https://[::1]:8443/t", "https://[::1]:8443/u", true},
+        {"https://[::1]:8443/t", "https://[::1]/u", false},
         // Public suffixes: an endpoint under co.uk never admits another co.uk site.
         {"https://abc.co.uk/t", "https://evil.co.uk/t", false},
         {"https://abc.co.uk/t", "https://api.abc.co.uk/t", true},
@@ -40,7 +43,10 @@ TEST(HttpScope, AdmitsHostsUnderTheHostingDomainOverHttpsOnly) {
         {"https://a.b.github.io/t", "https://x.b.github.io/t", true},
         // Plain http only on loopback, and only to that same host.
         {"http://localhost:11434/v1", "http://localhost:11434/v1/chat/completions", true},
-        {"http://127.0.0.1:8080/v1", "http://127.0.0.1:9/x", true},
+        {"http://127.0.0.1:8080/v1", "http://127.0.0.1:8080/x", true},
+        {"http://127.0.0.1:8080/v1", "http://127.0.0.1:9/x", false},
+        {"http://127.0.0.1:40129/v1", "https://127.0.0.1:37789/v1", false},
+        {"http://localhost/v1", "http://localhost:80/v2", true},
         {"http://[::1]:8080/v1", "http://[::1]:8080/v1", true},
         {"http://127.0.0.1:8080/v1", "http://127.0.0.2/x", false},
         {"http://localhost:11434/v1", "http://evil.com/", false},

@@ -126,6 +126,44 @@ TEST_F(ChatProviderTest, Answers) {
     }
 }
 
+// 307 and 308 keep the method and body: the POST is sent again, once, to
+// the new place inside the scope, and answered from there.
+TEST_F(ChatProviderTest, TemporaryAndPermanentRedirectsResendThePost) {
+    const QByteArray absolute = m_server.url(QStringLiteral("/v2/chat/completions")).toEncoded();
+    for (const auto& [status, moved] : {std::pair{307, absolute}, std::pair{308, absolute},
+                                        std::pair{307, QByteArray("/v2/chat/completions")},
+                                        std::pair{308, QByteArray("/v2/chat/completions")}}) {
+        m_server.enqueue(Reply::redirect(status, moved));
+        m_server.enqueue(Reply::answer(200, chatAnswer(QStringLiteral("跟随"))));
+        TranslationClient client(config());
+        const auto before = m_server.requests().size();
+        EXPECT_EQ(translateOnce(client, QStringLiteral("Hello"), QStringLiteral("English")),
+                  QStringLiteral("跟随"))
+            << status;
+        ASSERT_EQ(m_server.requests().size(), before + 2) << status;
+        const auto& resent = m_server.requests().back();
+        EXPECT_EQ(resent.method, "POST");
+        EXPECT_EQ(resent.path, "/v2/chat/completions");
+        EXPECT_EQ(resent.body, m_server.requests()[before].body);
+    }
+}
+
+// A loopback server's scope is that server: the same scheme, host and port.
+TEST_F(ChatProviderTest, ALoopbackScopeIsOneServer) {
+    const int port = m_server.url().port();
+    for (const QString& other :
+         {QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(port + 1),
+          QStringLiteral("https://127.0.0.1:%1/v1/chat/completions").arg(port)}) {
+        m_server.enqueue(Reply::redirect(307, other.toUtf8()));
+        TranslationClient client(config());
+        const auto before = m_server.requests().size();
+        EXPECT_EQ(translateOnce(client, QStringLiteral("Hello"), QStringLiteral("English")),
+                  std::nullopt)
+            << other.toStdString();
+        EXPECT_EQ(m_server.requests().size(), before + 1) << "the key went nowhere else";
+    }
+}
+
 TEST_F(ChatProviderTest, AHangIsAbandonedAtTheStallLimit) {
     m_server.enqueue(Reply::hang());
     TranslationClient client(config());

@@ -194,7 +194,10 @@ void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
         speak(QString::fromStdString(m_result->englishText));
     m_busy = false;
     m_lookupView->setResult(*m_result);
-    m_shownBytes = m_result->englishText.size();
+    // A huge translation (or source text) holds as much memory as a huge
+    // English text, and is given back the same way.
+    m_shownBytes = m_result->englishText.size() + m_result->sourceText.size() +
+                   (m_result->translation ? m_result->translation->size() : 0);
     if (eventLogEnabled())
         logEvent(QStringLiteral("result"), resultJson(*m_result));
     refresh();

@@ -11,8 +11,10 @@ namespace sivra::services {
 // admits only *.abc.co.uk, never another *.co.uk). An endpoint given as an
 // IP address or "localhost" admits only that exact host. Local model servers
 // speak plain http: an http endpoint on a loopback address (127.0.0.0/8,
-// ::1, localhost) admits that host over http or https. Any other endpoint
-// admits nothing.
+// ::1, localhost) is admitted too. A loopback endpoint, http or https,
+// admits only that one server, the same scheme, host and port: the
+// machine's other ports may belong to anyone. Any other endpoint admits
+// nothing.
 class HttpScope {
 public:
     explicit HttpScope(const QUrl& endpoint);
@@ -21,9 +23,11 @@ public:
     bool admitsNothing() const { return m_host.isEmpty(); }
 
 private:
-    QString m_host;   // empty: nothing is admitted
-    QString m_domain; // empty: only m_host is admitted
-    bool m_plainHttp = false;
+    QString m_host;          // empty: nothing is admitted
+    QString m_domain;        // empty: only m_host is admitted
+    bool m_loopback = false; // then only this one origin:
+    QString m_scheme;
+    int m_port = -1;
 };
 
 } // namespace sivra::services
