@@ -155,6 +155,26 @@ TEST_F(ActionBarTest, ImportImage) {
     EXPECT_EQ(m_page->result()->englishText, "Good morning");
 }
 
+// Recognised text takes the selection's 1 MiB cap, cut at white space: a
+// 4 MB answer never reaches the lookup whole.
+TEST_F(ActionBarTest, ImportedTextTakesTheLookupCap) {
+    click(QStringLiteral("⋯ 更多"));
+    click(QStringLiteral("📷 导入图片（OCR）"));
+    m_dialog.answer({QStringLiteral("/p/shot.png")});
+    QString huge;
+    while (huge.size() < 4 * 1024 * 1024)
+        huge += QStringLiteral("recognised words ");
+    answer(CommandResult::success(huge));
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    const std::string sent = m_translation.pending.front().text;
+    EXPECT_LE(sent.size(), sivra::engine::kMaxLookupTextBytes);
+    EXPECT_GT(sent.size(), sivra::engine::kMaxLookupTextBytes - 32);
+    EXPECT_TRUE(sent.ends_with("words") || sent.ends_with("recognised"))
+        << sent.substr(sent.size() - 20);
+    m_translation.answer("译文");
+    EXPECT_TRUE(m_page->result()->englishText == sent);
+}
+
 TEST_F(ActionBarTest, ImportOutcomes) {
     struct Case {
         QString menuItem;
