@@ -74,6 +74,17 @@ Guard::Start startFromThread(const QString& path, const Guard::Message& message)
     return Guard::Start(result.load());
 }
 
+bool handOverFromThread(const QString& path, const Guard::Message& message, int waitMs = 5000) {
+    std::atomic<int> taken{-1};
+    std::thread later([&] {
+        Guard guard(path);
+        taken = guard.handOverOnly(message) ? 1 : 0;
+    });
+    EXPECT_TRUE(waitUntil([&] { return taken >= 0; }, waitMs));
+    later.join();
+    return taken == 1;
+}
+
 TEST(SingleInstanceMessage, EncodesDirectoryThenArguments) {
     const Guard::Message message{QStringLiteral("/home/u/文档"),
                                  {QStringLiteral("/usr/bin/sivra"), QStringLiteral("--x")}};
@@ -188,14 +199,8 @@ TEST_F(SingleInstanceTest, SlowSendersAreCutAndHandOversAreConfirmed) {
     EXPECT_LT(clock.elapsed(), Guard::kMessageMs + 1500);
 
     // Hand-over from another thread: this one serves the guard.
-    std::atomic<int> taken{-1};
-    std::thread client([&] {
-        Guard later(socketPath());
-        taken = later.handOverOnly({QStringLiteral("/b"), {QStringLiteral("sivra")}}) ? 1 : 0;
-    });
-    EXPECT_TRUE(waitUntil([&] { return taken >= 0; }, 5000));
-    client.join();
-    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(
+        handOverFromThread(socketPath(), {QStringLiteral("/b"), {QStringLiteral("sivra")}}));
     EXPECT_EQ(messages, 1);
     for (int fd : slow)
         ::close(fd);
@@ -211,14 +216,8 @@ TEST_F(SingleInstanceTest, AHandOverNobodyConfirmsFails) {
         while (QLocalSocket* s = mute.nextPendingConnection())
             held.push_back(s);
     });
-    std::atomic<int> taken{-1};
-    std::thread client([&] {
-        Guard later(socketPath());
-        taken = later.handOverOnly({QStringLiteral("/b"), {}}) ? 1 : 0;
-    });
-    EXPECT_TRUE(waitUntil([&] { return taken >= 0; }, Guard::kReplyTimeoutMs + 3000));
-    client.join();
-    EXPECT_EQ(taken, 0);
+    EXPECT_FALSE(handOverFromThread(socketPath(), {QStringLiteral("/b"), {}},
+                                    int(Guard::kReplyTimeoutMs) + 3000));
 }
 
 TEST_F(SingleInstanceTest, ADeletedSocketFileIsMadeAgain) {
@@ -229,14 +228,7 @@ TEST_F(SingleInstanceTest, ADeletedSocketFileIsMadeAgain) {
     ASSERT_TRUE(QFile::remove(socketPath()));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(socketPath()); }, 3000))
         << "the guard listens again";
-    std::atomic<int> taken{-1};
-    std::thread client([&] {
-        Guard later(socketPath());
-        taken = later.handOverOnly({QStringLiteral("/b"), {}}) ? 1 : 0;
-    });
-    EXPECT_TRUE(waitUntil([&] { return taken >= 0; }, 5000));
-    client.join();
-    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(handOverFromThread(socketPath(), {QStringLiteral("/b"), {}}));
     EXPECT_EQ(messages, 1);
 }
 
