@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace sivra::ui;
 using namespace sivra::services;
 using namespace sivra::testing;
@@ -285,6 +288,79 @@ TEST_F(PopupPageTest, RecorderSendsTheCombinationAndSavesItWhenAccepted) {
     EXPECT_EQ(loadSettings(m_store).hotkey, QStringLiteral("CmdOrCtrl+Shift+K"));
     EXPECT_EQ(m_page->message(), QStringLiteral("热键已更新：Ctrl+Shift+K"));
     EXPECT_EQ(button("setBtn")->text(), QStringLiteral("Ctrl+Shift+K"));
+}
+
+// The recorder is armed only while the settings view shows it: every way of
+// leaving puts it down, and a key pressed afterwards changes nothing.
+TEST_F(PopupPageTest, LeavingSettingsDisarmsTheRecorder) {
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"back", [&] { button("navBtn")->click(); }},
+        {"a lookup", [&] { m_host.emitEvent(kSelectionEvent, QStringLiteral("Hello")); }},
+        {"hiding",
+         [&] {
+             m_window->hide();
+             m_window->show();
+         }},
+        {"favorites", [&] { m_page->openFavorites(); }},
+    };
+    for (const auto& c : cases) {
+        m_host.calls.clear();
+        m_page->openSettings();
+        button("setBtn")->click();
+        ASSERT_TRUE(m_page->recording()) << c.name;
+        c.leave();
+        EXPECT_FALSE(m_page->recording()) << c.name;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F9, Qt::AltModifier, 75, 0, 0);
+        QApplication::sendEvent(m_window.get(), &press);
+        EXPECT_TRUE(std::none_of(
+            m_host.calls.begin(), m_host.calls.end(),
+            [](const auto& call) { return call.command == QStringLiteral("set_hotkey"); }))
+            << c.name << ": the key became the hotkey";
+        m_translation.pending.clear();
+    }
+    // Back in the settings the button shows the hotkey, not the recording.
+    m_page->openSettings();
+    EXPECT_EQ(button("setBtn")->text(), QStringLiteral("Ctrl+Shift+D"));
+}
+
+// Taken globally, the everyday editing shortcuts would stop working in
+// every other program: refused with a message, and the recorder waits on.
+TEST_F(PopupPageTest, EditingShortcutsAreRefusedAsTheHotkey) {
+    m_page->openSettings();
+    button("setBtn")->click();
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 code; // X key code of the position
+    };
+    const Key refused[] = {
+        {Qt::Key_C, Qt::ControlModifier, 54},
+        {Qt::Key_V, Qt::ControlModifier, 55},
+        {Qt::Key_X, Qt::ControlModifier, 53},
+        {Qt::Key_Z, Qt::ControlModifier, 52},
+        {Qt::Key_A, Qt::ControlModifier, 38},
+        {Qt::Key_S, Qt::ControlModifier, 39},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 52},
+        {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, 55},
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, 54},
+    };
+    for (const Key& k : refused) {
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.code, 0, 0);
+        QApplication::sendEvent(m_window.get(), &press);
+        EXPECT_TRUE(m_host.calls.empty()) << k.code;
+        EXPECT_TRUE(m_page->message().contains(QStringLiteral("常用编辑快捷键"))) << k.code;
+        EXPECT_TRUE(m_page->recording());
+    }
+    // Ctrl+Shift+D and Alt+C are fine.
+    QKeyEvent accepted(QEvent::KeyPress, Qt::Key_C, Qt::AltModifier, 54, 0, 0);
+    QApplication::sendEvent(m_window.get(), &accepted);
+    ASSERT_EQ(m_host.calls.size(), 1u);
+    EXPECT_EQ(m_host.calls[0].arguments.value(QStringLiteral("accelerator")).toString(),
+              QStringLiteral("Alt+C"));
 }
 
 TEST_F(PopupPageTest, RefusedCombinationKeepsTheOldHotkey) {

@@ -50,4 +50,15 @@ std::optional<QString> acceleratorFromKeyEvent(const KeyStroke& stroke) {
     return parts.join(QLatin1Char('+'));
 }
 
+bool isEditingShortcut(const QString& accelerator) {
+    static const QStringList kEditing{
+        QStringLiteral("CmdOrCtrl+C"),       QStringLiteral("CmdOrCtrl+V"),
+        QStringLiteral("CmdOrCtrl+X"),       QStringLiteral("CmdOrCtrl+Z"),
+        QStringLiteral("CmdOrCtrl+A"),       QStringLiteral("CmdOrCtrl+S"),
+        QStringLiteral("CmdOrCtrl+Shift+Z"), QStringLiteral("CmdOrCtrl+Shift+V"),
+        QStringLiteral("CmdOrCtrl+Shift+C"),
+    };
+    return kEditing.contains(accelerator);
+}
+
 } // namespace sivra::ui

@@ -285,6 +285,14 @@ void PopupPage::toggleLaunchAtLogin() {
     refreshSettings();
 }
 
+void PopupPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_recording) {
+        m_recording = false;
+        refreshSettings();
+    }
+}
+
 bool PopupPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !isVisible())
         return false;
@@ -295,7 +303,7 @@ bool PopupPage::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || widget->window() != window() || (focus ? widget != focus : widget != window()))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (m_recording) {
+    if (m_recording && m_view == View::Settings) {
         record(key);
         return true; // the recorder keeps keys from doing anything else
     }
@@ -315,6 +323,11 @@ void PopupPage::record(QKeyEvent* event) {
     const auto accelerator = acceleratorFromKeyEvent(keyStrokeOf(*event));
     if (!accelerator)
         return;
+    if (isEditingShortcut(*accelerator)) {
+        showMessage(QStringLiteral("%1 是常用编辑快捷键，不能作为热键，换一个")
+                        .arg(hotkeyText(*accelerator)));
+        return;
+    }
     QPointer<PopupPage> self(this);
     m_context.host.invoke(QStringLiteral("set_hotkey"),
                           {{QStringLiteral("accelerator"), *accelerator}},
@@ -354,6 +367,13 @@ QWidget* PopupPage::buildTitleBar() {
 }
 
 void PopupPage::refresh() {
+    // The recorder listens only while the settings view shows it: leaving
+    // the view by any road (back, a lookup, hiding) puts it down, so no key
+    // pressed elsewhere can become the hotkey.
+    if (m_view != View::Settings && m_recording) {
+        m_recording = false;
+        refreshSettings();
+    }
     m_close->setVisible(m_view == View::Lookup);
     m_back->setVisible(m_view != View::Lookup);
     m_views->setCurrentIndex(int(m_view));

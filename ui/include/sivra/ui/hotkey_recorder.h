@@ -27,4 +27,9 @@ KeyStroke keyStrokeOf(const QKeyEvent& event);
 // "+"; none without a modifier or without such a key.
 std::optional<QString> acceleratorFromKeyEvent(const KeyStroke& stroke);
 
+// Copy, paste, cut, undo, select all, save and the Shift forms that mean the
+// same (redo, paste as plain text, a terminal's copy): taken globally, they
+// would stop working in every other program.
+bool isEditingShortcut(const QString& accelerator);
+
 } // namespace sivra::ui
