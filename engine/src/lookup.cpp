@@ -80,13 +80,17 @@ void translateToChinese(const TranslateFunction& translate, const std::string& t
     translate(text, std::string(kTargetChinese), std::move(done));
 }
 
-void lookupText(TranslateFunction translate, std::string_view text, LookupCallback done) {
+void lookupText(TranslateFunction translate, std::string_view text, LookupCallback done,
+                WordsCallback wordsReady) {
     auto result = std::make_shared<LookupResult>();
     result->sourceText = std::string(trimSeparators(text));
     result->englishText = result->sourceText;
 
-    auto annotateAndTranslate = [translate, result, done = std::move(done)]() {
+    auto annotateAndTranslate = [translate, result, done = std::move(done),
+                                 wordsReady = std::move(wordsReady)]() {
         result->words = annotateText(result->englishText);
+        if (wordsReady)
+            wordsReady(*result);
         translateToChinese(translate, result->englishText, [result, done](Translation chinese) {
             result->translation = std::move(chinese);
             done(std::move(*result));

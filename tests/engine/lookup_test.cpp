@@ -92,6 +92,44 @@ TEST(LookupText, LatinTextAsksOnlyForChinese) {
     EXPECT_EQ(result.translation, "你好世界");
 }
 
+// The words come before the Chinese is asked for, whatever came first: for
+// Latin text at once, for Chinese text once the English has arrived.
+TEST(LookupText, WordsAreReadyBeforeTheChineseTranslation) {
+    struct Case {
+        const char* text;
+        std::size_t answersBeforeWords; // translations into English first
+        const char* english;
+    };
+    const Case cases[] = {{"Hello world", 0, "Hello world"}, {"你好世界", 1, "Hello world"}};
+    for (const auto& c : cases) {
+        FakeService service;
+        Outcome outcome;
+        std::optional<LookupResult> words;
+        int wordsCalls = 0;
+        lookupText(service.function(), c.text, outcome.callback(), [&](const LookupResult& r) {
+            words = r;
+            ++wordsCalls;
+            EXPECT_EQ(service.pending(), 0u) << "the Chinese is asked for after the words";
+        });
+        for (std::size_t i = 0; i < c.answersBeforeWords; ++i) {
+            EXPECT_FALSE(words) << c.text;
+            service.answer(c.english);
+        }
+        ASSERT_TRUE(words) << c.text;
+        EXPECT_EQ(words->englishText, c.english);
+        EXPECT_EQ(words->words.size(), 2u);
+        EXPECT_FALSE(words->translation);
+        EXPECT_FALSE(outcome.result) << "the whole result waits for the Chinese";
+        ASSERT_EQ(service.pending(), 1u);
+        EXPECT_EQ(service.log().back().target, kChinese);
+        service.answer("你好世界");
+        ASSERT_TRUE(outcome.result);
+        EXPECT_EQ(outcome.result->words, words->words);
+        EXPECT_EQ(outcome.result->translation, "你好世界");
+        EXPECT_EQ(wordsCalls, 1);
+    }
+}
+
 TEST(LookupText, ChineseTextIsTranslatedToEnglishFirst) {
     FakeService service;
     auto result = runLookup(service, "你好，世界", {" Hello, world \n", "你好，世界"});

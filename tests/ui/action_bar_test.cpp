@@ -54,8 +54,10 @@ TEST_F(ActionBarTest, WithoutAResultOnlyMoreWorks) {
 TEST_F(ActionBarTest, TheBarHidesWhileBusyAndOutsideTheLookupView) {
     auto* bar = m_page->findChild<QWidget*>(QStringLiteral("actions"));
     EXPECT_TRUE(bar->isVisible());
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("hello"));
-    EXPECT_FALSE(bar->isVisible()) << "busy";
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("你好"));
+    EXPECT_FALSE(bar->isVisible()) << "busy until the English arrives";
+    m_translation.answer("hello");
+    EXPECT_TRUE(bar->isVisible()) << "the words are shown while the Chinese is pending";
     m_translation.answer("你好");
     EXPECT_TRUE(bar->isVisible());
     m_page->openSettings();

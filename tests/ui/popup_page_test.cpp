@@ -35,24 +35,100 @@ protected:
     }
 };
 
-TEST_F(PopupPageTest, SelectionRunsALookupAndShowsTheResult) {
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("  Hello, world  "));
-    EXPECT_TRUE(m_page->busy());
-    EXPECT_EQ(lookupState(), 0) << "only the busy hint while a lookup runs";
-    ASSERT_EQ(m_translation.pending.size(), 1u);
-    EXPECT_EQ(m_translation.pending.front().text, "Hello, world");
-    m_translation.answer("你好，世界");
+// What is painted at each stage, for text that needs no English first and
+// for text that does, when the Chinese arrives, fails or is overtaken by a
+// newer lookup. The words never wait for the Chinese.
+TEST_F(PopupPageTest, WordsFirstThenTheTranslation) {
+    enum class Ending { Answered, Failed, Overtaken };
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<std::string> english; // asked for first when set
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"latin answered", QStringLiteral("  Hello, world  "), std::nullopt, Ending::Answered},
+        {"latin failed", QStringLiteral("Hello, world"), std::nullopt, Ending::Failed},
+        {"latin overtaken", QStringLiteral("Hello, world"), std::nullopt, Ending::Overtaken},
+        {"cjk answered", QStringLiteral("你好，世界"), "Hello, world", Ending::Answered},
+        {"cjk failed", QStringLiteral("你好，世界"), "Hello, world", Ending::Failed},
+        {"cjk overtaken", QStringLiteral("你好，世界"), "Hello, world", Ending::Overtaken},
+    };
+    for (const auto& c : cases) {
+        m_speaker.spoken.clear();
+        m_host.emitEvent(kSelectionEvent, c.text);
+        if (c.english) {
+            EXPECT_TRUE(m_page->busy()) << c.name << ": busy until the English arrives";
+            EXPECT_EQ(lookupState(), 0) << c.name;
+            EXPECT_TRUE(m_speaker.spoken.isEmpty()) << c.name;
+            m_translation.answer(*c.english);
+        }
+        // The words, their IPA and the pending line, before any Chinese.
+        EXPECT_FALSE(m_page->busy()) << c.name;
+        EXPECT_EQ(lookupState(), 2) << c.name;
+        ASSERT_TRUE(m_page->result()) << c.name;
+        EXPECT_EQ(m_page->result()->englishText, "Hello, world") << c.name;
+        EXPECT_EQ(m_page->result()->words.size(), 2u) << c.name;
+        EXPECT_EQ(m_page->result()->words[0].phonetic, "/həˈloʊ/") << c.name;
+        EXPECT_TRUE(m_page->translationPending()) << c.name;
+        EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("翻译中…")) << c.name;
+        EXPECT_FALSE(m_page->resultView()->translationIsError()) << c.name;
+        EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("Hello, world")})
+            << c.name << ": auto-speak starts with the words";
+        ASSERT_EQ(m_translation.pending.size(), 1u) << c.name;
+        EXPECT_EQ(m_translation.pending.front().target, "Simplified Chinese");
 
-    EXPECT_FALSE(m_page->busy());
-    EXPECT_EQ(lookupState(), 2);
-    ASSERT_TRUE(m_page->result());
-    EXPECT_EQ(m_page->result()->words.size(), 2u);
-    auto* view = m_page->resultView();
-    EXPECT_EQ(view->fromLine(), QString());
-    EXPECT_EQ(view->translationLine(), QStringLiteral("你好，世界"));
-    EXPECT_FALSE(view->translationIsError());
-    EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("Hello, world")})
-        << "auto-speak is on by default";
+        switch (c.ending) {
+        case Ending::Answered:
+            m_translation.answer("你好，世界");
+            EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("你好，世界"));
+            EXPECT_FALSE(m_page->resultView()->translationIsError()) << c.name;
+            EXPECT_EQ(m_page->result()->translation, "你好，世界") << c.name;
+            break;
+        case Ending::Failed:
+            m_translation.answer(std::nullopt);
+            EXPECT_EQ(m_page->resultView()->translationLine(),
+                      QStringLiteral("翻译暂不可用（检查网络）"));
+            EXPECT_TRUE(m_page->resultView()->translationIsError()) << c.name;
+            break;
+        case Ending::Overtaken:
+            m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye"));
+            m_translation.answer("你好，世界"); // the older lookup's Chinese: dropped
+            EXPECT_EQ(m_page->result()->englishText, "Goodbye") << c.name;
+            EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("翻译中…"));
+            m_translation.answer("再见");
+            EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("再见"));
+            break;
+        }
+        EXPECT_FALSE(m_page->translationPending()) << c.name;
+        EXPECT_EQ(m_speaker.spoken.size(), c.ending == Ending::Overtaken ? 2 : 1)
+            << c.name << ": the translation does not speak again";
+        EXPECT_TRUE(m_translation.pending.empty()) << c.name;
+    }
+}
+
+// While the Chinese is pending, copying takes what is there; a favorite
+// (which keeps the translation) and a poster wait for it.
+TEST_F(PopupPageTest, ActionsWhileTheTranslationIsPending) {
+    m_host.emitEvent(kSelectionEvent, QStringLiteral("Hello"));
+    ASSERT_TRUE(m_page->translationPending());
+    m_page->copyResult();
+    EXPECT_EQ(m_copied, QStringList{QStringLiteral("Hello\n/həˈloʊ/")});
+    QPushButton* favorite = nullptr;
+    for (QPushButton* b : m_page->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("☆ 收藏"))
+            favorite = b;
+    ASSERT_TRUE(favorite);
+    EXPECT_FALSE(favorite->isEnabled());
+    m_page->toggleFavorite();
+    EXPECT_FALSE(hasFavorite(m_store, QStringLiteral("Hello")));
+    m_page->makePoster();
+    EXPECT_EQ(m_page->message(), QStringLiteral("翻译完成后再生成海报"));
+    m_translation.answer("你好");
+    EXPECT_TRUE(favorite->isEnabled());
+    m_page->toggleFavorite();
+    ASSERT_EQ(loadFavorites(m_store).size(), 1);
+    EXPECT_EQ(loadFavorites(m_store).front().translation, QStringLiteral("你好"));
 }
 
 TEST_F(PopupPageTest, TranslatedTextShowsItsSource) {
@@ -125,8 +201,10 @@ TEST_F(PopupPageTest, OverlappingLookupsShowTheNewest) {
     m_page->runLookup(QStringLiteral("你好"), [&] { firstDone = true; }); // waits for English
     m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye"));         // waits for Chinese
     ASSERT_EQ(m_translation.pending.size(), 2u);
-    m_translation.answer("Hello"); // first lookup's English; its Chinese is asked next
-    EXPECT_TRUE(m_page->busy()) << "busy until the newest lookup ends";
+    EXPECT_FALSE(m_page->busy()) << "the newest lookup's words are shown";
+    m_translation.answer("Hello"); // first lookup's English; its words are not shown
+    EXPECT_EQ(m_page->result()->englishText, "Goodbye");
+    EXPECT_TRUE(m_page->translationPending());
     m_translation.answer("再见"); // the newest lookup ends
     EXPECT_FALSE(m_page->busy());
     EXPECT_EQ(m_page->result()->englishText, "Goodbye");

@@ -52,9 +52,11 @@ ActionBar::ActionBar(Handlers handlers, QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_moreWrap, 1);
 }
 
-void ActionBar::render(bool hasResult, bool isFavorite, bool justCopied) {
-    for (QPushButton* button : {m_speak, m_copy, m_favorite})
+void ActionBar::render(bool hasResult, bool isFavorite, bool justCopied,
+                       bool translationPending) {
+    for (QPushButton* button : {m_speak, m_copy})
         button->setEnabled(hasResult);
+    m_favorite->setEnabled(hasResult && !translationPending);
     m_copy->setText(justCopied ? QStringLiteral("已复制") : QStringLiteral("📋 复制"));
     m_favorite->setText(isFavorite ? QStringLiteral("★ 已收藏") : QStringLiteral("☆ 收藏"));
     m_favorite->setToolTip(isFavorite ? QStringLiteral("点击取消收藏")

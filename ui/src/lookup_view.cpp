@@ -51,8 +51,8 @@ void LookupView::render(bool busy, const std::optional<engine::LookupResult>& re
     m_states->setCurrentIndex(busy ? Busy : result ? Result : Empty);
 }
 
-void LookupView::setResult(const engine::LookupResult& result) {
-    m_resultView->setResult(result);
+void LookupView::setResult(const engine::LookupResult& result, bool translationPending) {
+    m_resultView->setResult(result, translationPending);
 }
 
 void LookupView::setSpeakHandler(std::function<void(const QString&)> handler) {

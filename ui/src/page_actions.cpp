@@ -141,6 +141,10 @@ void PopupPage::makePoster() {
     refresh();
     if (!m_result)
         return;
+    if (m_translationPending) {
+        showMessage(QStringLiteral("翻译完成后再生成海报"));
+        return;
+    }
     showMessage(QStringLiteral("海报生成中…"));
     const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
     const PosterOutcome outcome = renderPoster(*m_result, *m_context.posterOutput, now);

@@ -163,6 +163,7 @@ void PopupPage::runLookup(const QString& text, std::function<void()> done) {
     m_view = View::Lookup;
     m_menuOpen = false;
     m_busy = true;
+    m_translationPending = false;
     m_result.reset();
     m_isFavorite = false;
     m_message.clear();
@@ -171,37 +172,61 @@ void PopupPage::runLookup(const QString& text, std::function<void()> done) {
     const quint64 lookup = ++m_newestLookup;
     // Imported files and recognised images take the selection's cap.
     const std::string utf8 = trimmed.toStdString();
-    engine::lookupText(m_context.translate,
-                       std::string(engine::truncateAtWhiteSpace(utf8, engine::kMaxLookupTextBytes)),
-                       [self, lookup, done = std::move(done)](engine::LookupResult result) {
-                           if (!self)
-                               return;
-                           self->finishLookup(lookup, std::move(result));
-                           if (done)
-                               done();
-                       });
+    engine::lookupText(
+        m_context.translate,
+        std::string(engine::truncateAtWhiteSpace(utf8, engine::kMaxLookupTextBytes)),
+        [self, lookup, done = std::move(done)](engine::LookupResult result) {
+            if (!self)
+                return;
+            self->finishLookup(lookup, std::move(result));
+            if (done)
+                done();
+        },
+        [self, lookup](const engine::LookupResult& words) {
+            if (self)
+                self->showWords(lookup, words);
+        });
 }
 
-void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
+// The words need no network: they are drawn as soon as they are annotated,
+// and the translation line waits for the Chinese.
+void PopupPage::showWords(quint64 lookup, const engine::LookupResult& words) {
     if (lookup != m_newestLookup)
         return;
     const bool replacesLarge = m_shownBytes > kLargeTextBytes;
-    m_result = std::move(result);
+    m_result = words;
+    m_translationPending = true;
     m_isFavorite = hasFavorite(m_context.store, QString::fromStdString(m_result->englishText));
     // The stored record, not the page's copy: a failed save keeps speaking
     // as the store says.
     if (loadSettings(m_context.store).autoSpeak)
         speak(QString::fromStdString(m_result->englishText));
     m_busy = false;
-    m_lookupView->setResult(*m_result);
-    // A huge translation (or source text) holds as much memory as a huge
-    // English text, and is given back the same way.
-    m_shownBytes = m_result->englishText.size() + m_result->sourceText.size() +
-                   (m_result->translation ? m_result->translation->size() : 0);
+    m_lookupView->setResult(*m_result, true);
+    m_shownBytes = m_result->englishText.size() + m_result->sourceText.size();
+    if (eventLogEnabled())
+        logEvent(QStringLiteral("words"), resultJson(*m_result));
+    refresh();
+    if (replacesLarge)
+        releaseFreedMemory();
+}
+
+void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
+    if (lookup != m_newestLookup)
+        return;
+    if (!m_translationPending) // no words were shown for this lookup
+        showWords(lookup, result);
+    m_translationPending = false;
+    m_result->translation = std::move(result.translation);
+    m_lookupView->resultView()->setTranslation(m_result->translation);
+    // A huge translation holds as much memory as a huge English text, and
+    // is given back the same way.
+    const bool replacesLarge = m_shownBytes > kLargeTextBytes;
+    m_shownBytes += m_result->translation ? m_result->translation->size() : 0;
     if (eventLogEnabled())
         logEvent(QStringLiteral("result"), resultJson(*m_result));
     refresh();
-    if (replacesLarge)
+    if (replacesLarge && m_shownBytes <= kLargeTextBytes)
         releaseFreedMemory();
     if (!m_hintShown && !m_context.translationHint.isEmpty()) {
         m_hintShown = true;
@@ -225,7 +250,7 @@ void PopupPage::speak(const QString& text) {
 }
 
 void PopupPage::toggleFavorite() {
-    if (!m_result)
+    if (!m_result || m_translationPending)
         return;
     const QString english = QString::fromStdString(m_result->englishText);
     bool changed = false;
@@ -379,7 +404,7 @@ void PopupPage::refresh() {
     m_views->setCurrentIndex(int(m_view));
     m_lookupView->render(m_busy, m_result);
     m_actionBar->setVisible(m_view == View::Lookup && !m_busy);
-    m_actionBar->render(m_result.has_value(), m_isFavorite, m_justCopied);
+    m_actionBar->render(m_result.has_value(), m_isFavorite, m_justCopied, m_translationPending);
     m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     m_messageLine->setText(m_message);
     m_messageLine->setVisible(!m_message.isEmpty());

@@ -26,17 +26,28 @@ ResultView::ResultView(QWidget* parent)
     viewport()->setAutoFillBackground(false);
 }
 
-void ResultView::setResult(const engine::LookupResult& result) {
+void ResultView::setResult(const engine::LookupResult& result, bool translationPending) {
     m_from = result.translatedFrom && !result.translatedFrom->empty()
                  ? QStringLiteral("译自：") + QString::fromStdString(*result.translatedFrom)
                  : QString();
-    m_translationError = !result.translation || result.translation->empty();
-    m_translation = m_translationError ? QStringLiteral("翻译暂不可用（检查网络）")
-                                       : QString::fromStdString(*result.translation);
+    showTranslation(result.translation, translationPending);
     m_layout.setTokens(result.words);
     m_hovered = -1;
     verticalScrollBar()->setValue(0);
     relayout();
+}
+
+void ResultView::showTranslation(const std::optional<std::string>& translation, bool pending) {
+    m_translationError = !pending && (!translation || translation->empty());
+    m_translation = pending             ? QStringLiteral("翻译中…")
+                    : m_translationError ? QStringLiteral("翻译暂不可用（检查网络）")
+                                         : QString::fromStdString(*translation);
+}
+
+void ResultView::setTranslation(const std::optional<std::string>& translation) {
+    showTranslation(translation, false);
+    relayout();
+    viewport()->update();
 }
 
 int ResultView::textHeight(const QFont& font, const QString& text) const {

@@ -58,11 +58,17 @@ void translateToChinese(const TranslateFunction& translate, const std::string& t
                         TranslationCallback done);
 
 using LookupCallback = std::function<void(LookupResult)>;
+// The result as far as it goes before the Chinese translation: the English
+// text and its words, no translation yet.
+using WordsCallback = std::function<void(const LookupResult& words)>;
 
 // The whole lookup: optional translation into English, annotation, Chinese
 // translation. Requests go out strictly one after another; translation
-// failures are absorbed, so `done` always receives a result. Lookups share
-// no state: several may run at once, each completing with its own result.
-void lookupText(TranslateFunction translate, std::string_view text, LookupCallback done);
+// failures are absorbed, so `done` always receives a result. `wordsReady`,
+// when given, runs once the words are annotated, before the Chinese is asked
+// for: the words need no network and can be shown at once. Lookups share no
+// state: several may run at once, each completing with its own result.
+void lookupText(TranslateFunction translate, std::string_view text, LookupCallback done,
+                WordsCallback wordsReady = {});
 
 } // namespace sivra::engine

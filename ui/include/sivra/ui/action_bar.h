@@ -21,7 +21,9 @@ public:
 
     explicit ActionBar(Handlers handlers, QWidget* parent = nullptr);
 
-    void render(bool hasResult, bool isFavorite, bool justCopied);
+    // While the translation is pending the favorite waits for it: a favorite
+    // keeps the translation with the text.
+    void render(bool hasResult, bool isFavorite, bool justCopied, bool translationPending = false);
     QWidget* moreWrap() const { return m_moreWrap; }
 
 private:

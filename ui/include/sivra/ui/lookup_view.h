@@ -22,7 +22,7 @@ public:
 
     void render(bool busy, const std::optional<engine::LookupResult>& result);
     // A new result replaces the drawn words; render() only picks the state.
-    void setResult(const engine::LookupResult& result);
+    void setResult(const engine::LookupResult& result, bool translationPending = false);
 
     void setSpeakHandler(std::function<void(const QString& clean)> handler);
     ResultView* resultView() const { return m_resultView; }

@@ -93,6 +93,7 @@ public:
     // State, for the host's wiring and for tests.
     const std::optional<engine::LookupResult>& result() const { return m_result; }
     bool busy() const { return m_busy; }
+    bool translationPending() const { return m_translationPending; }
     View view() const { return m_view; }
     QString message() const { return m_message; }
     bool isFavorite() const { return m_isFavorite; }
@@ -113,6 +114,7 @@ private:
     QWidget* buildTitleBar();
     void refresh();
     void refreshSettings();
+    void showWords(quint64 lookup, const engine::LookupResult& words);
     void finishLookup(quint64 lookup, engine::LookupResult result);
     void record(QKeyEvent* event);
     void applyRecordedHotkey(const QString& accelerator, const CommandResult& answer);
@@ -132,8 +134,9 @@ private:
     // shown: an older one that ends later is dropped (its caller still hears
     // that it ended), and `busy` lasts until the newest ends.
     bool m_busy = false;
+    bool m_translationPending = false; // words shown, the Chinese not yet
     quint64 m_newestLookup = 0;
-    std::size_t m_shownBytes = 0; // of the English text last drawn
+    std::size_t m_shownBytes = 0; // of the texts last drawn
     bool m_isFavorite = false;
     bool m_justCopied = false;
     bool m_menuOpen = false;

@@ -17,7 +17,10 @@ class ResultView : public QAbstractScrollArea {
 public:
     explicit ResultView(QWidget* parent = nullptr);
 
-    void setResult(const engine::LookupResult& result);
+    // While the translation is pending its line says so, in the quiet colour.
+    void setResult(const engine::LookupResult& result, bool translationPending = false);
+    // The translation line alone; the words and the scroll position stay.
+    void setTranslation(const std::optional<std::string>& translation);
 
     // Called with a word's clean form when its cell is clicked.
     void setSpeakHandler(std::function<void(const QString&)> handler) {
@@ -42,6 +45,7 @@ private:
     static constexpr int kPadding = 16;
 
     void relayout();
+    void showTranslation(const std::optional<std::string>& translation, bool pending);
     int textHeight(const QFont& font, const QString& text) const;
     int wordsTop() const { return kPadding + m_fromHeight; }
     int translationTop() const;
