@@ -12,7 +12,7 @@ packages=(
     fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
     xvfb xauth xdotool xclip trayer x11-utils imagemagick picom dbus-daemon
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 
 for option in "$@"; do

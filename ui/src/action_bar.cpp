@@ -52,8 +52,7 @@ ActionBar::ActionBar(Handlers handlers, QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_moreWrap, 1);
 }
 
-void ActionBar::render(bool hasResult, bool isFavorite, bool justCopied,
-                       bool translationPending) {
+void ActionBar::render(bool hasResult, bool isFavorite, bool justCopied, bool translationPending) {
     for (QPushButton* button : {m_speak, m_copy})
         button->setEnabled(hasResult);
     m_favorite->setEnabled(hasResult && !translationPending);
