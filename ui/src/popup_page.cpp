@@ -121,6 +121,10 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
     m_messageLine = new QLabel(this);
     m_messageLine->setObjectName(QStringLiteral("posterMsg"));
     m_messageLine->setAlignment(Qt::AlignCenter);
+    // A long message (the set-up hint, a file's error) wraps inside the card
+    // instead of asking for a wider window.
+    m_messageLine->setWordWrap(true);
+    m_messageLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_messageLine);
 
     m_context.host.listen(kSelectionEvent, [this](const QJsonValue& payload) {
