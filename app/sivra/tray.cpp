@@ -40,11 +40,17 @@ bool Tray::create(QString& error) {
 void Tray::activated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Unknown)
         return;
+#if defined(Q_OS_MACOS)
+    // A menu-bar item opens its menu on a click, and brings the popup too.
     showMainWindow(&m_window);
-    // The context menu already opens on a right click; a left click opens it
-    // too.
     if (reason == QSystemTrayIcon::Trigger)
         m_menu.popup(QCursor::pos());
+#else
+    // Linux desktops open a tray icon's menu on the right click (the desktop
+    // or Qt shows the context menu) and act on the left one.
+    if (reason != QSystemTrayIcon::Context)
+        showMainWindow(&m_window);
+#endif
 }
 
 } // namespace sivra::app

@@ -27,9 +27,18 @@ wait_for window_hidden || fail "close request did not hide the window"
 sleep 0.3
 kill -0 "$pid" || fail "process ended on a close request"
 
-echo "-- a tray click shows it again"
+echo "-- a left click on the tray icon shows it again, without the menu"
 xdotool mousemove 16 16 click 1
 wait_for window_visible || fail "tray click did not show the window"
+sleep 0.5
+# Besides the popup only the tray icon itself (a few pixels wide) is shown.
+shown=0
+for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -gt 48 ] && shown=$((shown + 1))
+done
+[ "$shown" = 1 ] ||
+    fail "a left click opened more than the popup (the menu?)"
 xdotool key Escape
 
 echo "-- a second launch hands over, exits 0 and brings the window forward"
