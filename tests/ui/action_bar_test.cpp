@@ -46,8 +46,9 @@ TEST_F(ActionBarTest, WithoutAResultOnlyMoreWorks) {
     click(QStringLiteral("⋯ 更多"));
     EXPECT_TRUE(menuShown());
     click(QStringLiteral("🎨 生成海报"));
-    EXPECT_FALSE(menuShown()) << "the poster item only closes the menu";
-    EXPECT_EQ(m_page->message(), QString());
+    EXPECT_FALSE(menuShown()) << "the poster item closes the menu";
+    EXPECT_EQ(m_page->message(), QStringLiteral("先划词查询，再生成海报"))
+        << "and says why nothing came";
     EXPECT_EQ(m_posterOutput.copies, 0);
 }
 

@@ -107,6 +107,32 @@ TEST_F(PopupPageTest, WordsFirstThenTheTranslation) {
     }
 }
 
+// The favorite button says whether the current text is stored, also after
+// it was removed in 我的收藏, and one click does what it says.
+TEST_F(PopupPageTest, FavoriteButtonFollowsTheFavoritesView) {
+    lookUp(QStringLiteral("Hello"), "你好");
+    m_page->toggleFavorite();
+    ASSERT_TRUE(m_page->isFavorite());
+    m_page->openFavorites();
+    ASSERT_EQ(m_page->favorites().size(), 1);
+    button("favDel")->click();
+    button("navBtn")->click();
+    EXPECT_FALSE(m_page->isFavorite()) << "the button says ☆ 收藏 again";
+    m_page->toggleFavorite();
+    EXPECT_TRUE(hasFavorite(m_store, QStringLiteral("Hello"))) << "one click saves it again";
+    EXPECT_TRUE(m_page->isFavorite());
+
+    // Removed behind the page's back: the click still does what the store says.
+    removeFavorite(m_store, QStringLiteral("Hello"));
+    m_page->toggleFavorite();
+    EXPECT_TRUE(hasFavorite(m_store, QStringLiteral("Hello")));
+}
+
+TEST_F(PopupPageTest, APosterWithoutAResultSaysWhy) {
+    m_page->makePoster();
+    EXPECT_EQ(m_page->message(), QStringLiteral("先划词查询，再生成海报"));
+}
+
 // While the Chinese is pending, copying takes what is there; a favorite
 // (which keeps the translation) and a poster wait for it.
 TEST_F(PopupPageTest, ActionsWhileTheTranslationIsPending) {

@@ -139,8 +139,10 @@ void PopupPage::lookUpImported(const QString& command, const QString& path,
 void PopupPage::makePoster() {
     m_menuOpen = false;
     refresh();
-    if (!m_result)
+    if (!m_result) {
+        showMessage(QStringLiteral("先划词查询，再生成海报"));
         return;
+    }
     if (m_translationPending) {
         showMessage(QStringLiteral("翻译完成后再生成海报"));
         return;

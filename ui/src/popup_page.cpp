@@ -257,6 +257,8 @@ void PopupPage::toggleFavorite() {
     if (!m_result || m_translationPending)
         return;
     const QString english = QString::fromStdString(m_result->englishText);
+    // The store decides, not the label: it may have changed in 我的收藏.
+    m_isFavorite = hasFavorite(m_context.store, english);
     bool changed = false;
     if (m_isFavorite) {
         changed = removeFavorite(m_context.store, english);
@@ -295,6 +297,10 @@ void PopupPage::removeFavoriteEntry(const QString& text) {
         showMessage(kFavoritesNotSaved);
     m_favorites = loadFavorites(m_context.store);
     m_favoritesView->render(m_favorites);
+    // The current text may be the one just removed: the button follows.
+    if (m_result)
+        m_isFavorite = hasFavorite(m_context.store, QString::fromStdString(m_result->englishText));
+    refresh();
 }
 
 void PopupPage::toggleAutoSpeak() {
