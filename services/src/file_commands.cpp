@@ -4,6 +4,7 @@
 #include "sivra/engine/unicode.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -94,10 +95,43 @@ FileBytes readUserFile(const QString& path, FileLimit limit) {
     return file;
 }
 
+namespace {
+
+// Notepad and some editors save "Unicode" text as UTF-16 with a byte-order
+// mark; it is read as such, the mark dropped.
+std::optional<TextFileResult> readUtf16(FileBytes& file) {
+    const std::string_view bytes = file.bytes;
+    const bool little = bytes.starts_with("\xFF\xFE");
+    if (!little && !bytes.starts_with("\xFE\xFF"))
+        return std::nullopt;
+    std::string_view body = bytes.substr(2);
+    if (body.size() % 2 == 1) {
+        if (!file.truncated)
+            return TextFileResult{false, {}, QStringLiteral("stream did not contain valid UTF-16")};
+        body.remove_suffix(1);
+    }
+    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    QString text = decoder(QByteArrayView(body.data(), qsizetype(body.size())));
+    if (decoder.hasError() && !file.truncated)
+        return TextFileResult{false, {}, QStringLiteral("stream did not contain valid UTF-16")};
+    if (file.truncated) {
+        // Cut where the last word ends, as a long selection is.
+        qsizetype end = text.size();
+        while (end > 0 && !text.at(end - 1).isSpace())
+            --end;
+        text.truncate(end > 0 ? end - 1 : text.size());
+    }
+    return TextFileResult{true, text, {}};
+}
+
+} // namespace
+
 TextFileResult readTextFile(const QString& path) {
     FileBytes file = readUserFile(path, {qint64(engine::kMaxLookupTextBytes), true});
     if (!file.ok)
         return {false, {}, file.error};
+    if (auto utf16 = readUtf16(file))
+        return *utf16;
     std::string_view text = file.bytes;
     if (file.truncated)
         text = engine::truncateAtWhiteSpace(text, engine::kMaxLookupTextBytes);

@@ -126,4 +126,32 @@ TEST_F(UserFile, SizeCeilings) {
     EXPECT_FALSE(noSpaces.text.contains(QChar::ReplacementCharacter));
 }
 
+// Text saved as UTF-16 with a byte-order mark is read as text, the mark
+// dropped; UTF-8 is kept exactly as stored.
+TEST_F(UserFile, Utf16WithAByteOrderMarkIsDecoded) {
+    const QString text = QStringLiteral("héllo 你好 world");
+    QByteArray little("\xFF\xFE", 2), big("\xFE\xFF", 2);
+    for (QChar c : text) {
+        little.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    }
+    for (const auto& [name, bytes] : {std::pair{"le.txt", little}, std::pair{"be.txt", big}}) {
+        TextFileResult result = readTextFile(write(name, bytes));
+        ASSERT_TRUE(result.ok) << name << ": " << result.error.toStdString();
+        EXPECT_EQ(result.text, text) << name;
+    }
+    TextFileResult broken = readTextFile(write("odd.txt", QByteArray("\xFF\xFEh\0i", 5)));
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(broken.error, QStringLiteral("stream did not contain valid UTF-16"));
+
+    // A long UTF-16 file is cut at the cap like any other text.
+    QByteArray longer("\xFF\xFE", 2);
+    while (longer.size() < (3 << 20))
+        longer.append(QByteArray("w\0o\0r\0d\0 \0", 10));
+    TextFileResult cut = readTextFile(write("long16.txt", longer));
+    ASSERT_TRUE(cut.ok) << cut.error.toStdString();
+    EXPECT_LE(std::size_t(cut.text.toUtf8().size()), sivra::engine::kMaxLookupTextBytes);
+    EXPECT_TRUE(cut.text.endsWith(QStringLiteral("word")) || cut.text.endsWith(u' '));
+}
+
 } // namespace
