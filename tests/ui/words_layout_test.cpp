@@ -34,10 +34,19 @@ TEST(WordsLayout, CellsFlowAndWrapWithinTheWidth) {
     }
 }
 
-TEST(WordsLayout, OverlongCellGetsARowOfItsOwn) {
-    const auto layout = layoutOf("a antidisestablishmentarianism b", 60);
+// A token wider than the row gets a row of its own and is drawn within it
+// (elided), so nothing reaches under the scrollbar or past the card.
+TEST(WordsLayout, OverlongCellGetsARowOfItsOwnWithinTheWidth) {
+    auto layout = layoutOf("a antidisestablishmentarianism b", 60);
     EXPECT_EQ(layout.rowCount(), 3);
-    EXPECT_GT(layout.cells()[1].width, 60);
+    const auto& long_ = layout.cells()[1];
+    EXPECT_EQ(long_.x, 0);
+    EXPECT_EQ(long_.width, 60);
+    EXPECT_GT(long_.fullWidth, 60);
+    // Wider again, it gets back its whole width.
+    layout.wrap(1000);
+    EXPECT_EQ(layout.rowCount(), 1);
+    EXPECT_EQ(layout.cells()[1].width, layout.cells()[1].fullWidth);
 }
 
 TEST(WordsLayout, HitTestFindsCellsAndGaps) {

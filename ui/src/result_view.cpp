@@ -103,17 +103,23 @@ void ResultView::paintWords(QPainter& painter, const QRect& visible) {
                 painter.setBrush(style.accentSoft);
                 painter.drawRoundedRect(box, 6, 6);
             }
+            const bool elided = cell.width < cell.fullWidth;
+            auto fitted = [&](const QFont& font, const QString& text) {
+                return elided ? QFontMetrics(font).elidedText(text, Qt::ElideMiddle, box.width())
+                              : text;
+            };
             if (!cell.ipa.isEmpty()) {
                 painter.setFont(style.ipaFont());
                 painter.setPen(style.accent);
                 painter.drawText(QRect(box.left(), top, box.width(), m_layout.ipaHeight()),
-                                 Qt::AlignHCenter | Qt::AlignBottom, cell.ipa);
+                                 Qt::AlignHCenter | Qt::AlignBottom,
+                                 fitted(style.ipaFont(), cell.ipa));
             }
             painter.setFont(style.rawFont());
             painter.setPen(style.ink);
             painter.drawText(QRect(box.left(), top + m_layout.ipaHeight(), box.width(),
                                    m_layout.rowHeight() - m_layout.ipaHeight()),
-                             Qt::AlignHCenter | Qt::AlignBottom, cell.raw);
+                             Qt::AlignHCenter | Qt::AlignBottom, fitted(style.rawFont(), cell.raw));
         }
     }
 }
@@ -151,6 +157,10 @@ void ResultView::setHovered(int cell) {
     m_hovered = cell;
     const bool clickable = cell >= 0 && !m_layout.cells()[std::size_t(cell)].ipa.isEmpty();
     viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // An elided token shows itself whole on hover.
+    const bool elided = cell >= 0 && m_layout.cells()[std::size_t(cell)].width <
+                                         m_layout.cells()[std::size_t(cell)].fullWidth;
+    viewport()->setToolTip(elided ? m_layout.cells()[std::size_t(cell)].raw : QString());
     if (m_hovered >= 0)
         viewport()->update(cellRect(m_hovered));
 }

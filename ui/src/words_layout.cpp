@@ -40,6 +40,7 @@ void WordsLayout::setTokens(const std::vector<engine::WordToken>& tokens) {
                 std::max(width, measure(m_ipaWidths, m_ipaMetrics, cell.ipa)) + 2 * kCellPadding;
         }
         cell.width = width;
+        cell.fullWidth = width;
         m_cells.push_back(std::move(cell));
     }
     m_rowStarts.clear();
@@ -51,6 +52,9 @@ void WordsLayout::wrap(int availableWidth) {
     int row = -1;
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         Cell& cell = m_cells[i];
+        // A token wider than the row (a URL, a long identifier) takes a row
+        // of its own and is drawn elided, never clipped at the edge.
+        cell.width = std::min(cell.fullWidth, std::max(1, availableWidth));
         if (row < 0 || (x > 0 && x + cell.width > availableWidth)) {
             m_rowStarts.push_back(int(i));
             ++row;

@@ -27,7 +27,8 @@ public:
         QString ipa; // empty when the token has no phonetic
         QString raw;
         QString clean;
-        int width = 0;
+        int width = 0;     // as laid out: never wider than the row
+        int fullWidth = 0; // what the texts need; wider cells draw them elided
         int x = 0;
         int row = 0;
     };
