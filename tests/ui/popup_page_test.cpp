@@ -128,6 +128,38 @@ TEST_F(PopupPageTest, FavoriteButtonFollowsTheFavoritesView) {
     EXPECT_TRUE(hasFavorite(m_store, QStringLiteral("Hello")));
 }
 
+// Nothing jumps: a message floats above the action bar without moving it,
+// the title bar has one height in every view, and the recorder button
+// keeps its width while recording.
+TEST_F(PopupPageTest, NoLayoutJumps) {
+    lookUp(QStringLiteral("Hello"), "你好");
+    auto* bar = m_page->findChild<QWidget*>(QStringLiteral("actions"));
+    auto* titleBar = m_page->findChild<QWidget*>(QStringLiteral("titlebar"));
+    ASSERT_TRUE(bar && titleBar);
+    QApplication::processEvents();
+    const QRect barBefore = bar->geometry();
+    m_page->showMessage(QStringLiteral("a message long enough to wrap over two lines of the card, "
+                                       "and then some more words to be sure of it"));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->geometry(), barBefore) << "the message did not lift the bar";
+    auto* message = m_page->findChild<QLabel*>(QStringLiteral("posterMsg"));
+    ASSERT_TRUE(message && message->isVisible());
+    EXPECT_EQ(message->geometry().bottom() + 1, barBefore.top()) << "it sits right above the bar";
+    EXPECT_LE(message->width(), m_page->width());
+
+    const int lookupHeight = titleBar->height();
+    m_page->openSettings();
+    QApplication::processEvents();
+    EXPECT_EQ(titleBar->height(), lookupHeight) << "settings";
+    const int idleWidth = button("setBtn")->width();
+    button("setBtn")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(button("setBtn")->width(), idleWidth) << "the recorder kept its width";
+    m_page->openFavorites();
+    QApplication::processEvents();
+    EXPECT_EQ(titleBar->height(), lookupHeight) << "favorites";
+}
+
 TEST_F(PopupPageTest, APosterWithoutAResultSaysWhy) {
     m_page->makePoster();
     EXPECT_EQ(m_page->message(), QStringLiteral("先划词查询，再生成海报"));
@@ -486,7 +518,9 @@ TEST_F(PopupPageTest, WithoutTranslationTheFirstLookupSaysHowToSetItUp) {
     createPage();
     lookUp(QStringLiteral("Hello"), std::nullopt);
     EXPECT_EQ(m_page->message(), kNoTranslationHint);
-    EXPECT_TRUE(m_page->resultView()->translationIsError()) << "the line keeps its text";
+    EXPECT_TRUE(m_page->resultView()->translationIsError());
+    EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("未设置翻译服务"))
+        << "no network to check when no service is set up";
     m_clock.advance(2600);
     lookUp(QStringLiteral("Again"), std::nullopt);
     EXPECT_EQ(m_page->message(), QString()) << "only once";

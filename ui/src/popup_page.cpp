@@ -39,6 +39,7 @@ constexpr std::size_t kLargeTextBytes = 64 * 1024;
 
 // The stored file is left as it is: it may hold what the user kept.
 const QString kFavoritesNotSaved = QStringLiteral("收藏未保存：收藏文件过大或无法读取");
+const QString kTranslationNotSetUp = QStringLiteral("未设置翻译服务");
 const QString kSettingsNotSaved = QStringLiteral("设置未保存：设置文件无法读取或写入");
 
 // The allocator keeps freed memory for reuse; after a huge result has gone
@@ -78,6 +79,10 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
     layout->addWidget(buildTitleBar());
     m_views = new QStackedWidget(this);
     m_lookupView = new LookupView(m_views);
+    // Without a service there is no network to check: the line says what
+    // is missing.
+    if (!m_context.translationHint.isEmpty())
+        m_lookupView->resultView()->setFailureText(kTranslationNotSetUp);
     m_lookupView->setSpeakHandler([this](const QString& clean) { speak(clean); });
     m_favoritesView =
         new FavoritesView({[this](const QString& text) { speak(text); },
@@ -122,10 +127,10 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
     m_messageLine->setObjectName(QStringLiteral("posterMsg"));
     m_messageLine->setAlignment(Qt::AlignCenter);
     // A long message (the set-up hint, a file's error) wraps inside the card
-    // instead of asking for a wider window.
+    // instead of asking for a wider window, and floats just above the action
+    // bar instead of lifting it for the seconds it shows.
     m_messageLine->setWordWrap(true);
-    m_messageLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(m_messageLine);
+    m_messageLine->hide();
 
     m_context.host.listen(kSelectionEvent, [this](const QJsonValue& payload) {
         const QString text = payload.toString();
@@ -289,6 +294,8 @@ void PopupPage::openSettings() {
 
 void PopupPage::setView(View view) {
     m_view = view;
+    if (view == View::Settings)
+        refreshSettings(); // measured in the style now in force
     refresh();
 }
 
@@ -318,6 +325,21 @@ void PopupPage::toggleLaunchAtLogin() {
     else
         m_launchAtLogin = !m_launchAtLogin;
     refreshSettings();
+}
+
+void PopupPage::placeMessageLine() {
+    if (m_messageLine->isHidden())
+        return;
+    const int width = this->width();
+    const int height = m_messageLine->heightForWidth(width);
+    const int bottom = m_actionBar->isVisible() ? m_actionBar->geometry().top() : this->height();
+    m_messageLine->setGeometry(0, bottom - height, width, height);
+    m_messageLine->raise();
+}
+
+void PopupPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeMessageLine();
 }
 
 void PopupPage::hideEvent(QHideEvent* event) {
@@ -418,6 +440,7 @@ void PopupPage::refresh() {
     m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     m_messageLine->setText(m_message);
     m_messageLine->setVisible(!m_message.isEmpty());
+    placeMessageLine();
 }
 
 void PopupPage::refreshSettings() {

@@ -40,7 +40,7 @@ void ResultView::setResult(const engine::LookupResult& result, bool translationP
 void ResultView::showTranslation(const std::optional<std::string>& translation, bool pending) {
     m_translationError = !pending && (!translation || translation->empty());
     m_translation = pending              ? QStringLiteral("翻译中…")
-                    : m_translationError ? QStringLiteral("翻译暂不可用（检查网络）")
+                    : m_translationError ? m_failureText
                                          : QString::fromStdString(*translation);
 }
 

@@ -3,8 +3,11 @@
 #include "sivra/ui/page_widgets.h"
 #include "sivra/ui/widgets.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sivra::ui {
 namespace {
@@ -52,8 +55,16 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
 }
 
 void SettingsView::render(const services::Settings& settings, bool launchAtLogin, bool recording) {
-    m_hotkeyButton->setText(recording ? QStringLiteral("按下新组合…")
-                                      : hotkeyText(settings.hotkey));
+    const QString recordingText = QStringLiteral("按下新组合…");
+    const QString hotkey = hotkeyText(settings.hotkey);
+    m_hotkeyButton->setText(recording ? recordingText : hotkey);
+    // As wide as the wider of its two texts, so it keeps its width while
+    // recording.
+    m_hotkeyButton->ensurePolished(); // the style sheet sets its font
+    const QFontMetrics metrics(m_hotkeyButton->font());
+    const int textWidth =
+        std::max(metrics.horizontalAdvance(recordingText), metrics.horizontalAdvance(hotkey));
+    m_hotkeyButton->setFixedWidth(std::max(80, textWidth + 2 * 14 + 8));
     m_autoSpeakSwitch->setChecked(settings.autoSpeak);
     m_launchSwitch->setChecked(launchAtLogin);
 }

@@ -25,10 +25,10 @@ QWidget#app { background: transparent; color: @ink; }
 QLabel { color: @ink; background: transparent; }
 QLabel#brand { color: @accent; font-size: 13px; font-weight: 800; letter-spacing: 1.5px; }
 QPushButton#close { border: none; background: transparent; color: @muted; font-size: 13px;
-    padding: 2px 6px; border-radius: 6px; }
+    padding: 2px 6px; border-radius: 6px; min-height: 24px; max-height: 24px; }
 QPushButton#close:hover { background: @border; }
 QPushButton#navBtn { border: none; background: transparent; color: @muted; font-size: 13px;
-    font-weight: 600; padding: 4px 10px; border-radius: 7px; }
+    font-weight: 600; padding: 2px 10px; border-radius: 7px; min-height: 24px; max-height: 24px; }
 QWidget#titlebar { border-bottom: 1px solid @border; }
 QStackedWidget#body, QScrollArea#body, QWidget#body { background: transparent; border: none; }
 QAbstractScrollArea { background: transparent; border: none; }
@@ -46,7 +46,7 @@ QPushButton#menuItem { border: none; background: transparent; color: @ink; font-
     padding: 8px 10px; border-radius: 7px; text-align: left; }
 QPushButton#menuItem:hover { background: @accentSoft; }
 QFrame#menuSep { background: @border; border: none; margin: 0 2px; }
-QLabel#posterMsg { color: @accent; font-size: 12px; padding: 8px 16px;
+QLabel#posterMsg { color: @accent; background: @bg; font-size: 12px; padding: 8px 16px;
     border-top: 1px solid @border; }
 QWidget#favRow { border-bottom: 1px solid @border; }
 QLabel#favText { font-size: 15px; font-weight: 600; }

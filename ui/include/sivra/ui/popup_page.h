@@ -107,6 +107,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,6 +115,7 @@ private:
     QWidget* buildTitleBar();
     void refresh();
     void refreshSettings();
+    void placeMessageLine();
     void showWords(quint64 lookup, const engine::LookupResult& words);
     void finishLookup(quint64 lookup, engine::LookupResult result);
     void record(QKeyEvent* event);

@@ -21,6 +21,9 @@ public:
     void setResult(const engine::LookupResult& result, bool translationPending = false);
     // The translation line alone; the words and the scroll position stay.
     void setTranslation(const std::optional<std::string>& translation);
+    // What the line says when there is no translation: by default that the
+    // service could not be reached.
+    void setFailureText(const QString& text) { m_failureText = text; }
 
     // Called with a word's clean form when its cell is clicked.
     void setSpeakHandler(std::function<void(const QString&)> handler) {
@@ -46,6 +49,7 @@ private:
 
     void relayout();
     void showTranslation(const std::optional<std::string>& translation, bool pending);
+    QString m_failureText = QStringLiteral("翻译暂不可用（检查网络）");
     int textHeight(const QFont& font, const QString& text) const;
     int wordsTop() const { return kPadding + m_fromHeight; }
     int translationTop() const;
