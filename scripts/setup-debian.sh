@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libssl3
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev
-    fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
+    fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n
     xvfb xauth xdotool xclip trayer x11-utils imagemagick picom dbus-daemon
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format

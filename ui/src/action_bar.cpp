@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -20,6 +21,12 @@ void setClass(QWidget* widget, const char* name, bool on) {
     widget->setProperty(name, on);
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
+}
+
+QGraphicsOpacityEffect* fadedEffect(QWidget* owner) {
+    auto* effect = new QGraphicsOpacityEffect(owner);
+    effect->setOpacity(0.45);
+    return effect;
 }
 
 } // namespace
@@ -56,6 +63,13 @@ void ActionBar::render(bool hasResult, bool isFavorite, bool justCopied, bool tr
     for (QPushButton* button : {m_speak, m_copy})
         button->setEnabled(hasResult);
     m_favorite->setEnabled(hasResult && !translationPending);
+    // Colour emoji ignore the text colour: a disabled button fades whole.
+    for (QPushButton* button : {m_speak, m_copy, m_favorite}) {
+        if (button->isEnabled())
+            button->setGraphicsEffect(nullptr);
+        else if (!button->graphicsEffect())
+            button->setGraphicsEffect(fadedEffect(button));
+    }
     m_copy->setText(justCopied ? QStringLiteral("已复制") : QStringLiteral("📋 复制"));
     m_favorite->setText(isFavorite ? QStringLiteral("★ 已收藏") : QStringLiteral("☆ 收藏"));
     m_favorite->setToolTip(isFavorite ? QStringLiteral("点击取消收藏")

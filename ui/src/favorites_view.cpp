@@ -85,6 +85,9 @@ void FavoritesView::render(const QList<services::Favorite>& favorites) {
 QWidget* FavoritesView::row(const services::Favorite& favorite) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("favRow"));
+    // A row reacts to the pointer: the style sheet paints its hover state.
+    row->setAttribute(Qt::WA_Hover);
+    row->setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 10, 4, 10);
     layout->setSpacing(8);

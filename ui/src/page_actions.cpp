@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kCopiedMs = 1200;
 
-const QStringList kImageExtensions{QStringLiteral("png"),  QStringLiteral("jpg"),
-                                   QStringLiteral("jpeg"), QStringLiteral("webp"),
-                                   QStringLiteral("bmp"),  QStringLiteral("gif")};
 const QStringList kFileExtensions{QStringLiteral("txt"),  QStringLiteral("md"),
                                   QStringLiteral("png"),  QStringLiteral("jpg"),
                                   QStringLiteral("jpeg"), QStringLiteral("webp")};

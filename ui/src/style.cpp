@@ -48,7 +48,10 @@ QPushButton#menuItem:hover { background: @accentSoft; }
 QFrame#menuSep { background: @border; border: none; margin: 0 2px; }
 QLabel#posterMsg { color: @accent; background: @bg; font-size: 12px; padding: 8px 16px;
     border-top: 1px solid @border; }
-QWidget#favRow { border-bottom: 1px solid @border; }
+QWidget#favRow { border-bottom: 1px solid @border; border-radius: 6px; }
+QWidget#favRow:hover { background: @accentSoft; }
+QToolTip { background: @bg; color: @ink; border: 1px solid @border; padding: 4px 6px;
+    font-size: 12px; }
 QLabel#favText { font-size: 15px; font-weight: 600; }
 QLabel#favTr { color: @muted; font-size: 13px; }
 QPushButton#favDel { border: 1px solid @border; background: transparent; color: @muted;

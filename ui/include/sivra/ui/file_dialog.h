@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +9,11 @@
 class QWidget;
 
 namespace sivra::ui {
+
+// The images the page imports (and recognises).
+inline const QStringList kImageExtensions{QStringLiteral("png"),  QStringLiteral("jpg"),
+                                          QStringLiteral("jpeg"), QStringLiteral("webp"),
+                                          QStringLiteral("bmp"),  QStringLiteral("gif")};
 
 // The file-open dialog: one named filter, one file. `done` receives nothing
 // when it was cancelled, else the chosen path or paths.
@@ -19,14 +25,22 @@ public:
     virtual void open(const QString& filterName, const QStringList& extensions, Done done) = 0;
 };
 
-// Qt's dialog, opened without blocking the page.
+// Qt's dialog, opened without blocking the page. It looks like the
+// desktop's own: it belongs to the page's window, not to the page, so the
+// page's style sheet does not reach it, and it speaks the UI's language
+// (Qt's own translations). It starts in the Pictures folder for images,
+// Documents (or home) for text, then where a file was last chosen.
 class SystemFileDialog final : public FileDialog {
 public:
     explicit SystemFileDialog(QWidget* parent) : m_parent(parent) {}
     void open(const QString& filterName, const QStringList& extensions, Done done) override;
 
+    // The folder a dialog of these extensions starts in, before any choice.
+    static QString defaultFolder(const QStringList& extensions);
+
 private:
     QWidget* m_parent;
+    QHash<QString, QString> m_lastFolder; // by filter name
 };
 
 } // namespace sivra::ui
