@@ -178,6 +178,28 @@ TEST_F(ActionBarTest, ImportedTextTakesTheLookupCap) {
     EXPECT_TRUE(m_page->result()->englishText == sent);
 }
 
+// Import and recognition failures read as a short cause in Chinese after
+// the specified prefix; a service's list of messages reads as plain text.
+TEST(ImportFailureCause, SaysWhatHappenedInTheUisLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"error sending request for url (https://api.ocr.space/parse/image)", "无法连接识别服务"},
+        {"error decoding response body", "识别服务的回答无法读取"},
+        {"text recognition took longer than 60 s", "超时"},
+        {"the file is not an image that can be read", "不是可读取的图片"},
+        {"not a regular file", "不是普通文件"},
+        {"too large (200.0 MiB; at most 20 MiB)", "文件过大"},
+        {"stream did not contain valid UTF-8", "不是文本文件"},
+        {"No such file or directory (os error 2)", "找不到文件"},
+        {"Permission denied (os error 13)", "没有读取权限"},
+        {"Is a directory (os error 21)", "这是文件夹"},
+        {"[\"E101: first\",\"second \\\"q\\\"\"]", "E101: first；second \"q\""},
+        {"\"bad key\"", "bad key"},
+        {"Unable to recognise the file type", "Unable to recognise the file type"},
+    };
+    for (const auto& [error, cause] : cases)
+        EXPECT_EQ(importFailureCause(QString::fromUtf8(error)).toStdString(), cause) << error;
+}
+
 TEST_F(ActionBarTest, ImportOutcomes) {
     struct Case {
         QString menuItem;
@@ -191,12 +213,12 @@ TEST_F(ActionBarTest, ImportOutcomes) {
          CommandResult::success(QStringLiteral(" \n\t")), QStringLiteral("没识别到文字")},
         {QStringLiteral("📷 导入图片（OCR）"), QStringLiteral("/a.png"), QStringLiteral("ocr_image"),
          CommandResult::failure(QStringLiteral("error decoding response body")),
-         QStringLiteral("识别失败：error decoding response body")},
+         QStringLiteral("识别失败：识别服务的回答无法读取")},
         {QStringLiteral("📄 导入文件"), QStringLiteral("/n.md"), QStringLiteral("read_text_file"),
          CommandResult::success(QStringLiteral("  \n")), QStringLiteral("文件里没有可用文字")},
         {QStringLiteral("📄 导入文件"), QStringLiteral("/n.txt"), QStringLiteral("read_text_file"),
          CommandResult::failure(QStringLiteral("stream did not contain valid UTF-8")),
-         QStringLiteral("读取失败：stream did not contain valid UTF-8")},
+         QStringLiteral("读取失败：不是文本文件")},
         {QStringLiteral("📄 导入文件"), QStringLiteral("/i.gif"), QStringLiteral("ocr_image"),
          CommandResult::failure(QStringLiteral("null")), QStringLiteral("读取失败：null")},
     };

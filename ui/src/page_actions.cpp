@@ -8,8 +8,12 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <cstdio>
 
 namespace sivra::ui {
 namespace {
@@ -112,25 +116,71 @@ void PopupPage::importFile() {
     });
 }
 
+QString importFailureCause(const QString& error) {
+    struct Cause {
+        const char* marker;
+        const char* text;
+    };
+    // The readers' and recognisers' own words, most specific first.
+    static const Cause kCauses[] = {
+        {"error sending request", "无法连接识别服务"},
+        {"builder error", "识别服务的地址无效"},
+        {"error decoding response body", "识别服务的回答无法读取"},
+        {"took longer than", "超时"},
+        {"gave more text than", "识别出的文字过多"},
+        {"not installed", "本机未安装文字识别"},
+        {"not an image", "不是可读取的图片"},
+        {"not a regular file", "不是普通文件"},
+        {"too large", "文件过大"},
+        {"did not contain valid UTF", "不是文本文件"},
+        {"No such file", "找不到文件"},
+        {"Permission denied", "没有读取权限"},
+        {"Is a directory", "这是文件夹"},
+        {"symbolic links", "链接指向自身"},
+    };
+    for (const Cause& cause : kCauses) {
+        if (error.contains(QLatin1String(cause.marker)))
+            return QString::fromUtf8(cause.text);
+    }
+    // A service's own messages, sent as a list: read as plain text.
+    const QJsonDocument list = QJsonDocument::fromJson(error.toUtf8());
+    if (list.isArray()) {
+        QStringList parts;
+        for (const QJsonValue& part : list.array())
+            parts << (part.isString() ? part.toString() : QString());
+        parts.removeAll(QString());
+        if (!parts.isEmpty())
+            return parts.join(QStringLiteral("；"));
+    }
+    if (error.startsWith(u'"') && error.endsWith(u'"') && error.size() >= 2)
+        return error.mid(1, error.size() - 2);
+    return error;
+}
+
 void PopupPage::lookUpImported(const QString& command, const QString& path,
                                const QString& emptyMessage, const QString& failurePrefix) {
     QPointer<PopupPage> self(this);
-    m_context.host.invoke(command, {{QStringLiteral("path"), path}},
-                          [self, emptyMessage, failurePrefix](const CommandResult& answer) {
-                              if (!self)
-                                  return;
-                              if (!answer.ok) {
-                                  self->showMessage(failurePrefix + answer.error);
-                                  return;
-                              }
-                              const QString text = answer.value.toString();
-                              if (isBlank(text)) {
-                                  self->showMessage(emptyMessage);
-                                  return;
-                              }
-                              self->m_message.clear();
-                              self->runLookup(text);
-                          });
+    m_context.host.invoke(
+        command, {{QStringLiteral("path"), path}},
+        [self, emptyMessage, failurePrefix](const CommandResult& answer) {
+            if (!self)
+                return;
+            if (!answer.ok) {
+                // The whole detail for whoever reads the log;
+                // a short cause in the UI's language.
+                std::fprintf(stderr, "[SIVRA] %s%s\n", failurePrefix.toUtf8().constData(),
+                             answer.error.toUtf8().constData());
+                self->showMessage(failurePrefix + importFailureCause(answer.error));
+                return;
+            }
+            const QString text = answer.value.toString();
+            if (isBlank(text)) {
+                self->showMessage(emptyMessage);
+                return;
+            }
+            self->m_message.clear();
+            self->runLookup(text);
+        });
 }
 
 void PopupPage::makePoster() {

@@ -37,6 +37,10 @@ bool isImagePath(const QString& path);
 // The copied text: the English text, the phonetics, the translation, one
 // per line, trimmed at both ends.
 QString copyTextOf(const engine::LookupResult& result);
+// A short cause in the UI's language for a reader's or recogniser's error
+// (a file that is not text, a service that cannot be reached, a server's
+// own list of messages as plain text).
+QString importFailureCause(const QString& error);
 
 inline const QString kNoTranslationHint =
     QStringLiteral("未设置翻译服务：在 ~/.config/SIVRA/sivra.conf 中设置 TRANSLATE_PROVIDER");
