@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +134,10 @@ int run(int argc, char** argv) {
          .launchAtLogin = *launchAtLogin,
          .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint});
     window.setPage(page);
+    translator.setFailureReporter([page = QPointer<ui::PopupPage>(page)](const QString& why) {
+        if (page)
+            page->noteTranslationFailure(why);
+    });
     platform::AppearanceWatcher appearance;
     page->applyAppearance(appearance.state().dark, appearance.state().composited);
     appearance.setHandler([page](const platform::AppearanceState& state) {

@@ -160,6 +160,29 @@ TEST_F(PopupPageTest, NoLayoutJumps) {
     EXPECT_EQ(titleBar->height(), lookupHeight) << "favorites";
 }
 
+// The translation line says what went wrong, not always "check the network".
+TEST_F(PopupPageTest, TranslationFailuresSayWhatHappened) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"HTTP status 500", "翻译服务出错（HTTP 500）"},
+        {"the answer held no translation", "翻译服务的回答里没有译文"},
+        {"refused: TRANSLATE_BASE_URL must be an https URL", "翻译服务的设置有误"},
+        {"TLS: certificate expired", "无法安全连接翻译服务"},
+        {"Connection refused", "翻译暂不可用（检查网络）"},
+        {"", "翻译暂不可用（检查网络）"},
+    };
+    for (const auto& [why, line] : cases) {
+        m_host.emitEvent(kSelectionEvent, QStringLiteral("Hello"));
+        if (*why)
+            m_page->noteTranslationFailure(QString::fromUtf8(why));
+        m_translation.answer(std::nullopt);
+        EXPECT_EQ(m_page->resultView()->translationLine().toStdString(), line) << why;
+        EXPECT_TRUE(m_page->resultView()->translationIsError());
+    }
+    // The cause belongs to one lookup only.
+    lookUp(QStringLiteral("Hello"), std::nullopt);
+    EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("翻译暂不可用（检查网络）"));
+}
+
 TEST_F(PopupPageTest, APosterWithoutAResultSaysWhy) {
     m_page->makePoster();
     EXPECT_EQ(m_page->message(), QStringLiteral("先划词查询，再生成海报"));

@@ -227,6 +227,9 @@ void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
         showWords(lookup, result);
     m_translationPending = false;
     m_result->translation = std::move(result.translation);
+    if (m_context.translationHint.isEmpty())
+        m_lookupView->resultView()->setFailureText(translationFailureText(m_translationFailure));
+    m_translationFailure.clear();
     m_lookupView->resultView()->setTranslation(m_result->translation);
     // A huge translation holds as much memory as a huge English text, and
     // is given back the same way.
@@ -241,6 +244,18 @@ void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
         m_hintShown = true;
         showMessage(m_context.translationHint);
     }
+}
+
+QString translationFailureText(const QString& why) {
+    if (why.startsWith(QLatin1String("HTTP status ")))
+        return QStringLiteral("翻译服务出错（HTTP %1）").arg(why.mid(12));
+    if (why.startsWith(QLatin1String("refused")))
+        return QStringLiteral("翻译服务的设置有误");
+    if (why.startsWith(QLatin1String("TLS")))
+        return QStringLiteral("无法安全连接翻译服务");
+    if (why == QLatin1String("the answer held no translation"))
+        return QStringLiteral("翻译服务的回答里没有译文");
+    return QStringLiteral("翻译暂不可用（检查网络）");
 }
 
 void PopupPage::showMessage(const QString& text) {

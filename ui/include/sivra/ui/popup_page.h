@@ -41,6 +41,9 @@ QString copyTextOf(const engine::LookupResult& result);
 // (a file that is not text, a service that cannot be reached, a server's
 // own list of messages as plain text).
 QString importFailureCause(const QString& error);
+// The translation line for a failed translation: what the translation
+// client reported (`why`), said in the UI's language.
+QString translationFailureText(const QString& why);
 
 inline const QString kNoTranslationHint =
     QStringLiteral("未设置翻译服务：在 ~/.config/SIVRA/sivra.conf 中设置 TRANSLATE_PROVIDER");
@@ -78,6 +81,9 @@ public:
     // The lookup flow; `done` runs when the lookup has finished (not for a
     // blank text, which changes nothing).
     void runLookup(const QString& text, std::function<void()> done = {});
+    // Why the last translation failed, in the translation client's words;
+    // the translation line then says it in the UI's language.
+    void noteTranslationFailure(const QString& why) { m_translationFailure = why; }
     void showMessage(const QString& text);
     void speak(const QString& text);
 
@@ -141,6 +147,7 @@ private:
     // that it ended), and `busy` lasts until the newest ends.
     bool m_busy = false;
     bool m_translationPending = false; // words shown, the Chinese not yet
+    QString m_translationFailure;
     quint64 m_newestLookup = 0;
     std::size_t m_shownBytes = 0; // of the texts last drawn
     bool m_isFavorite = false;
