@@ -8,7 +8,7 @@ packages=(
     libicu-dev libtesseract-dev tesseract-ocr-eng libpsl-dev publicsuffix
     qt6-base-dev qt6-qpa-plugins libssl3
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
-    libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev
+    libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n
     xvfb xauth xdotool xclip trayer x11-utils imagemagick picom dbus-daemon
     googletest libgtest-dev libgmock-dev libbenchmark-dev

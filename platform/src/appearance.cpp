@@ -28,23 +28,38 @@ int overriddenPreference() {
 AppearanceWatcher::AppearanceWatcher(QObject* parent) : QObject(parent) {
     const int forced = overriddenPreference();
     m_state = {forced >= 0 ? forced == 1 : paletteIsDark(), compositorRunning()};
-    // Polled rather than subscribed: both answers are cheap, and a poll also
-    // notices a compositor that starts or stops, which announces nothing.
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &AppearanceWatcher::poll);
-    timer->start(kPollMs);
+    // Told as it happens where the desktop announces it: the compositor's
+    // arrival or departure (the card's corners must follow at once) and the
+    // colour scheme. Polled only where it does not.
+    const bool compositorEvents = watchCompositor(this, [this] {
+        update({m_state.dark, compositorRunning()});
+    });
+    const bool schemeEvents = forced >= 0 || watchColourScheme(this, [this] { readPreference(); });
+    if (!compositorEvents || !schemeEvents) {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &AppearanceWatcher::poll);
+        timer->start(kPollMs);
+    }
     poll();
 }
 
 void AppearanceWatcher::poll() {
-    const int forced = overriddenPreference();
-    if (forced < 0) {
-        readColourSchemePreference(this, [this](int preference) {
-            update({preference >= 0 ? preference == 1 : paletteIsDark(), compositorRunning()});
-        });
+    if (overriddenPreference() < 0) {
+        readPreference();
         return;
     }
-    update({forced == 1, compositorRunning()});
+    update({m_state.dark, compositorRunning()});
+}
+
+void AppearanceWatcher::readPreference() {
+    const int forced = overriddenPreference();
+    if (forced >= 0) {
+        update({forced == 1, compositorRunning()});
+        return;
+    }
+    readColourSchemePreference(this, [this](int preference) {
+        update({preference >= 0 ? preference == 1 : paletteIsDark(), compositorRunning()});
+    });
 }
 
 void AppearanceWatcher::update(const AppearanceState& state) {

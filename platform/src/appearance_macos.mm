@@ -12,4 +12,13 @@ void readColourSchemePreference(QObject*, std::function<void(int)> answer) {
     answer(-1);
 }
 
+// The appearance and the (always present) compositor are polled on macOS.
+bool watchCompositor(QObject*, std::function<void()>) {
+    return false;
+}
+
+bool watchColourScheme(QObject*, std::function<void()>) {
+    return false;
+}
+
 } // namespace sivra::platform

@@ -31,6 +31,7 @@ public:
 
 private:
     void poll();
+    void readPreference();
     void update(const AppearanceState& state);
 
     AppearanceState m_state;
@@ -39,6 +40,13 @@ private:
 
 // Backend reads, one set per platform.
 bool compositorRunning();
+// Calls `changed` when a compositor starts or stops, as it happens, for as
+// long as `context` lives; false when the platform cannot tell (then the
+// watcher polls).
+bool watchCompositor(QObject* context, std::function<void()> changed);
+// Calls `changed` when the desktop's colour-scheme preference changes;
+// false when nobody announces it.
+bool watchColourScheme(QObject* context, std::function<void()> changed);
 // Asks the desktop for its colour-scheme preference; `answer` gets 1 for
 // dark, 0 for light or no preference, -1 when nobody answers.
 void readColourSchemePreference(QObject* context, std::function<void(int)> answer);
