@@ -3,6 +3,7 @@
 
 #include "../../platform/src/backends.h"
 #include "../../platform/src/portal_shortcut.h"
+#include "sivra/platform/appearance.h"
 
 #include "wait_until.h"
 
@@ -199,6 +200,28 @@ TEST_F(PortalTest, AWaylandSessionFallsBackToTheGrabWithOneLine) {
     EXPECT_EQ(shortcut->registerHotkey({ModControl | ModShift, Key::D}), std::nullopt);
     EXPECT_FALSE(grab->registered.has_value()) << "the portal took it";
     qunsetenv("WAYLAND_DISPLAY");
+}
+
+// The colour scheme is announced by the settings portal's SettingChanged
+// signal: the watcher hears it at once, and nothing else.
+TEST_F(PortalTest, ColourSchemeChangesAreHeardAsTheyHappen) {
+    QObject context;
+    int changes = 0;
+    ASSERT_TRUE(watchColourScheme(&context, [&] { ++changes; }));
+    auto announce = [&](const char* group, const char* key) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.portal.Settings"),
+                                       QStringLiteral("SettingChanged"));
+        signal << QString::fromUtf8(group) << QString::fromUtf8(key)
+               << QVariant::fromValue(QDBusVariant(1u));
+        m_fakeBus->send(signal);
+    };
+    announce("org.freedesktop.appearance", "color-scheme");
+    EXPECT_TRUE(waitUntil([&] { return changes == 1; }));
+    announce("org.gnome.desktop.interface", "font-name");
+    announce("org.freedesktop.appearance", "accent-color");
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(changes, 1) << "other settings are not the colour scheme";
 }
 
 TEST(PortalTrigger, WrittenAsTheShortcutsSpecificationDoes) {
