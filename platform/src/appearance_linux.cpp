@@ -89,9 +89,11 @@ public:
         : QObject(parent), m_changed(std::move(changed)) {}
 
 public Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant&) {
-        if (group == QLatin1String("org.freedesktop.appearance") &&
-            key == QLatin1String("color-scheme"))
+    void settingChanged(const QDBusMessage& message) {
+        const QVariantList arguments = message.arguments();
+        if (arguments.size() >= 2 &&
+            arguments.at(0).toString() == QLatin1String("org.freedesktop.appearance") &&
+            arguments.at(1).toString() == QLatin1String("color-scheme"))
             m_changed();
     }
 
@@ -134,8 +136,7 @@ bool watchColourScheme(QObject* context, std::function<void()> changed) {
     return bus.connect(QStringLiteral("org.freedesktop.portal.Desktop"),
                        QStringLiteral("/org/freedesktop/portal/desktop"),
                        QStringLiteral("org.freedesktop.portal.Settings"),
-                       QStringLiteral("SettingChanged"), relay,
-                       SLOT(settingChanged(QString, QString, QDBusVariant)));
+                       QStringLiteral("SettingChanged"), relay, SLOT(settingChanged(QDBusMessage)));
 }
 
 bool compositorRunning() {
