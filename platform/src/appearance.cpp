@@ -35,12 +35,18 @@ AppearanceWatcher::AppearanceWatcher(QObject* parent) : QObject(parent) {
         update({m_state.dark, compositorRunning()});
     });
     const bool schemeEvents = forced >= 0 || watchColourScheme(this, [this] { readPreference(); });
-    if (!compositorEvents || !schemeEvents) {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, &AppearanceWatcher::poll);
-        timer->start(kPollMs);
-    }
+    if (!compositorEvents || !schemeEvents)
+        startPolling();
     poll();
+}
+
+void AppearanceWatcher::startPolling() {
+    if (m_polling)
+        return;
+    m_polling = true;
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &AppearanceWatcher::poll);
+    timer->start(kPollMs);
 }
 
 void AppearanceWatcher::poll() {
@@ -58,6 +64,10 @@ void AppearanceWatcher::readPreference() {
         return;
     }
     readColourSchemePreference(this, [this](int preference) {
+        // No portal answers: the palette is what there is, and nobody
+        // announces its changes.
+        if (preference < 0)
+            startPolling();
         update({preference >= 0 ? preference == 1 : paletteIsDark(), compositorRunning()});
     });
 }

@@ -32,10 +32,12 @@ public:
 private:
     void poll();
     void readPreference();
+    void startPolling();
     void update(const AppearanceState& state);
 
     AppearanceState m_state;
     Handler m_handler;
+    bool m_polling = false;
 };
 
 // Backend reads, one set per platform.
