@@ -134,6 +134,7 @@ int run(int argc, char** argv) {
          .launchAtLogin = *launchAtLogin,
          .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint});
     window.setPage(page);
+    // The translation line says what went wrong in a few words.
     translator.setFailureReporter([page = QPointer<ui::PopupPage>(page)](const QString& why) {
         if (page)
             page->noteTranslationFailure(why);
