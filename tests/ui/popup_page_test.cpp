@@ -2,6 +2,7 @@
 
 #include "sivra/ui/popup_page.h"
 #include "sivra/ui/result_view.h"
+#include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,29 @@ TEST_F(PopupPageTest, TranslationFailuresSayWhatHappened) {
     // The cause belongs to one lookup only.
     lookUp(QStringLiteral("Hello"), std::nullopt);
     EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("翻译暂不可用（检查网络）"));
+}
+
+// Tooltips are drawn in the popup's colours, in both appearances, not in
+// the default yellow.
+TEST_F(PopupPageTest, TooltipsTakeThePalette) {
+    for (bool dark : {false, true}) {
+        m_page->applyAppearance(dark, true);
+        QPushButton* speak = nullptr;
+        for (QPushButton* b : m_page->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("🔊 发音"))
+                speak = b;
+        ASSERT_TRUE(speak);
+        QToolTip::showText(speak->mapToGlobal(QPoint(5, 5)), speak->toolTip(), speak);
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        ASSERT_TRUE(tip) << dark;
+        const QImage image = tip->grab().toImage();
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 2).rgb(), Style::current().bg.rgb())
+            << (dark ? "dark" : "light");
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(PopupPageTest, APosterWithoutAResultSaysWhy) {
