@@ -39,10 +39,18 @@ protected:
 };
 
 TEST_F(ActionBarTest, WithoutAResultOnlyMoreWorks) {
-    for (const char* label : {"🔊 发音", "📋 复制", "☆ 收藏"})
+    for (const char* label : {"🔊 发音", "📋 复制", "☆ 收藏"}) {
         EXPECT_FALSE(find(QString::fromUtf8(label))->isEnabled()) << label;
+        // Colour emoji ignore the text colour: the whole button fades.
+        EXPECT_TRUE(find(QString::fromUtf8(label))->graphicsEffect()) << label;
+    }
     EXPECT_TRUE(find(QStringLiteral("⋯ 更多"))->isEnabled());
     EXPECT_EQ(find(QStringLiteral("🔊 发音"))->toolTip(), QStringLiteral("朗读整句"));
+    EXPECT_FALSE(find(QStringLiteral("⋯ 更多"))->graphicsEffect());
+    lookUp(QStringLiteral("hello"), "你好");
+    EXPECT_FALSE(find(QStringLiteral("🔊 发音"))->graphicsEffect()) << "enabled again, unfaded";
+    m_host.listeners.clear(); // the first page goes with its window
+    createPage();
     click(QStringLiteral("⋯ 更多"));
     EXPECT_TRUE(menuShown());
     click(QStringLiteral("🎨 生成海报"));
