@@ -132,7 +132,8 @@ int run(int argc, char** argv) {
          .store = store,
          .speaker = *speaker,
          .launchAtLogin = *launchAtLogin,
-         .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint});
+         .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint,
+         .hotkeyChanged = [&tray](const QString& accelerator) { tray.setHotkey(accelerator); }});
     window.setPage(page);
     // The translation line says what went wrong in a few words.
     translator.setFailureReporter([page = QPointer<ui::PopupPage>(page)](const QString& why) {

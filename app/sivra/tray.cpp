@@ -10,10 +10,9 @@
 
 namespace sivra::app {
 
-// Names the default hotkey even after the user chose another one.
-QString trayTooltip() {
+QString trayTooltip(const QString& accelerator) {
     const QString hotkey =
-        QString::fromStdString(platform::hotkeyDisplay(services::kDefaultHotkey.toStdString()));
+        QString::fromStdString(platform::hotkeyDisplay(accelerator.toStdString()));
     return QStringLiteral("SIVRA · 选中文字按 %1 划词").arg(hotkey);
 }
 
@@ -30,11 +29,19 @@ bool Tray::create(QString& error) {
         return false;
     }
     m_icon.setIcon(icon);
-    m_icon.setToolTip(trayTooltip());
+    m_icon.setToolTip(trayTooltip(services::kDefaultHotkey));
     m_icon.setContextMenu(&m_menu);
     connect(&m_icon, &QSystemTrayIcon::activated, this, &Tray::activated);
     m_icon.show();
     return true;
+}
+
+void Tray::setHotkey(const QString& accelerator) {
+    m_icon.setToolTip(trayTooltip(accelerator));
+}
+
+const QSystemTrayIcon& Tray::icon() const {
+    return m_icon;
 }
 
 void Tray::activated(QSystemTrayIcon::ActivationReason reason) {

@@ -8,15 +8,18 @@
 
 namespace sivra::app {
 
-// The tray icon and its one-item menu. Any click on the icon brings the
-// window forward; the menu opens on a left click as on a right one; its item
-// `quit` ends the program with status 0.
+// The tray icon and its one-item menu. On Linux a left click brings the
+// window forward and the right click opens the menu; on macOS a click does
+// both. The item `quit` ends the program with status 0.
 class Tray : public QObject {
 public:
     explicit Tray(MainWindow& window, QObject* parent = nullptr);
 
     // False, with a reason, when the menu or the icon cannot be made.
     bool create(QString& error);
+    // The tooltip names the hotkey in force.
+    void setHotkey(const QString& accelerator);
+    const QSystemTrayIcon& icon() const;
 
 private:
     void activated(QSystemTrayIcon::ActivationReason reason);
@@ -26,8 +29,7 @@ private:
     QSystemTrayIcon m_icon;
 };
 
-// "SIVRA · 选中文字按 ⌘⇧D 划词", with the default hotkey written the
-// platform's way.
-QString trayTooltip();
+// "SIVRA · 选中文字按 ⌘⇧D 划词", with the hotkey written the platform's way.
+QString trayTooltip(const QString& accelerator);
 
 } // namespace sivra::app

@@ -1,3 +1,4 @@
+#include "tray.h"
 #include "window_placement.h"
 
 #include <gtest/gtest.h>
@@ -85,5 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
              QPoint((1920 - 440) / 2, 32 + (1048 - 340) / 2)},
         Case{"no_monitors", {}, {0, 0, 440, 340}, {0, 0}, std::nullopt}),
     [](const auto& testInfo) { return testInfo.param.name; });
+
+TEST(TrayTooltip, NamesTheHotkeyInForce) {
+    EXPECT_TRUE(
+        sivra::app::trayTooltip(QStringLiteral("Alt+F5")).contains(QStringLiteral("Alt+F5")));
+    EXPECT_FALSE(
+        sivra::app::trayTooltip(QStringLiteral("Alt+F5")).contains(QStringLiteral("Shift+D")));
+}
 
 } // namespace

@@ -208,6 +208,42 @@ TEST_F(PopupPageTest, TooltipsTakeThePalette) {
     }
 }
 
+// Wherever the UI names the hotkey it names the one in force: the empty
+// state's key cap, and (through hotkeyChanged) the tray's tooltip.
+TEST_F(PopupPageTest, TheHotkeyInForceIsNamed) {
+    QStringList told;
+    saveSettings(m_store, {false, QStringLiteral("Alt+Space")});
+    m_host.listeners.clear(); // the first page goes with its window
+    m_window = std::make_unique<QWidget>();
+    m_page = new PopupPage({m_host,
+                            m_translation.function(),
+                            m_store,
+                            m_speaker,
+                            m_launch,
+                            m_clock.scheduler(),
+                            {},
+                            &m_dialog,
+                            &m_posterOutput,
+                            {},
+                            {},
+                            [&](const QString& accelerator) { told << accelerator; }},
+                           m_window.get());
+    m_page->resize(440, 340);
+    m_window->show();
+    auto keyCap = [&] { return m_page->findChild<QLabel*>(QStringLiteral("kbd"))->text(); };
+    EXPECT_EQ(keyCap(), QStringLiteral("Alt+Space"));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Alt+Space")});
+
+    m_page->openSettings();
+    button("setBtn")->click();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::AltModifier, 72, 0, 0);
+    QApplication::sendEvent(m_window.get(), &press);
+    ASSERT_EQ(m_host.calls.size(), 2u) << "the stored hotkey at start, then the recorded one";
+    m_host.answerLast(CommandResult::success());
+    EXPECT_EQ(keyCap(), QStringLiteral("Alt+F6"));
+    EXPECT_EQ(told.last(), QStringLiteral("Alt+F6"));
+}
+
 TEST_F(PopupPageTest, APosterWithoutAResultSaysWhy) {
     m_page->makePoster();
     EXPECT_EQ(m_page->message(), QStringLiteral("先划词查询，再生成海报"));

@@ -17,16 +17,16 @@ QWidget* busyHint(QWidget* parent) {
     return viewHint(QStringLiteral("注音中…"), parent);
 }
 
-// The key cap names the default hotkey, also after it has been changed.
-QWidget* emptyHint(QWidget* parent) {
+// The key cap names the hotkey in force (see LookupView::setHotkey).
+QWidget* emptyHint(QWidget* parent, QLabel*& keyCap) {
     auto* empty = new QWidget(parent);
     auto* layout = new QHBoxLayout(empty);
     layout->setContentsMargins(16, 56, 16, 16);
     layout->addStretch(1);
     layout->addWidget(styledLabel(QStringLiteral("选中任意文字，按 "), "hint", empty), 0,
                       Qt::AlignTop);
-    layout->addWidget(styledLabel(hotkeyText(services::kDefaultHotkey), "kbd", empty), 0,
-                      Qt::AlignTop);
+    keyCap = styledLabel(hotkeyText(services::kDefaultHotkey), "kbd", empty);
+    layout->addWidget(keyCap, 0, Qt::AlignTop);
     layout->addWidget(styledLabel(QStringLiteral(" 划词注音"), "hint", empty), 0, Qt::AlignTop);
     layout->addStretch(1);
     return empty;
@@ -41,7 +41,7 @@ LookupView::LookupView(QWidget* parent) : QWidget(parent) {
     m_states = new QStackedWidget(this);
     m_states->setObjectName(QStringLiteral("body"));
     m_states->insertWidget(Busy, busyHint(m_states));
-    m_states->insertWidget(Empty, emptyHint(m_states));
+    m_states->insertWidget(Empty, emptyHint(m_states, m_keyCap));
     m_resultView = new ResultView(m_states);
     m_states->insertWidget(Result, m_resultView);
     layout->addWidget(m_states, 1);
@@ -53,6 +53,10 @@ void LookupView::render(bool busy, const std::optional<engine::LookupResult>& re
 
 void LookupView::setResult(const engine::LookupResult& result, bool translationPending) {
     m_resultView->setResult(result, translationPending);
+}
+
+void LookupView::setHotkey(const QString& accelerator) {
+    m_keyCap->setText(hotkeyText(accelerator));
 }
 
 void LookupView::setSpeakHandler(std::function<void(const QString&)> handler) {

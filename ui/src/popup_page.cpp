@@ -143,6 +143,7 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
         m_context.host.invoke(QStringLiteral("set_hotkey"),
                               {{QStringLiteral("accelerator"), m_settings.hotkey}},
                               [](const CommandResult&) {});
+    showHotkey();
     m_launchAtLogin = m_context.launchAtLogin.isEnabled();
     setStyleSheet(Style::current().styleSheet());
     refreshSettings();
@@ -409,9 +410,16 @@ void PopupPage::record(QKeyEvent* event) {
                           });
 }
 
+void PopupPage::showHotkey() {
+    m_lookupView->setHotkey(m_settings.hotkey);
+    if (m_context.hotkeyChanged)
+        m_context.hotkeyChanged(m_settings.hotkey);
+}
+
 void PopupPage::applyRecordedHotkey(const QString& accelerator, const CommandResult& answer) {
     if (answer.ok) {
         m_settings.hotkey = accelerator;
+        showHotkey();
         showMessage(saveSettings(m_context.store, m_settings)
                         ? QStringLiteral("热键已更新：") + hotkeyText(accelerator)
                         : kSettingsNotSaved);

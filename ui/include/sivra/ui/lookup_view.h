@@ -9,6 +9,8 @@
 
 class QStackedWidget;
 
+class QLabel;
+
 namespace sivra::ui {
 
 class ResultView;
@@ -25,11 +27,14 @@ public:
     void setResult(const engine::LookupResult& result, bool translationPending = false);
 
     void setSpeakHandler(std::function<void(const QString& clean)> handler);
+    // The key cap of the empty state names the hotkey in force.
+    void setHotkey(const QString& accelerator);
     ResultView* resultView() const { return m_resultView; }
 
 private:
     QStackedWidget* m_states = nullptr;
     ResultView* m_resultView = nullptr;
+    QLabel* m_keyCap = nullptr;
 };
 
 } // namespace sivra::ui

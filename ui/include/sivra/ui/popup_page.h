@@ -67,6 +67,10 @@ struct PageContext {
     // Shown in the message line after the first lookup, when translation
     // is not set up, so nobody goes looking for a network fault.
     QString translationHint{};
+    // Told the hotkey in force: the stored one at start, then each new one,
+    // so whatever names it outside the page (the tray's tooltip) says the
+    // same as the page.
+    std::function<void(const QString& accelerator)> hotkeyChanged{};
 };
 
 // The popup page: everything drawn inside the window "main". It reaches the
@@ -126,6 +130,7 @@ private:
     void refresh();
     void refreshSettings();
     void placeMessageLine();
+    void showHotkey();
     void showWords(quint64 lookup, const engine::LookupResult& words);
     void finishLookup(quint64 lookup, engine::LookupResult result);
     void record(QKeyEvent* event);
