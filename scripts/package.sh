@@ -3,6 +3,18 @@
 # distribution's hardening flags and checks it with lintian. Installs what it
 # needs first, as the other scripts do. Prints the package's path last.
 set -euo pipefail
+case "${1:-}" in
+"") ;;
+-h | --help)
+    echo "Usage: scripts/package.sh"
+    echo "Builds build-deb/sivra_<version>_<arch>.deb, checks it with lintian and prints its path."
+    exit 0
+    ;;
+*)
+    echo "package.sh: unknown argument '$1' (try --help)" >&2
+    exit 2
+    ;;
+esac
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --packaging
 

@@ -25,7 +25,7 @@ std::string withEscapedBidiControls(const std::string& json) {
     for (std::size_t pos = 0; pos < json.size();) {
         const std::size_t start = pos;
         const char32_t c = engine::decodeUtf8(json, pos);
-        if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+        if (services::isBidiControl(c)) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
             out += escaped;

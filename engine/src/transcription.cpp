@@ -138,12 +138,15 @@ std::string_view withoutEnclosingApostrophes(std::string_view form) {
     return form;
 }
 
-std::optional<std::string_view> findKnownForm(std::string_view form, std::string_view& core) {
-    std::string_view stops = withoutTrailingStops(form);
-    std::string_view quotes = withoutEnclosingApostrophes(form);
-    std::string_view both = withoutEnclosingApostrophes(withoutTrailingStops(quotes));
-    core = both;
-    for (std::string_view candidate : {form, stops, quotes, both}) {
+// The word without trailing full stops and enclosing apostrophes, in any
+// order ("'fine'." and "'fine.'").
+std::string_view coreOf(std::string_view form) {
+    return withoutEnclosingApostrophes(withoutTrailingStops(withoutEnclosingApostrophes(form)));
+}
+
+std::optional<std::string_view> findKnownForm(std::string_view form) {
+    for (std::string_view candidate :
+         {form, withoutTrailingStops(form), withoutEnclosingApostrophes(form), coreOf(form)}) {
         if (auto value = lexicon::find(candidate))
             return value;
     }
@@ -247,16 +250,15 @@ void appendPart(std::string_view part, bool useLexicon, bool useModel, std::stri
     out.append(ruled, 1, ruled.size() - 2);
 }
 
-// `spelling` holds the key alphabet only (see spellingOf).
-std::string transcribeSpelling(std::string_view spelling, bool useLexicon, bool useModel) {
-    std::string_view core = spelling;
+// `spelling` holds the key alphabet only (see spellingOf); `raw` is the word
+// as written, looked at only when the lexicon has no form of it.
+std::string transcribeSpelling(std::string_view raw, std::string_view spelling, bool useLexicon) {
     if (useLexicon) {
-        if (auto value = findKnownForm(spelling, core))
+        if (auto value = findKnownForm(spelling))
             return slashed(*value);
-    } else {
-        core = withoutEnclosingApostrophes(
-            withoutTrailingStops(withoutEnclosingApostrophes(spelling)));
     }
+    const bool useModel = isWrittenAsWord(raw);
+    std::string_view core = coreOf(spelling);
     std::string body;
     while (!core.empty()) {
         auto hyphen = core.find('-');
@@ -300,7 +302,7 @@ std::string transcribeToken(std::string_view raw, std::string_view clean) {
     }
     if (options.unknownWords == UnknownWords::Model) {
         if (auto spelling = spellingOf(raw))
-            return transcribeSpelling(*spelling, options.useLexicon, isWrittenAsWord(raw));
+            return transcribeSpelling(raw, *spelling, options.useLexicon);
     }
     return rulesOver(withoutStopsAndHyphens(clean));
 }

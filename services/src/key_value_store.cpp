@@ -36,11 +36,17 @@ std::optional<QString> FileKeyValueStore::get(const QString& key) const {
     return QString::fromUtf8(bytes);
 }
 
+// The same checks get() makes, short of reading: a change must not pay for
+// reading a large file twice.
 bool FileKeyValueStore::isUnreadable(const QString& key) const {
-    const QFileInfo info(pathOf(key));
+    const QString path = pathOf(key);
+    const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return false;
-    return !get(key).has_value();
+    if (info.isSymLink() || !info.isFile() || info.size() > kMaxValueBytes)
+        return true;
+    QFile file(path);
+    return !file.open(QIODevice::ReadOnly);
 }
 
 // The writer keeps the reader's ceiling, and writes only over a regular

@@ -42,6 +42,16 @@ start_tray() {
     sleep 0.5
 }
 
+# Starts the loopback fake of the translation function with TEXT=TRANSLATION
+# pairs (see fake_translate_main.cpp) and points SIVRA at it.
+start_fake_translation() {
+    "$FAKE_TRANSLATE" "$@" >"$E2E_ROOT/endpoint" &
+    E2E_PIDS+=($!)
+    wait_for test -s "$E2E_ROOT/endpoint" || fail "fake translation function did not start"
+    TRANSLATE_ENDPOINT=$(head -n1 "$E2E_ROOT/endpoint")
+    export TRANSLATE_ENDPOINT TRANSLATE_CA_FILE=$TEST_CA_FILE SUPABASE_ANON_KEY=e2e-key
+}
+
 # Waits until `condition` (a command) succeeds, up to about 10 seconds.
 wait_for() {
     for _ in $(seq 200); do

@@ -10,12 +10,8 @@ mkdir -p "$SIVRA_ARTIFACTS"
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
 
-"$FAKE_TRANSLATE" 'Hello, world!=你好，世界！' '你好=Hello' 'Hello=你好' \
-    'The hills are alive. Zorblyfloop!=群山充满生机。' >"$E2E_ROOT/endpoint" &
-E2E_PIDS+=($!)
-wait_for test -s "$E2E_ROOT/endpoint" || fail "fake translation function did not start"
-export TRANSLATE_ENDPOINT=$(head -n1 "$E2E_ROOT/endpoint")
-export TRANSLATE_CA_FILE=$TEST_CA_FILE SUPABASE_ANON_KEY=e2e-key
+start_fake_translation 'Hello, world!=你好，世界！' '你好=Hello' 'Hello=你好' \
+    'The hills are alive. Zorblyfloop!=群山充满生机。'
 
 "$SIVRA" 2>"$E2E_ROOT/err" &
 E2E_PIDS+=($!)

@@ -7,10 +7,7 @@ start_session
 start_tray
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
-"$FAKE_TRANSLATE" 'slow one=慢@5000' 'fast two=快' >"$E2E_ROOT/endpoint" &
-E2E_PIDS+=($!)
-wait_for test -s "$E2E_ROOT/endpoint" || fail "fake translation function did not start"
-export TRANSLATE_ENDPOINT=$(head -n1 "$E2E_ROOT/endpoint") TRANSLATE_CA_FILE=$TEST_CA_FILE
+start_fake_translation 'slow one=慢@5000' 'fast two=快'
 
 "$SIVRA" 2>"$E2E_ROOT/err" &
 E2E_PIDS+=($!)

@@ -10,11 +10,7 @@ mkdir -p "$SIVRA_ARTIFACTS"
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
 
-"$FAKE_TRANSLATE" 'Slow service, quick words.=慢服务，快单词。@5000' >"$E2E_ROOT/endpoint" &
-E2E_PIDS+=($!)
-wait_for test -s "$E2E_ROOT/endpoint" || fail "fake translation function did not start"
-export TRANSLATE_ENDPOINT=$(head -n1 "$E2E_ROOT/endpoint")
-export TRANSLATE_CA_FILE=$TEST_CA_FILE SUPABASE_ANON_KEY=e2e-key
+start_fake_translation 'Slow service, quick words.=慢服务，快单词。@5000'
 
 "$SIVRA" 2>"$E2E_ROOT/err" &
 E2E_PIDS+=($!)

@@ -233,14 +233,11 @@ void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
     m_translationFailure.clear();
     m_lookupView->resultView()->setTranslation(m_result->translation);
     // A huge translation holds as much memory as a huge English text, and
-    // is given back the same way.
-    const bool replacesLarge = m_shownBytes > kLargeTextBytes;
+    // is given back the same way when the next lookup's words replace it.
     m_shownBytes += m_result->translation ? m_result->translation->size() : 0;
     if (eventLogEnabled())
         logEvent(QStringLiteral("result"), resultJson(*m_result));
     refresh();
-    if (replacesLarge && m_shownBytes <= kLargeTextBytes)
-        releaseFreedMemory();
     if (!m_hintShown && !m_context.translationHint.isEmpty()) {
         m_hintShown = true;
         showMessage(m_context.translationHint);
@@ -248,8 +245,9 @@ void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
 }
 
 QString translationFailureText(const QString& why) {
-    if (why.startsWith(QLatin1String("HTTP status ")))
-        return QStringLiteral("翻译服务出错（HTTP %1）").arg(why.mid(12));
+    const QLatin1String httpStatus("HTTP status ");
+    if (why.startsWith(httpStatus))
+        return QStringLiteral("翻译服务出错（HTTP %1）").arg(why.mid(httpStatus.size()));
     if (why.startsWith(QLatin1String("refused")))
         return QStringLiteral("翻译服务的设置有误");
     if (why.startsWith(QLatin1String("TLS")))

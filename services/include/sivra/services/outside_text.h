@@ -12,6 +12,12 @@ inline constexpr qsizetype kMaxServerTextChars = 500;
 // "…" marking the cut.
 QString cutServerText(const QString& text, qsizetype maxChars = kMaxServerTextChars);
 
+// The bidirectional overrides and isolates (U+202A–U+202E, U+2066–U+2069),
+// which make a terminal show text in another order than it is.
+constexpr bool isBidiControl(char32_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 // Text from outside made safe to print on a terminal: control characters
 // (C0 but tab and line feed, DEL, C1) and the bidirectional overrides and
 // isolates, which could rewrite the screen or reorder what is shown, are
