@@ -2,31 +2,42 @@
 
 #include "sivra/services/stores.h"
 
-#include <cstdio>
-
 namespace sivra::app {
 
-void HotkeyControl::registerDefault() {
-    if (m_chosen)
-        return;
-    const auto hotkey = platform::parseAccelerator(services::kDefaultHotkey.toStdString());
-    m_shortcut.unregisterAll();
-    if (auto error = m_shortcut.registerHotkey(*hotkey)) {
-        std::fprintf(stderr, "[SIVRA] 全局热键注册失败（可能已被占用）: %s\n",
-                     error->toLocal8Bit().constData());
-        std::fflush(stderr);
-    }
+HotkeyControl::HotkeyControl(platform::GlobalShortcut& shortcut, Report report)
+    : m_shortcut(shortcut), m_report(std::move(report)) {}
+
+void HotkeyControl::registerAtStart(const QString& stored) {
+    auto hotkey = platform::parseAccelerator(stored.toStdString());
+    if (!hotkey)
+        hotkey = platform::parseAccelerator(services::kDefaultHotkey.toStdString());
+    m_shortcut.registerHotkey(*hotkey, [this](const std::optional<QString>& error) {
+        if (error)
+            m_report(QStringLiteral("[SIVRA] 全局热键注册失败（可能已被占用）: ") + *error);
+        sayLimitationOnce();
+    });
 }
 
-ui::CommandResult HotkeyControl::setHotkey(const QString& accelerator) {
+void HotkeyControl::setHotkey(const QString& accelerator, Done done) {
     const auto hotkey = platform::parseAccelerator(accelerator.toStdString());
-    if (!hotkey)
-        return ui::CommandResult::failure(QStringLiteral("无法解析热键"));
-    m_chosen = true;
+    if (!hotkey) {
+        done(QStringLiteral("无法解析热键"));
+        return;
+    }
     m_shortcut.unregisterAll();
-    if (auto error = m_shortcut.registerHotkey(*hotkey))
-        return ui::CommandResult::failure(*error);
-    return ui::CommandResult::success();
+    m_shortcut.registerHotkey(*hotkey,
+                              [this, done = std::move(done)](const std::optional<QString>& error) {
+                                  sayLimitationOnce();
+                                  done(error);
+                              });
+}
+
+void HotkeyControl::sayLimitationOnce() {
+    const QString limitation = m_shortcut.limitation();
+    if (limitation.isEmpty() || m_limitationSaid)
+        return;
+    m_limitationSaid = true;
+    m_report(QStringLiteral("[SIVRA] ") + limitation);
 }
 
 } // namespace sivra::app

@@ -1,32 +1,37 @@
 #pragma once
 
 #include "sivra/platform/global_shortcut.h"
-#include "sivra/ui/host.h"
+#include "sivra/ui/popup_context.h"
 
 #include <QString>
 
+#include <functional>
+
 namespace sivra::app {
 
-// The one owner of the registered hotkey. Start-up registers the default,
-// the page re-applies a stored choice through set_hotkey, and the recorder
-// replaces it; whichever runs first, a choice made through set_hotkey is
-// never replaced by the default afterwards.
-class HotkeyControl {
+// The one owner of the registered hotkey: start-up registers the one the
+// settings name, and the recorder replaces it through `setHotkey`.
+class HotkeyControl : public ui::HotkeySetter {
 public:
-    explicit HotkeyControl(platform::GlobalShortcut& shortcut) : m_shortcut(shortcut) {}
+    // Where the lines for the user go (standard error in the program).
+    using Report = std::function<void(const QString& line)>;
 
-    // Registers the default unless set_hotkey has already chosen one; a
-    // failure is written to standard error and the program runs on without a
-    // hotkey.
-    void registerDefault();
+    HotkeyControl(platform::GlobalShortcut& shortcut, Report report);
 
-    // set_hotkey: a text that does not parse leaves the current hotkey; a
-    // parsed one replaces it, and if the system refuses it none is left.
-    ui::CommandResult setHotkey(const QString& accelerator);
+    // Registers `stored` (the default when it does not parse), once; a
+    // failure is reported and the program runs on without a hotkey.
+    void registerAtStart(const QString& stored);
+
+    // A text that does not parse leaves the current hotkey; a parsed one
+    // replaces it, and if the system refuses it none is left.
+    void setHotkey(const QString& accelerator, Done done) override;
 
 private:
+    void sayLimitationOnce();
+
     platform::GlobalShortcut& m_shortcut;
-    bool m_chosen = false;
+    Report m_report;
+    bool m_limitationSaid = false;
 };
 
 } // namespace sivra::app

@@ -1,5 +1,7 @@
 #include "lookup_command.h"
 
+#include "console.h"
+
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
 #include "sivra/services/outside_text.h"
@@ -69,7 +71,7 @@ void lookUpThen(const std::string& text, std::function<void(const engine::Lookup
     // caller winds down.
     static auto* client = [] {
         auto* created = new services::TranslationClient(services::loadTranslationConfig());
-        created->warnIfRefused();
+        warnIfTranslationRefused(*created);
         created->setFailureReporter([](const QString& why) {
             std::fprintf(stderr, "sivra: translation failed: %s\n",
                          services::terminalSafe(why).toLocal8Bit().constData());

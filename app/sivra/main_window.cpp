@@ -22,13 +22,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, platform::popupWindowF
     resize(kWidth, kHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The window keeps the size it was given: nothing the page shows (a long
+    // The window keeps the size it was given: nothing the popup shows (a long
     // message, an unbreakable word) may widen it or move it off centre.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
-void MainWindow::setPage(QWidget* page) {
-    layout()->addWidget(page);
+void MainWindow::setPopup(QWidget* popup) {
+    layout()->addWidget(popup);
 }
 
 void MainWindow::centre() {

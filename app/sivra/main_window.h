@@ -5,7 +5,7 @@
 namespace sivra::app {
 
 // The window "main": borderless, see-through, above other windows, 440 × 340
-// logical pixels, centred when created. The page draws everything in it. A
+// logical pixels, centred when created. The popup draws everything in it. A
 // request to close it only hides it.
 class MainWindow : public QWidget {
 public:
@@ -14,7 +14,7 @@ public:
 
     explicit MainWindow(QWidget* parent = nullptr);
 
-    void setPage(QWidget* page);
+    void setPopup(QWidget* popup);
     void centre();
 
 protected:

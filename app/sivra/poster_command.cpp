@@ -3,7 +3,7 @@
 #include "lookup_command.h"
 #include "usage.h"
 
-#include "sivra/platform/capability.h"
+#include "sivra/platform/downloads.h"
 #include "sivra/services/atomic_file.h"
 #include "sivra/services/outside_text.h"
 #include "sivra/ui/poster.h"

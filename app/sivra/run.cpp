@@ -1,7 +1,7 @@
 #include "run.h"
 
-#include "commands.h"
-#include "host_bridge.h"
+#include "console.h"
+#include "file_import.h"
 #include "hotkey_control.h"
 #include "main_window.h"
 #include "selection_capture.h"
@@ -13,13 +13,14 @@
 #include "sivra/platform/selection.h"
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/settings.h"
+#include "sivra/services/stores.h"
 #include "sivra/services/translation_client.h"
 #include "sivra/ui/speaker.h"
 
 #include "sivra/platform/launch_at_login.h"
 #include "sivra/platform/single_instance.h"
 #include "sivra/platform/window_presentation.h"
-#include "sivra/ui/popup_page.h"
+#include "sivra/ui/popup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ bool hasDisplay() {
 // one window must not end it.
 void describeApplication() {
     QApplication::setApplicationName(QStringLiteral("SIVRA"));
-    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QApplication::setApplicationVersion(QStringLiteral(SIVRA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.kestrun.sivradesktop"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/32x32.png")));
@@ -85,70 +86,74 @@ int run(int argc, char** argv) {
     QApplication app(argc, argv);
     describeApplication();
 
-    // Facilities, in start-up order. The single-instance guard comes first:
-    // a second copy hands over before it creates anything.
+    // The single-instance guard comes first: a second copy hands over before
+    // it creates anything.
     platform::SingleInstanceGuard guard(platform::SingleInstanceGuard::defaultSocketPath());
     switch (guard.start({QDir::currentPath(), QApplication::arguments()})) {
     case platform::SingleInstanceGuard::Start::HandedOver:
         return 0;
     case platform::SingleInstanceGuard::Start::Unguarded:
-        std::fprintf(stderr, "[SIVRA] single-instance guard off (%s); more than one copy may run\n",
-                     guard.unguardedReason().toLocal8Bit().constData());
+        printLine(
+            QStringLiteral("[SIVRA] single-instance guard off (%1); more than one copy may run")
+                .arg(guard.unguardedReason()));
         break;
     case platform::SingleInstanceGuard::Start::Primary:
         break;
     }
+    guard.setGuardLostHandler([](const QString& why) {
+        printLine(
+            QStringLiteral("[SIVRA] single-instance guard off (%1); more than one copy may run")
+                .arg(why));
+    });
+
+    // The user's data, read once; the models write each change.
+    services::FileKeyValueStore store;
+    services::SettingsModel settings(store);
+    services::FavoritesModel favorites(store);
+
     const auto launchAtLogin = platform::createLaunchAtLogin();
     const auto shortcut = platform::createGlobalShortcut();
-    HotkeyControl hotkeys(*shortcut);
-
+    HotkeyControl hotkeys(*shortcut, printLine);
     services::OcrService ocr(services::loadOcrConfig());
-    CommandDispatcher dispatcher;
-    registerCommands(dispatcher, &hotkeys, &ocr);
-    HostBridge host(dispatcher);
-
-    // The page's own resources: translation, storage, speech.
+    FileImport imports(ocr);
     const services::TranslationConfig translation = services::loadTranslationConfig();
     services::TranslationClient translator(translation);
-    translator.warnIfRefused();
-    services::FileKeyValueStore store;
+    warnIfTranslationRefused(translator);
     const auto speaker = ui::createSpeaker();
 
     MainWindow window;
     window.centre();
-
-    // The setup step, before the page: the default hotkey is registered
-    // first, and the page then re-applies a stored choice over it.
     platform::setAccessoryActivationPolicy();
     Tray tray(window);
     QString error;
     if (!tray.create(error))
         return startupFailure(error);
-    hotkeys.registerDefault();
 
-    auto* page = new ui::PopupPage(
-        {.host = host,
+    auto* popup = new ui::Popup(
+        {.importer = imports,
+         .hotkeys = hotkeys,
          .translate = translator.translateFunction(),
-         .store = store,
+         .settings = settings,
+         .favorites = favorites,
          .speaker = *speaker,
          .launchAtLogin = *launchAtLogin,
          .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint,
          .hotkeyChanged = [&tray](const QString& accelerator) { tray.setHotkey(accelerator); }});
-    window.setPage(page);
+    window.setPopup(popup);
     // The translation line says what went wrong in a few words.
-    translator.setFailureReporter([page = QPointer<ui::PopupPage>(page)](const QString& why) {
-        if (page)
-            page->noteTranslationFailure(why);
+    translator.setFailureReporter([popup = QPointer<ui::Popup>(popup)](const QString& why) {
+        if (popup)
+            popup->noteTranslationFailure(why);
     });
     platform::AppearanceWatcher appearance;
-    page->applyAppearance(appearance.state().dark, appearance.state().composited);
-    appearance.setHandler([page](const platform::AppearanceState& state) {
-        page->applyAppearance(state.dark, state.composited);
+    popup->applyAppearance(appearance.state().dark, appearance.state().composited);
+    appearance.setHandler([popup](const platform::AppearanceState& state) {
+        popup->applyAppearance(state.dark, state.composited);
     });
     showMainWindow(&window);
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,
-                             host);
+                             [popup](const QString& text) { popup->lookUpSelection(text); });
     shortcut->setHandler([&capture](bool pressed) {
         if (pressed)
             capture.start();
@@ -161,6 +166,10 @@ int run(int argc, char** argv) {
         else
             showMainWindow(&window);
     });
+    // The hotkey the settings name, registered once. A desktop portal may
+    // take its time to answer (it can ask the user); everything above
+    // already works meanwhile, `sivra trigger` included.
+    hotkeys.registerAtStart(settings.settings().hotkey);
 
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "selection_capture.h"
 
+#include "sivra/engine/lookup.h"
 #include "sivra/engine/unicode.h"
 
 #include <QMetaObject>
@@ -7,8 +8,8 @@
 namespace sivra::app {
 
 SelectionCapture::SelectionCapture(std::shared_ptr<platform::SelectionSource> source,
-                                   MainWindow& window, HostBridge& host)
-    : m_source(std::move(source)), m_window(&window), m_host(host) {}
+                                   MainWindow& window, Deliver deliver)
+    : m_source(std::move(source)), m_window(&window), m_deliver(std::move(deliver)) {}
 
 SelectionCapture::~SelectionCapture() {
     for (Worker& worker : m_workers)
@@ -21,12 +22,12 @@ void SelectionCapture::start() {
     std::thread thread([this, source = m_source, done] {
         const QByteArray captured = source->capture().toUtf8();
         // A selection of many megabytes (a whole log file) would hold the
-        // page for seconds and its memory for good; the start of it is what
-        // anyone reads.
-        const std::string_view trimmed = engine::trimUnicodeWhiteSpace(engine::truncateAtWhiteSpace(
-            {captured.constData(), std::size_t(captured.size())}, kMaxCapturedBytes));
-        if (!trimmed.empty()) {
-            const QString text = QString::fromUtf8(trimmed.data(), qsizetype(trimmed.size()));
+        // popup for seconds and its memory for good; the start of it is what
+        // anyone reads. A blank one does not bring the window up.
+        const std::string_view kept = engine::truncateAtWhiteSpace(
+            {captured.constData(), std::size_t(captured.size())}, kMaxCapturedBytes);
+        if (!engine::isBlankText(kept)) {
+            const QString text = QString::fromUtf8(kept.data(), qsizetype(kept.size()));
             QMetaObject::invokeMethod(
                 this, [this, text] { deliver(text); }, Qt::QueuedConnection);
         }
@@ -35,11 +36,11 @@ void SelectionCapture::start() {
     m_workers.push_back({std::move(thread), std::move(done)});
 }
 
-// Show, focus, then the event: the page gets the text after the window has
-// been asked to appear.
+// Show, focus, then the text: the popup gets it after the window has been
+// asked to appear.
 void SelectionCapture::deliver(const QString& text) {
     showMainWindow(m_window);
-    m_host.emitEvent(ui::kSelectionEvent, text);
+    m_deliver(text);
 }
 
 void SelectionCapture::reapFinished() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "host_bridge.h"
 #include "main_window.h"
 
 #include "sivra/engine/lookup.h"
@@ -10,22 +9,26 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <memory>
 #include <thread>
 
 namespace sivra::app {
 
-// Turns a hotkey press into the selection event. Each press gets its own
+// Turns a hotkey press into a lookup of the selected text: the window is
+// asked to show, then `deliver` gets the text. Each press gets its own
 // short-lived thread, so the copy keystroke, the 150 ms wait and the
 // clipboard read never hold the event loop; captures may overlap.
 class SelectionCapture : public QObject {
 public:
-    // The most of a selection handed to the page, in UTF-8 bytes.
+    // The most of a selection handed to the popup, in UTF-8 bytes.
     static constexpr std::size_t kMaxCapturedBytes = engine::kMaxLookupTextBytes;
 
+    using Deliver = std::function<void(const QString& text)>;
+
     SelectionCapture(std::shared_ptr<platform::SelectionSource> source, MainWindow& window,
-                     HostBridge& host);
+                     Deliver deliver);
     ~SelectionCapture() override; // waits for running captures
 
     void start();
@@ -41,7 +44,7 @@ private:
 
     std::shared_ptr<platform::SelectionSource> m_source;
     QPointer<MainWindow> m_window;
-    HostBridge& m_host;
+    Deliver m_deliver;
     std::list<Worker> m_workers;
 };
 

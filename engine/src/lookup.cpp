@@ -34,15 +34,15 @@ template <std::size_t N> bool holdsAny(std::string_view text, const Range (&rang
     return false;
 }
 
-bool isBlank(std::string_view text) noexcept {
-    return trimSeparators(text).empty();
-}
-
 bool isGiven(const Translation& t) {
     return t && !t->empty();
 }
 
 } // namespace
+
+bool isBlankText(std::string_view text) noexcept {
+    return trimSeparators(text).empty();
+}
 
 bool needsEnglish(std::string_view text) noexcept {
     return holdsAny(text, kNeedsEnglish);
@@ -54,7 +54,7 @@ bool hasCjk(std::string_view text) noexcept {
 
 void translateToEnglish(const TranslateFunction& translate, const std::string& text,
                         TranslationCallback done) {
-    if (isBlank(text)) {
+    if (isBlankText(text)) {
         done(std::nullopt);
         return;
     }
@@ -73,7 +73,7 @@ void translateToEnglish(const TranslateFunction& translate, const std::string& t
 
 void translateToChinese(const TranslateFunction& translate, const std::string& text,
                         TranslationCallback done) {
-    if (isBlank(text)) {
+    if (isBlankText(text)) {
         done(std::nullopt);
         return;
     }
@@ -103,7 +103,7 @@ void lookupText(TranslateFunction translate, std::string_view text, LookupCallba
     }
     translateToEnglish(translate, result->sourceText,
                        [result, annotateAndTranslate](Translation english) {
-                           if (english && !isBlank(*english)) {
+                           if (english && !isBlankText(*english)) {
                                result->translatedFrom = result->sourceText;
                                result->englishText = std::string(trimSeparators(*english));
                            }

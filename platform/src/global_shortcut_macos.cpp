@@ -36,8 +36,13 @@ public:
             RemoveEventHandler(m_handler);
     }
 
-    std::optional<QString> registerHotkey(const Hotkey& hotkey) override {
-        unregisterAll();
+    void registerHotkey(const Hotkey& hotkey, Done done) override { done(grab(hotkey)); }
+
+    void unregisterAll() override { release(); }
+
+private:
+    std::optional<QString> grab(const Hotkey& hotkey) {
+        release();
         const UInt32 code = macVirtualKey(hotkey.key);
         if (code == kNoVirtualKey)
             return QStringLiteral("this key cannot be a hot key on macOS");
@@ -51,7 +56,7 @@ public:
         return std::nullopt;
     }
 
-    void unregisterAll() override {
+    void release() {
         if (m_hotKey)
             UnregisterEventHotKey(m_hotKey);
         m_hotKey = nullptr;

@@ -2,11 +2,12 @@
 
 namespace sivra::platform {
 
-std::optional<QString> NullGlobalShortcut::registerHotkey(const Hotkey& hotkey) {
-    if (failure)
-        return failure;
-    registered = hotkey;
-    return std::nullopt;
+void NullGlobalShortcut::registerHotkey(const Hotkey& hotkey, Done done) {
+    ++registrations;
+    registered.reset();
+    if (!failure)
+        registered = hotkey;
+    done(failure);
 }
 
 } // namespace sivra::platform

@@ -72,8 +72,13 @@ public:
         unregisterAll();
     }
 
-    std::optional<QString> registerHotkey(const Hotkey& hotkey) override {
-        unregisterAll();
+    void registerHotkey(const Hotkey& hotkey, Done done) override { done(grab(hotkey)); }
+
+    void unregisterAll() override { release(); }
+
+private:
+    std::optional<QString> grab(const Hotkey& hotkey) {
+        release();
         const std::uint8_t code = x11KeyCode(hotkey.key);
         if (code == 0)
             return QStringLiteral("the key has no code on this keyboard");
@@ -92,7 +97,7 @@ public:
             if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
                 const bool taken = error->error_code == 10; // BadAccess
                 free(error);
-                unregisterAll();
+                release();
                 return taken ? QStringLiteral(
                                    "the key combination is already taken by another program")
                              : QStringLiteral("the X server refused the key grab");
@@ -104,7 +109,7 @@ public:
         return std::nullopt;
     }
 
-    void unregisterAll() override {
+    void release() {
         for (std::uint16_t mask : m_grabs)
             xcb_ungrab_key(m_connection, m_code, m_root, mask);
         if (!m_grabs.empty())

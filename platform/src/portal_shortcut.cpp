@@ -5,12 +5,10 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QEventLoop>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace sivra::platform {
 namespace {
@@ -104,64 +102,86 @@ QString PortalGlobalShortcut::triggerOf(const Hotkey& hotkey) {
     return parts.join(QLatin1Char('+'));
 }
 
-std::optional<QVariantMap> PortalGlobalShortcut::request(const QString& method,
-                                                         const QVariantList& arguments) {
+void PortalGlobalShortcut::request(const QString& method, const QVariantList& arguments,
+                                   Answered answered) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     call.setArguments(arguments);
-    m_answer.reset();
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    m_pendingRequest = reply.arguments().first().value<QDBusObjectPath>().path();
-    // The answer may already have come in while the call returned.
-    QEventLoop loop;
-    QTimer::singleShot(m_answerTimeoutMs, &loop, &QEventLoop::quit);
-    auto* poll = new QTimer(&loop);
-    connect(poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (m_answer)
-            loop.quit();
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000), this);
+    ++m_callsInFlight;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, answered = std::move(answered)](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                --m_callsInFlight;
+                const QDBusMessage reply = finished->reply();
+                if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                    answered(std::nullopt);
+                    return;
+                }
+                awaitResponse(reply.arguments().first().value<QDBusObjectPath>().path(), answered);
+            });
+}
+
+void PortalGlobalShortcut::awaitResponse(const QString& requestPath, Answered answered) {
+    auto early = m_early.extract(requestPath);
+    if (m_callsInFlight == 0)
+        m_early.clear(); // the rest were other programs' requests
+    if (early) {
+        answered(early.mapped());
+        return;
+    }
+    m_pending[requestPath] = std::move(answered);
+    // A desktop that never answers must not leave the hotkey undecided.
+    QTimer::singleShot(m_answerTimeoutMs, this, [this, requestPath] {
+        if (auto waiting = m_pending.extract(requestPath))
+            waiting.mapped()(std::nullopt);
     });
-    poll->start(10);
-    if (!m_answer)
-        loop.exec();
-    m_pendingRequest.clear();
-    if (!m_answer || m_answer->first != 0)
-        return std::nullopt;
-    return m_answer->second;
 }
 
-std::optional<QString> PortalGlobalShortcut::ensureSession() {
-    if (!m_session.isEmpty())
-        return std::nullopt;
-    const auto results =
-        request(QStringLiteral("CreateSession"),
-                {QVariantMap{{QStringLiteral("handle_token"), nextToken()},
-                             {QStringLiteral("session_handle_token"), kSessionToken}}});
-    if (!results)
-        return QStringLiteral("the desktop's global-shortcuts portal gave no session");
-    const QVariant handle = results->value(QStringLiteral("session_handle"));
-    m_session = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
-                                                     : handle.toString();
-    if (m_session.isEmpty())
-        return QStringLiteral("the desktop's global-shortcuts portal gave no session");
-    return std::nullopt;
+void PortalGlobalShortcut::createSession(
+    std::function<void(const std::optional<QString>& error)> done) {
+    request(QStringLiteral("CreateSession"),
+            {QVariantMap{{QStringLiteral("handle_token"), nextToken()},
+                         {QStringLiteral("session_handle_token"), kSessionToken}}},
+            [this, done = std::move(done)](const std::optional<QVariantMap>& results) {
+                const QVariant handle =
+                    results ? results->value(QStringLiteral("session_handle")) : QVariant();
+                m_session = handle.canConvert<QDBusObjectPath>()
+                                ? handle.value<QDBusObjectPath>().path()
+                                : handle.toString();
+                if (m_session.isEmpty())
+                    done(QStringLiteral("the desktop's global-shortcuts portal gave no session"));
+                else
+                    done(std::nullopt);
+            });
 }
 
-std::optional<QString> PortalGlobalShortcut::registerHotkey(const Hotkey& hotkey) {
-    if (auto error = ensureSession())
-        return error;
+void PortalGlobalShortcut::registerHotkey(const Hotkey& hotkey, Done done) {
+    m_bound = false;
+    if (!m_session.isEmpty()) {
+        bind(hotkey, std::move(done));
+        return;
+    }
+    createSession([this, hotkey, done = std::move(done)](const std::optional<QString>& error) {
+        if (error)
+            done(error);
+        else
+            bind(hotkey, done);
+    });
+}
+
+void PortalGlobalShortcut::bind(const Hotkey& hotkey, Done done) {
     const QList<Shortcut> shortcuts{
         {kShortcutId,
          {{QStringLiteral("description"), QStringLiteral("Look up the selected text in SIVRA")},
           {QStringLiteral("preferred_trigger"), triggerOf(hotkey)}}}};
-    const auto results =
-        request(QStringLiteral("BindShortcuts"),
-                {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts),
-                 QString(), QVariantMap{{QStringLiteral("handle_token"), nextToken()}}});
-    if (!results)
-        return QStringLiteral("the desktop refused the shortcut");
-    m_bound = true;
-    return std::nullopt;
+    request(QStringLiteral("BindShortcuts"),
+            {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts),
+             QString(), QVariantMap{{QStringLiteral("handle_token"), nextToken()}}},
+            [this, done = std::move(done)](const std::optional<QVariantMap>& results) {
+                m_bound = results.has_value();
+                done(m_bound ? std::nullopt
+                             : std::optional(QStringLiteral("the desktop refused the shortcut")));
+            });
 }
 
 // The portal has no call to drop one binding; presses are ignored until
@@ -171,12 +191,20 @@ void PortalGlobalShortcut::unregisterAll() {
 }
 
 void PortalGlobalShortcut::onResponse(const QDBusMessage& message) {
-    if (message.path() != m_pendingRequest || message.arguments().size() < 2)
+    if (message.arguments().size() < 2)
         return;
     const uint code = message.arguments().at(0).toUInt();
-    const QVariantMap results =
-        qdbus_cast<QVariantMap>(message.arguments().at(1).value<QDBusArgument>());
-    m_answer = std::make_pair(code, results);
+    std::optional<QVariantMap> results;
+    if (code == 0)
+        results = qdbus_cast<QVariantMap>(message.arguments().at(1).value<QDBusArgument>());
+    if (auto waiting = m_pending.extract(message.path())) {
+        waiting.mapped()(results);
+        return;
+    }
+    // Every Request of the portal is heard here, not only this program's;
+    // one may be ours, answered before its call's reply named it.
+    if (m_callsInFlight > 0)
+        m_early[message.path()] = std::move(results);
 }
 
 void PortalGlobalShortcut::onActivated(const QDBusMessage& message) {
@@ -199,9 +227,8 @@ void PortalGlobalShortcut::onKey(const QDBusMessage& message, bool pressed) {
 
 namespace {
 
-// Tries the portal first; once it is missing or refuses, the native grab
-// (which on XWayland sees keys only while an X11 window has focus) and a
-// hint about `sivra trigger`, said once.
+// Tries the portal first; once it is missing or refuses, the native grab,
+// which on XWayland sees keys only while an X11 window has focus.
 class SessionShortcut final : public GlobalShortcut {
 public:
     SessionShortcut(std::unique_ptr<PortalGlobalShortcut> portal,
@@ -210,23 +237,26 @@ public:
         if (m_portal)
             m_portal->setHandler([this](bool pressed) { notify(pressed); });
         m_native->setHandler([this](bool pressed) { notify(pressed); });
+        if (!m_portal)
+            m_limitation = kOnlyOverX11;
     }
 
-    std::optional<QString> registerHotkey(const Hotkey& hotkey) override {
-        if (m_portal) {
-            if (!m_portal->registerHotkey(hotkey))
-                return std::nullopt;
-            m_portal.reset();
+    void registerHotkey(const Hotkey& hotkey, Done done) override {
+        if (m_limitation.isEmpty()) {
+            m_portal->registerHotkey(hotkey, [this, hotkey, done = std::move(done)](
+                                                 const std::optional<QString>& error) {
+                if (!error) {
+                    done(std::nullopt);
+                    return;
+                }
+                // The portal stays, unused: this runs inside its answer.
+                m_portal->unregisterAll();
+                m_limitation = kOnlyOverX11;
+                m_native->registerHotkey(hotkey, done);
+            });
+            return;
         }
-        if (!m_warned) {
-            m_warned = true;
-            std::fprintf(stderr,
-                         "[SIVRA] no global-shortcuts portal took the hotkey in this Wayland "
-                         "session; it works only over X11 windows. Bind `sivra trigger` to a key "
-                         "in your desktop's settings (see README).\n");
-            std::fflush(stderr);
-        }
-        return m_native->registerHotkey(hotkey);
+        m_native->registerHotkey(hotkey, std::move(done));
     }
 
     void unregisterAll() override {
@@ -235,10 +265,16 @@ public:
         m_native->unregisterAll();
     }
 
+    QString limitation() const override { return m_limitation; }
+
 private:
+    static inline const QString kOnlyOverX11 = QStringLiteral(
+        "no global-shortcuts portal took the hotkey in this Wayland session; it works only over "
+        "X11 windows. Bind `sivra trigger` to a key in your desktop's settings (see README).");
+
     std::unique_ptr<PortalGlobalShortcut> m_portal;
     std::unique_ptr<GlobalShortcut> m_native;
-    bool m_warned = false;
+    QString m_limitation;
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace sivra::platform {
@@ -16,8 +18,9 @@ namespace sivra::platform {
 // program may grab keys itself. One session per run, with a token that
 // stays the same across runs so the desktop can remember the user's answer;
 // one shortcut, "sivra-lookup", bound with the accelerator as its preferred
-// trigger. The desktop may ask the user, so binding waits for its answer
-// (the event loop keeps running meanwhile).
+// trigger. Every call is asynchronous: the desktop may ask the user, and
+// its answer comes back as the Request's Response signal while the event
+// loop runs on (no nested loop, so nothing else waits for the dialog).
 class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
     Q_OBJECT
 
@@ -27,7 +30,7 @@ public:
     // Whether the bus offers the portal's interface at all.
     static bool offered(const QDBusConnection& bus);
 
-    std::optional<QString> registerHotkey(const Hotkey& hotkey) override;
+    void registerHotkey(const Hotkey& hotkey, Done done) override;
     void unregisterAll() override;
 
     // "CTRL+SHIFT+d": the trigger in the notation desktops' shortcut settings use.
@@ -39,17 +42,24 @@ private Q_SLOTS:
     void onDeactivated(const QDBusMessage& message);
 
 private:
+    // The results of a request the desktop granted, or none when the call
+    // failed, the desktop refused or did not answer in time.
+    using Answered = std::function<void(const std::optional<QVariantMap>& results)>;
+
     void onKey(const QDBusMessage& message, bool pressed);
-    // Calls a portal method that answers through a Request; the results, or
-    // none when the call failed or the desktop refused.
-    std::optional<QVariantMap> request(const QString& method, const QVariantList& arguments);
-    std::optional<QString> ensureSession();
+    // Calls a portal method that answers through a Request object.
+    void request(const QString& method, const QVariantList& arguments, Answered answered);
+    void awaitResponse(const QString& requestPath, Answered answered);
+    void createSession(std::function<void(const std::optional<QString>& error)> done);
+    void bind(const Hotkey& hotkey, Done done);
 
     QDBusConnection m_bus;
     int m_answerTimeoutMs;
     QString m_session;
-    QString m_pendingRequest;
-    std::optional<std::pair<uint, QVariantMap>> m_answer;
+    std::map<QString, Answered> m_pending;
+    // Responses that came in before their call's reply named the request.
+    std::map<QString, std::optional<QVariantMap>> m_early;
+    int m_callsInFlight = 0;
     bool m_bound = false;
 };
 

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
@@ -159,8 +158,8 @@ void SingleInstanceGuard::reportOff(const QString& why) {
     if (m_reportedOff)
         return;
     m_reportedOff = true;
-    std::fprintf(stderr, "[SIVRA] single-instance guard off (%s); more than one copy may run\n",
-                 why.toLocal8Bit().constData());
+    if (m_lost)
+        m_lost(why);
 }
 
 bool SingleInstanceGuard::handOverOnly(const Message& message) {

@@ -14,12 +14,12 @@ QString FileKeyValueStore::defaultFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-// Keys are the page's own constants ("sivra.settings"), never user input.
+// Keys are the popup's own constants ("sivra.settings"), never user input.
 QString FileKeyValueStore::pathOf(const QString& key) const {
     return m_folder + QLatin1Char('/') + key + QStringLiteral(".json");
 }
 
-// Only a regular file of sensible size is read: a FIFO would block the page
+// Only a regular file of sensible size is read: a FIFO would block the popup
 // in open(), a link to /dev/zero would never end. Anything else reads as
 // nothing stored (the defaults), and stays as it is until the next change.
 std::optional<QString> FileKeyValueStore::get(const QString& key) const {

@@ -1,7 +1,7 @@
 #include "sivra/services/ocr.h"
 
-#include "sivra/services/file_commands.h"
 #include "sivra/services/settings.h"
+#include "sivra/services/user_files.h"
 
 #include "reply_limits.h"
 

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,9 +40,10 @@ QString favoritesJson(const QList<Favorite>& favorites) {
     return QString::fromStdString(out);
 }
 
-// A stored value of another type still switches auto-speak the way a
-// script reading the same record would: 0 and "" are off, "no" is on.
-bool isTruthy(const QJsonValue& value) {
+// Files written by earlier versions may hold a number or a text where a
+// switch belongs; they keep meaning what they meant then: 0 and "" are
+// off, "no" is on.
+bool switchIsOn(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Bool:
         return value.toBool();
@@ -67,7 +69,7 @@ Settings loadSettings(const KeyValueStore& store) {
     const QJsonObject object = document.object();
     const QJsonValue autoSpeak = object.value(QLatin1String("autoSpeak"));
     if (!autoSpeak.isUndefined() && !autoSpeak.isNull())
-        settings.autoSpeak = isTruthy(autoSpeak);
+        settings.autoSpeak = switchIsOn(autoSpeak);
     const QJsonValue hotkey = object.value(QLatin1String("hotkey"));
     if (hotkey.isString() && !hotkey.toString().isEmpty())
         settings.hotkey = hotkey.toString();
@@ -99,32 +101,80 @@ QList<Favorite> loadFavorites(const KeyValueStore& store) {
     return favorites;
 }
 
-bool hasFavorite(const KeyValueStore& store, const QString& text) {
-    const auto favorites = loadFavorites(store);
+namespace {
+
+bool holds(const QList<Favorite>& favorites, const QString& text) {
     return std::any_of(favorites.begin(), favorites.end(),
                        [&](const Favorite& f) { return f.text == text; });
+}
+
+QList<Favorite> withAdded(QList<Favorite> favorites, const Favorite& favorite) {
+    favorites.prepend(favorite);
+    if (favorites.size() > kMaxFavorites)
+        favorites.resize(kMaxFavorites);
+    return favorites;
+}
+
+QList<Favorite> withRemoved(QList<Favorite> favorites, const QString& text) {
+    favorites.removeIf([&](const Favorite& f) { return f.text == text; });
+    return favorites;
+}
+
+// A stored list that cannot be read is never replaced by one change.
+bool saveFavorites(KeyValueStore& store, const QList<Favorite>& favorites) {
+    return !store.isUnreadable(kFavoritesKey) && store.set(kFavoritesKey, favoritesJson(favorites));
+}
+
+} // namespace
+
+bool hasFavorite(const KeyValueStore& store, const QString& text) {
+    return holds(loadFavorites(store), text);
 }
 
 bool addFavorite(KeyValueStore& store, const Favorite& favorite) {
     if (store.isUnreadable(kFavoritesKey))
         return false;
-    QList<Favorite> favorites = loadFavorites(store);
-    for (const Favorite& kept : favorites) {
-        if (kept.text == favorite.text)
-            return true;
-    }
-    favorites.prepend(favorite);
-    if (favorites.size() > kMaxFavorites)
-        favorites.resize(kMaxFavorites);
-    return store.set(kFavoritesKey, favoritesJson(favorites));
+    const QList<Favorite> favorites = loadFavorites(store);
+    return holds(favorites, favorite.text) || saveFavorites(store, withAdded(favorites, favorite));
 }
 
 bool removeFavorite(KeyValueStore& store, const QString& text) {
     if (store.isUnreadable(kFavoritesKey))
         return false;
-    QList<Favorite> favorites = loadFavorites(store);
-    favorites.removeIf([&](const Favorite& f) { return f.text == text; });
-    return store.set(kFavoritesKey, favoritesJson(favorites));
+    return saveFavorites(store, withRemoved(loadFavorites(store), text));
+}
+
+bool SettingsModel::update(const Settings& changed) {
+    if (!saveSettings(m_store, changed))
+        return false;
+    m_settings = changed;
+    return true;
+}
+
+const QList<Favorite>& FavoritesModel::list() const {
+    if (!m_favorites)
+        m_favorites = loadFavorites(m_store);
+    return *m_favorites;
+}
+
+bool FavoritesModel::contains(const QString& text) const {
+    return holds(list(), text);
+}
+
+bool FavoritesModel::add(const Favorite& favorite) {
+    return contains(favorite.text) ? !m_store.isUnreadable(kFavoritesKey)
+                                   : replace(withAdded(list(), favorite));
+}
+
+bool FavoritesModel::remove(const QString& text) {
+    return replace(withRemoved(list(), text));
+}
+
+bool FavoritesModel::replace(QList<Favorite> favorites) {
+    if (!saveFavorites(m_store, favorites))
+        return false;
+    m_favorites = std::move(favorites);
+    return true;
 }
 
 } // namespace sivra::services

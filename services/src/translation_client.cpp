@@ -8,7 +8,6 @@
 #include <QNetworkReply>
 
 #include <QTimer>
-#include <cstdio>
 
 namespace sivra::services {
 namespace {
@@ -48,12 +47,6 @@ TranslationClient::TranslationClient(TranslationConfig config, QObject* parent)
 }
 
 TranslationClient::~TranslationClient() = default;
-
-void TranslationClient::warnIfRefused() const {
-    const QString why = refusal();
-    if (!why.isEmpty())
-        std::fprintf(stderr, "[SIVRA] translation is off: %s\n", why.toLocal8Bit().constData());
-}
 
 QString TranslationClient::refusal() const {
     if (!m_config.configured() && m_config.provider != TranslateProvider::Unknown)

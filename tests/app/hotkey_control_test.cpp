@@ -1,5 +1,6 @@
-#include "commands.h"
 #include "hotkey_control.h"
+
+#include "sivra/services/stores.h"
 
 #include <gtest/gtest.h>
 
@@ -10,56 +11,58 @@ namespace {
 
 const Hotkey kCtrlShiftD{ModControl | ModShift, Key::D};
 
-TEST(HotkeyControl, SetHotkeyFollowsTheRegistrationRules) {
-    NullGlobalShortcut shortcut;
-    HotkeyControl control(shortcut);
-    control.registerDefault();
-    ASSERT_EQ(shortcut.registered, kCtrlShiftD);
+class HotkeyControlTest : public ::testing::Test {
+protected:
+    std::optional<QString> set(const QString& accelerator) {
+        std::optional<std::optional<QString>> answer;
+        m_control.setHotkey(accelerator,
+                            [&](const std::optional<QString>& error) { answer = error; });
+        EXPECT_TRUE(answer.has_value()) << "a grab answers at once";
+        return answer.value_or(QStringLiteral("no answer"));
+    }
+
+    NullGlobalShortcut m_shortcut;
+    QStringList m_lines;
+    HotkeyControl m_control{m_shortcut, [this](const QString& line) { m_lines << line; }};
+};
+
+TEST_F(HotkeyControlTest, SetHotkeyFollowsTheRegistrationRules) {
+    m_control.registerAtStart(sivra::services::kDefaultHotkey);
+    ASSERT_EQ(m_shortcut.registered, kCtrlShiftD);
 
     // A text that does not parse keeps the current hotkey.
-    auto unparsed = control.setHotkey(QStringLiteral("Shift+D+Alt"));
-    EXPECT_FALSE(unparsed.ok);
-    EXPECT_EQ(unparsed.error, QStringLiteral("无法解析热键"));
-    EXPECT_EQ(shortcut.registered, kCtrlShiftD);
+    EXPECT_EQ(set(QStringLiteral("Shift+D+Alt")), QStringLiteral("无法解析热键"));
+    EXPECT_EQ(m_shortcut.registered, kCtrlShiftD);
 
     // A parsed one replaces it; re-registering the same one works too.
     for (int i = 0; i < 2; ++i) {
-        auto changed = control.setHotkey(QStringLiteral("Alt+Space"));
-        EXPECT_TRUE(changed.ok);
-        EXPECT_TRUE(changed.value.isNull());
-        EXPECT_EQ(shortcut.registered, (Hotkey{ModAlt, Key::Space}));
+        EXPECT_EQ(set(QStringLiteral("Alt+Space")), std::nullopt);
+        EXPECT_EQ(m_shortcut.registered, (Hotkey{ModAlt, Key::Space}));
     }
 
     // A refusal leaves no hotkey at all, and reports the system's reason.
-    shortcut.failure = QStringLiteral("taken by another program");
-    auto refused = control.setHotkey(QStringLiteral("F5"));
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.error, QStringLiteral("taken by another program"));
-    EXPECT_FALSE(shortcut.registered.has_value());
+    m_shortcut.failure = QStringLiteral("taken by another program");
+    EXPECT_EQ(set(QStringLiteral("F5")), QStringLiteral("taken by another program"));
+    EXPECT_FALSE(m_shortcut.registered.has_value());
+    EXPECT_TRUE(m_lines.isEmpty()) << "the recorder's failures are the popup's to show";
 }
 
-TEST(HotkeyControl, DefaultRegistrationFailureIsReportedOnStandardError) {
-    NullGlobalShortcut shortcut;
-    shortcut.failure = QStringLiteral("grab refused");
-    HotkeyControl control(shortcut);
-    testing::internal::CaptureStderr();
-    control.registerDefault();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[SIVRA] 全局热键注册失败（可能已被占用）: grab refused\n");
-    EXPECT_FALSE(shortcut.registered.has_value());
+TEST_F(HotkeyControlTest, AStoredTextThatDoesNotParseFallsBackToTheDefault) {
+    m_control.registerAtStart(QStringLiteral("not an accelerator"));
+    EXPECT_EQ(m_shortcut.registered, kCtrlShiftD);
+    EXPECT_EQ(m_shortcut.registrations, 1);
 }
 
-TEST(HotkeyControl, SetHotkeyIsACommand) {
+// A backend that works only in part says so once, however often the hotkey
+// is registered.
+TEST(HotkeyControl, ALimitationIsSaidOnce) {
     NullGlobalShortcut shortcut;
-    HotkeyControl control(shortcut);
-    CommandDispatcher dispatcher;
-    registerCommands(dispatcher, &control);
-    std::optional<sivra::ui::CommandResult> answer;
-    ASSERT_TRUE(dispatcher.dispatch(QStringLiteral("set_hotkey"),
-                                    {{QStringLiteral("accelerator"), QStringLiteral("Shift+F5")}},
-                                    [&](const sivra::ui::CommandResult& r) { answer = r; }));
-    ASSERT_TRUE(answer && answer->ok);
-    EXPECT_EQ(shortcut.registered, (Hotkey{ModShift, Key::F5}));
+    shortcut.limitationText = QStringLiteral("only over X11 windows");
+    QStringList lines;
+    HotkeyControl control(shortcut, [&](const QString& line) { lines << line; });
+    control.registerAtStart(QStringLiteral("Alt+F5"));
+    control.setHotkey(QStringLiteral("Alt+F6"), [](const std::optional<QString>&) {});
+    EXPECT_EQ(lines, QStringList{QStringLiteral("[SIVRA] only over X11 windows")});
 }
 
 } // namespace

@@ -10,31 +10,27 @@ namespace {
 
 class SelectionCaptureTest : public ::testing::Test {
 protected:
-    SelectionCaptureTest() {
-        m_host.listen(ui::kSelectionEvent,
-                      [this](const QJsonValue& value) { m_payload = value.toString(); });
-    }
-
-    // Captures `text` once; the payload the page got, if any.
+    // Captures `text` once; what the popup got, if anything.
     std::optional<QString> capture(const QString& text) {
         auto source = std::make_shared<platform::NullSelectionSource>();
         source->text = text;
         m_payload.reset();
-        app::SelectionCapture capture(source, m_window, m_host);
+        app::SelectionCapture capture(source, m_window,
+                                      [this](const QString& got) { m_payload = got; });
         capture.start();
         sivra::testing::waitUntil([&] { return m_payload.has_value(); }, 2000);
         return m_payload;
     }
 
     std::optional<QString> m_payload;
-    app::CommandDispatcher m_dispatcher;
-    app::HostBridge m_host{m_dispatcher};
     app::MainWindow m_window;
 };
 
-TEST_F(SelectionCaptureTest, TrimsAndSkipsBlankText) {
-    EXPECT_EQ(capture(QStringLiteral("  hello\n")), QStringLiteral("hello"));
-    EXPECT_EQ(capture(QStringLiteral(" \t\n")), std::nullopt);
+// The lookup trims the text; the capture only keeps a blank selection
+// from bringing the window up.
+TEST_F(SelectionCaptureTest, HandsTheTextOnAndSkipsBlankText) {
+    EXPECT_EQ(capture(QStringLiteral("  hello\n")), QStringLiteral("  hello\n"));
+    EXPECT_EQ(capture(QStringLiteral(" \t\n\u3000\uFEFF")), std::nullopt);
 }
 
 TEST_F(SelectionCaptureTest, AHugeSelectionIsCutAtAWordBefore1MiB) {

@@ -1,82 +1,74 @@
-// The seam between the setup step and the page: the setup step registers the
-// default hotkey and the page re-applies a stored one through set_hotkey.
-// Whichever of the two runs first, the stored choice must be what is held.
+// Start-up registers the hotkey the settings name, once: the default only
+// when none is stored, and a failure line only when that key cannot be had.
 
-#include "commands.h"
-#include "host_bridge.h"
 #include "hotkey_control.h"
 
-#include "../ui/page_fakes.h"
+#include "sivra/services/key_value_store.h"
 #include "sivra/services/stores.h"
-#include "sivra/ui/popup_page.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using namespace sivra;
 using platform::Hotkey;
+using platform::Key;
 
 namespace {
 
-class StartupTest : public ::testing::TestWithParam<bool> {
-protected:
-    StartupTest() {
-        registerCommands(m_dispatcher, &m_hotkeys);
-        services::saveSettings(m_store, {false, QStringLiteral("Alt+F5")});
+// A grab backend where another program may already hold Ctrl+Shift+D.
+class ContestedShortcut : public platform::NullGlobalShortcut {
+public:
+    void registerHotkey(const Hotkey& hotkey, Done done) override {
+        failure.reset();
+        if (heldElsewhere && hotkey == kCtrlShiftD)
+            failure = QStringLiteral("the key combination is already taken by another program");
+        NullGlobalShortcut::registerHotkey(hotkey, std::move(done));
     }
 
-    // The setup step's default hotkey and the page's start, in either order.
-    void startInTheTestedOrder() {
-        if (GetParam()) {
-            m_hotkeys.registerDefault();
-            loadPage();
-        } else {
-            loadPage();
-            m_hotkeys.registerDefault();
-        }
-    }
-
-    void loadPage() {
-        m_page = std::make_unique<ui::PopupPage>(ui::PageContext{m_host,
-                                                                 m_translation.function(),
-                                                                 m_store,
-                                                                 m_speaker,
-                                                                 m_launch,
-                                                                 {},
-                                                                 {},
-                                                                 nullptr,
-                                                                 nullptr,
-                                                                 {}});
-    }
-
-    platform::NullGlobalShortcut m_shortcut;
-    app::HotkeyControl m_hotkeys{m_shortcut};
-    app::CommandDispatcher m_dispatcher;
-    app::HostBridge m_host{m_dispatcher};
-    services::MemoryKeyValueStore m_store;
-    sivra::testing::FakeTranslation m_translation;
-    sivra::testing::FakeSpeaker m_speaker;
-    platform::NullLaunchAtLogin m_launch;
-    std::unique_ptr<ui::PopupPage> m_page;
+    static constexpr Hotkey kCtrlShiftD{platform::ModControl | platform::ModShift, Key::D};
+    bool heldElsewhere = false;
 };
 
-TEST_P(StartupTest, AStoredHotkeySurvivesTheSetupStep) {
-    startInTheTestedOrder();
-    EXPECT_EQ(m_shortcut.registered, (Hotkey{platform::ModAlt, platform::Key::F5}));
-}
+TEST(Startup, RegistersTheStoredHotkeyOnce) {
+    struct Case {
+        const char* name;
+        std::optional<QString> stored; // none: nothing stored
+        bool heldElsewhere;
+        Hotkey expected;
+        bool failureLine;
+    };
+    const Hotkey altF5{platform::ModAlt, Key::F5};
+    const Hotkey ctrlShiftD = ContestedShortcut::kCtrlShiftD;
+    const Case cases[] = {
+        {"none, free", std::nullopt, false, ctrlShiftD, false},
+        {"none, held", std::nullopt, true, ctrlShiftD, true},
+        {"default, free", services::kDefaultHotkey, false, ctrlShiftD, false},
+        {"default, held", services::kDefaultHotkey, true, ctrlShiftD, true},
+        {"Alt+F5, free", QStringLiteral("Alt+F5"), false, altF5, false},
+        {"Alt+F5, held", QStringLiteral("Alt+F5"), true, altF5, false},
+    };
+    for (const Case& c : cases) {
+        services::MemoryKeyValueStore store;
+        if (c.stored) {
+            ASSERT_TRUE(services::saveSettings(store, {true, *c.stored}));
+        }
+        ContestedShortcut shortcut;
+        shortcut.heldElsewhere = c.heldElsewhere;
+        QStringList lines;
+        app::HotkeyControl hotkeys(shortcut, [&](const QString& line) { lines << line; });
 
-TEST_P(StartupTest, WithoutAStoredChoiceTheDefaultIsHeld) {
-    services::saveSettings(m_store, {});
-    startInTheTestedOrder();
-    EXPECT_EQ(m_shortcut.registered,
-              (Hotkey{platform::ModControl | platform::ModShift, platform::Key::D}));
-}
+        const services::SettingsModel settings(store);
+        hotkeys.registerAtStart(settings.settings().hotkey);
 
-std::string orderName(const ::testing::TestParamInfo<bool>& order) {
-    return order.param ? "SetupFirst" : "PageFirst";
+        EXPECT_EQ(shortcut.registrations, 1) << c.name;
+        if (c.failureLine) {
+            EXPECT_FALSE(shortcut.registered.has_value()) << c.name;
+            ASSERT_EQ(lines.size(), 1) << c.name;
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[SIVRA] 全局热键注册失败"))) << c.name;
+        } else {
+            EXPECT_EQ(shortcut.registered, c.expected) << c.name;
+            EXPECT_TRUE(lines.isEmpty()) << c.name << ": " << lines.join(u'|').toStdString();
+        }
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(BothOrders, StartupTest, ::testing::Bool(), orderName);
 
 } // namespace

@@ -1,12 +1,12 @@
-// The window "main" keeps 440 × 340 in every state of the page: nothing the
-// page shows (a long message, an unbreakable token, another view) may widen
+// The window "main" keeps 440 × 340 in every state of the popup: nothing the
+// popup shows (a long message, an unbreakable token, another view) may widen
 // it or move it off centre.
 
 #include "main_window.h"
 
-#include "../ui/page_fakes.h"
+#include "../ui/popup_fakes.h"
 #include "sivra/services/key_value_store.h"
-#include "sivra/ui/popup_page.h"
+#include "sivra/ui/popup.h"
 
 #include <QApplication>
 
@@ -19,25 +19,25 @@ namespace {
 using namespace sivra;
 
 TEST(WindowSize, EveryStateKeepsTheWindowsSize) {
-    sivra::testing::FakeHost host;
+    sivra::testing::FakeImporter importer;
+    sivra::testing::FakeHotkeys hotkeys;
     sivra::testing::FakeTranslation translation;
     services::MemoryKeyValueStore store;
+    services::SettingsModel settings(store);
+    services::FavoritesModel favorites(store);
     sivra::testing::FakeSpeaker speaker;
     platform::NullLaunchAtLogin launch;
     app::MainWindow window;
-    auto* page = new ui::PopupPage({host,
-                                    translation.function(),
-                                    store,
-                                    speaker,
-                                    launch,
-                                    {},
-                                    {},
-                                    nullptr,
-                                    nullptr,
-                                    {},
-                                    ui::kNoTranslationHint},
-                                   &window);
-    window.setPage(page);
+    auto* popup = new ui::Popup({.importer = importer,
+                                 .hotkeys = hotkeys,
+                                 .translate = translation.function(),
+                                 .settings = settings,
+                                 .favorites = favorites,
+                                 .speaker = speaker,
+                                 .launchAtLogin = launch,
+                                 .translationHint = ui::kNoTranslationHint},
+                                &window);
+    window.setPopup(popup);
     window.show();
     QApplication::processEvents();
     const QSize size(app::MainWindow::kWidth, app::MainWindow::kHeight);
@@ -53,18 +53,18 @@ TEST(WindowSize, EveryStateKeepsTheWindowsSize) {
     const Case cases[] = {
         {"the set-up hint after the first lookup",
          [&] {
-             page->runLookup(QStringLiteral("Hello"));
+             popup->runLookup(QStringLiteral("Hello"));
              translation.answer(std::nullopt);
          }},
-        {"a long error message", [&] { page->showMessage(longError); }},
+        {"a long error message", [&] { popup->showMessage(longError); }},
         {"an unbreakable token",
          [&] {
-             page->runLookup(unbreakable);
+             popup->runLookup(unbreakable);
              translation.answer("译文");
          }},
-        {"settings", [&] { page->openSettings(); }},
-        {"favorites", [&] { page->openFavorites(); }},
-        {"busy", [&] { page->runLookup(QStringLiteral("你好")); }},
+        {"settings", [&] { popup->openSettings(); }},
+        {"favorites", [&] { popup->openFavorites(); }},
+        {"busy", [&] { popup->runLookup(QStringLiteral("你好")); }},
     };
     for (const auto& c : cases) {
         c.enter();

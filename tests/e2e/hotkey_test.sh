@@ -10,12 +10,12 @@ export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
 
 # Only the selection events: the page also logs each result it shows.
-selections() { grep -F '"event":"sivra://selection"' "$SIVRA_EVENT_LOG" || true; }
+selections() { grep -F '"event":"selection"' "$SIVRA_EVENT_LOG" || true; }
 events() { selections | wc -l; }
 has_events() { [ "$(events)" -ge "$1" ]; }
 last_payload() { selections | tail -n1; }
 expect_payload() {
-    local want="{\"event\":\"sivra://selection\",\"payload\":\"$1\"}"
+    local want="{\"event\":\"selection\",\"payload\":\"$1\"}"
     [ "$(last_payload)" = "$want" ] || fail "page got $(last_payload), expected $want"
 }
 # xclip's background child claims the selection a moment after the command
@@ -45,11 +45,12 @@ wait_for window_visible || fail "window not shown at start"
 hide_window
 [ -s "$E2E_ROOT/err" ] && fail "unexpected standard error: $(cat "$E2E_ROOT/err")"
 
-echo "-- PRIMARY is captured, trimmed, and the window comes forward"
+echo "-- PRIMARY is captured as selected, and the window comes forward"
 select_primary '  hello world\n'
 xdotool key ctrl+shift+d
 wait_for has_events 1 || fail "no event after the hotkey"
-expect_payload "hello world"
+expect_payload '  hello world\n'
+wait_for grep -qF '\"englishText\":\"hello world\"' "$SIVRA_EVENT_LOG" || fail "the lookup did not trim"
 window_visible || fail "window not shown"
 
 echo "-- with NumLock on"

@@ -13,7 +13,7 @@ export SIVRA_EVENT_LOG=$E2E_ROOT/events
 settings=$XDG_DATA_HOME/SIVRA/sivra.settings.json
 printf '{"hotkey":"Alt+F5","autoSpeak":false,"launchAtLogin":false}' >"$settings"
 
-selections() { grep -cF '"event":"sivra://selection"' "$SIVRA_EVENT_LOG" || true; }
+selections() { grep -cF '"event":"selection"' "$SIVRA_EVENT_LOG" || true; }
 has_events() { [ "$(selections)" -ge "$1" ]; }
 start_sivra() {
     "$SIVRA" 2>"$E2E_ROOT/err" &
@@ -67,4 +67,13 @@ start_sivra
 sleep 0.5
 press_expecting alt+F6 "recorded after restart" some 4
 press_expecting alt+F5 "the old choice" none 4
+
+echo "-- another program holding Ctrl+Shift+D is no fault when another key is chosen"
+stop_sivra
+"$XHELPER" grab >"$E2E_ROOT/grab" &
+E2E_PIDS+=($!)
+wait_for grep -q grabbed "$E2E_ROOT/grab" || fail "helper could not grab"
+start_sivra
+press_expecting alt+F6 "chosen key beside a held default" some 5
+[ -s "$E2E_ROOT/err" ] && fail "unexpected standard error: $(cat "$E2E_ROOT/err")"
 echo "PASS"

@@ -8,7 +8,7 @@ start_session
 start_tray
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
-selections() { grep -cF '"event":"sivra://selection"' "$SIVRA_EVENT_LOG" || true; }
+selections() { grep -cF '"event":"selection"' "$SIVRA_EVENT_LOG" || true; }
 has_selection() { [ "$(selections)" -ge 1 ]; }
 
 echo "-- no copy running: exit 1 and a clear line"

@@ -77,6 +77,7 @@ public:
 
     bool offered = true;
     bool refuse = false;
+    bool silent = false; // replies to calls, never sends the Response
     QVariantMap sessionOptions;
     QString boundSession;
     QList<QPair<QString, QVariantMap>> bound;
@@ -86,6 +87,8 @@ private:
         const QString request =
             QStringLiteral("/org/freedesktop/portal/desktop/request/%1").arg(++m_requests);
         m_bus.send(call.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        if (silent)
+            return;
         QTimer::singleShot(20, [this, request, code, results] {
             QDBusMessage response = QDBusMessage::createSignal(
                 request, QStringLiteral("org.freedesktop.portal.Request"),
@@ -129,12 +132,20 @@ protected:
     std::unique_ptr<FakePortal> m_portal;
 };
 
+// Registers and waits for the answer, which comes from the event loop.
+std::optional<QString> registered(GlobalShortcut& shortcut, const Hotkey& hotkey) {
+    std::optional<std::optional<QString>> answer;
+    shortcut.registerHotkey(hotkey, [&](const std::optional<QString>& error) { answer = error; });
+    EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, 5000));
+    return answer.value_or(QStringLiteral("no answer"));
+}
+
 TEST_F(PortalTest, BindsTheHotkeyAndReportsPressAndRelease) {
     ASSERT_TRUE(PortalGlobalShortcut::offered(QDBusConnection::sessionBus()));
     PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
     std::vector<bool> events;
     shortcut.setHandler([&](bool pressed) { events.push_back(pressed); });
-    EXPECT_EQ(shortcut.registerHotkey({ModControl | ModShift, Key::D}), std::nullopt);
+    EXPECT_EQ(registered(shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
 
     EXPECT_EQ(m_portal->sessionOptions.value(QStringLiteral("session_handle_token")).toString(),
               QStringLiteral("sivra"))
@@ -156,9 +167,9 @@ TEST_F(PortalTest, BindsTheHotkeyAndReportsPressAndRelease) {
 
 TEST_F(PortalTest, SetHotkeyRebindsThroughThePortal) {
     PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
-    ASSERT_EQ(shortcut.registerHotkey({ModControl | ModShift, Key::D}), std::nullopt);
+    ASSERT_EQ(registered(shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
     shortcut.unregisterAll();
-    EXPECT_EQ(shortcut.registerHotkey({ModAlt | ModMeta, Key::F5}), std::nullopt);
+    EXPECT_EQ(registered(shortcut, {ModAlt | ModMeta, Key::F5}), std::nullopt);
     ASSERT_EQ(m_portal->bound.size(), 1);
     EXPECT_EQ(m_portal->bound[0].second.value(QStringLiteral("preferred_trigger")).toString(),
               QStringLiteral("ALT+LOGO+F5"));
@@ -167,8 +178,34 @@ TEST_F(PortalTest, SetHotkeyRebindsThroughThePortal) {
 TEST_F(PortalTest, ARefusalIsAnError) {
     m_portal->refuse = true;
     PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
-    EXPECT_EQ(shortcut.registerHotkey({ModControl | ModShift, Key::D}),
+    EXPECT_EQ(registered(shortcut, {ModControl | ModShift, Key::D}),
               QStringLiteral("the desktop refused the shortcut"));
+}
+
+// The answer comes through the Response signal while the event loop runs
+// on: registering returns at once, and nothing queued before the call runs
+// inside it (a nested loop would run it, and a `sivra trigger` with it).
+TEST_F(PortalTest, TheAnswerArrivesWithoutANestedEventLoop) {
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    std::optional<std::optional<QString>> answer;
+    shortcut.registerHotkey({ModControl | ModShift, Key::D},
+                            [&](const std::optional<QString>& error) { answer = error; });
+    EXPECT_FALSE(timerFired) << "the event loop ran inside the call";
+    EXPECT_FALSE(answer.has_value());
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 5000));
+    EXPECT_TRUE(timerFired);
+    EXPECT_EQ(*answer, std::nullopt);
+}
+
+TEST_F(PortalTest, ADesktopThatNeverAnswersIsARefusal) {
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    ASSERT_EQ(registered(shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
+    m_portal->silent = true;
+    PortalGlobalShortcut impatient(QDBusConnection::sessionBus(), 200);
+    EXPECT_EQ(registered(impatient, {ModAlt, Key::F5}),
+              QStringLiteral("the desktop's global-shortcuts portal gave no session"));
 }
 
 TEST_F(PortalTest, WithoutThePortalItIsNotOffered) {
@@ -185,20 +222,20 @@ TEST_F(PortalTest, AWaylandSessionFallsBackToTheGrabWithOneLine) {
         NullGlobalShortcut* grab = native.get();
         auto shortcut = createSessionShortcut(std::move(native));
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(shortcut->registerHotkey({ModControl | ModShift, Key::D}), std::nullopt);
-        EXPECT_EQ(shortcut->registerHotkey({ModAlt, Key::F5}), std::nullopt);
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(registered(*shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
+        EXPECT_EQ(registered(*shortcut, {ModAlt, Key::F5}), std::nullopt);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the program says it, not here";
         EXPECT_EQ(grab->registered, (Hotkey{ModAlt, Key::F5}));
-        EXPECT_NE(err.find("sivra trigger"), std::string::npos) << err;
-        EXPECT_EQ(err.find("sivra trigger"), err.rfind("sivra trigger")) << "said once";
+        EXPECT_TRUE(shortcut->limitation().contains(QStringLiteral("sivra trigger")));
     }
     m_portal->refuse = false;
     m_portal->offered = true;
     auto native = std::make_unique<NullGlobalShortcut>();
     NullGlobalShortcut* grab = native.get();
     auto shortcut = createSessionShortcut(std::move(native));
-    EXPECT_EQ(shortcut->registerHotkey({ModControl | ModShift, Key::D}), std::nullopt);
+    EXPECT_EQ(registered(*shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
     EXPECT_FALSE(grab->registered.has_value()) << "the portal took it";
+    EXPECT_TRUE(shortcut->limitation().isEmpty());
     qunsetenv("WAYLAND_DISPLAY");
 }
 

@@ -39,6 +39,15 @@ protected:
         return m_events;
     }
 
+    // A key grab answers before the call returns.
+    std::optional<QString> registerHotkey(const Hotkey& hotkey) {
+        std::optional<std::optional<QString>> answer;
+        m_shortcut->registerHotkey(hotkey,
+                                   [&](const std::optional<QString>& error) { answer = error; });
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(QStringLiteral("no answer"));
+    }
+
     std::unique_ptr<GlobalShortcut> m_shortcut;
     std::vector<bool> m_events;
 };
@@ -47,14 +56,14 @@ const std::vector<bool> kPressRelease{true, false};
 const Hotkey kCtrlShiftD{ModControl | ModShift, Key::D};
 
 TEST_F(X11ShortcutTest, ReportsPressAndReleaseOfTheGrabbedCombination) {
-    ASSERT_EQ(m_shortcut->registerHotkey(kCtrlShiftD), std::nullopt);
+    ASSERT_EQ(registerHotkey(kCtrlShiftD), std::nullopt);
     EXPECT_EQ(tap(QStringLiteral("ctrl+shift+d")), kPressRelease);
     EXPECT_TRUE(tap(QStringLiteral("ctrl+d")).empty());
     EXPECT_TRUE(tap(QStringLiteral("ctrl+shift+alt+d")).empty());
 }
 
 TEST_F(X11ShortcutTest, WorksWithLockModifiersOn) {
-    ASSERT_EQ(m_shortcut->registerHotkey(kCtrlShiftD), std::nullopt);
+    ASSERT_EQ(registerHotkey(kCtrlShiftD), std::nullopt);
     for (const char* lock : {"Num_Lock", "Caps_Lock"}) {
         xdotool({QStringLiteral("key"), QString::fromUtf8(lock)});
         EXPECT_EQ(tap(QStringLiteral("ctrl+shift+d")), kPressRelease) << lock;
@@ -63,8 +72,8 @@ TEST_F(X11ShortcutTest, WorksWithLockModifiersOn) {
 }
 
 TEST_F(X11ShortcutTest, ReRegisteringMovesTheTrigger) {
-    ASSERT_EQ(m_shortcut->registerHotkey(kCtrlShiftD), std::nullopt);
-    ASSERT_EQ(m_shortcut->registerHotkey(*parseAccelerator("Alt+F5")), std::nullopt);
+    ASSERT_EQ(registerHotkey(kCtrlShiftD), std::nullopt);
+    ASSERT_EQ(registerHotkey(*parseAccelerator("Alt+F5")), std::nullopt);
     EXPECT_TRUE(tap(QStringLiteral("ctrl+shift+d")).empty());
     EXPECT_EQ(tap(QStringLiteral("alt+F5")), kPressRelease);
     m_shortcut->unregisterAll();
@@ -72,7 +81,7 @@ TEST_F(X11ShortcutTest, ReRegisteringMovesTheTrigger) {
 }
 
 TEST_F(X11ShortcutTest, HeldKeyIsOnePress) {
-    ASSERT_EQ(m_shortcut->registerHotkey(*parseAccelerator("CmdOrCtrl+Alt+Space")), std::nullopt);
+    ASSERT_EQ(registerHotkey(*parseAccelerator("CmdOrCtrl+Alt+Space")), std::nullopt);
     m_events.clear();
     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+space")});
     waitUntil([] { return false; }, 1000); // long enough for auto-repeat
@@ -86,13 +95,13 @@ TEST_F(X11ShortcutTest, CombinationHeldByAnotherClientFails) {
     QProcess other;
     other.start(QStringLiteral(SIVRA_XHELPER), {QStringLiteral("grab")});
     ASSERT_TRUE(other.waitForReadyRead(5000));
-    auto error = m_shortcut->registerHotkey(kCtrlShiftD);
+    auto error = registerHotkey(kCtrlShiftD);
     other.kill();
     other.waitForFinished();
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QStringLiteral("taken"))) << error->toStdString();
     // Nothing is left grabbed after the failure, and a retry now succeeds.
-    EXPECT_EQ(m_shortcut->registerHotkey(kCtrlShiftD), std::nullopt);
+    EXPECT_EQ(registerHotkey(kCtrlShiftD), std::nullopt);
     EXPECT_EQ(tap(QStringLiteral("ctrl+shift+d")), kPressRelease);
 }
 

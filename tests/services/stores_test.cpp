@@ -276,4 +276,38 @@ TEST(FileStore, KillMinusNineNeverLeavesABrokenFile) {
     }
 }
 
+// The models hold what the store holds: read once, and a change the store
+// refuses is not made in memory either.
+TEST(StoreModels, ChangesAreWrittenAndRefusalsChangeNothing) {
+    MemoryKeyValueStore store;
+    store.set(kSettingsKey, QStringLiteral(R"({"autoSpeak":false,"hotkey":"Alt+F5"})"));
+    SettingsModel settings(store);
+    FavoritesModel favorites(store);
+    EXPECT_EQ(settings.settings(), (Settings{false, QStringLiteral("Alt+F5")}));
+
+    store.set(kSettingsKey, QStringLiteral("{}"));
+    EXPECT_EQ(settings.settings().hotkey, QStringLiteral("Alt+F5")) << "read once";
+    ASSERT_TRUE(settings.update({true, QStringLiteral("Alt+F6")}));
+    EXPECT_EQ(loadSettings(store), (Settings{true, QStringLiteral("Alt+F6")}));
+
+    ASSERT_TRUE(favorites.add({QStringLiteral("one"), QStringLiteral("一"), 1}));
+    ASSERT_TRUE(favorites.add({QStringLiteral("one"), QStringLiteral("壹"), 2}));
+    EXPECT_EQ(loadFavorites(store), favorites.list());
+    EXPECT_EQ(favorites.list().size(), 1) << "kept once";
+
+    store.failWrites = true;
+    EXPECT_FALSE(settings.update({false, QStringLiteral("F9")}));
+    EXPECT_EQ(settings.settings().hotkey, QStringLiteral("Alt+F6"));
+    EXPECT_FALSE(favorites.add({QStringLiteral("two"), QString(), 3}));
+    EXPECT_FALSE(favorites.remove(QStringLiteral("one")));
+    EXPECT_TRUE(favorites.contains(QStringLiteral("one")));
+    EXPECT_FALSE(favorites.contains(QStringLiteral("two")));
+
+    store.failWrites = false;
+    store.unreadableKeys << kFavoritesKey;
+    EXPECT_FALSE(favorites.add({QStringLiteral("two"), QString(), 3}))
+        << "a stored list that cannot be read is never replaced";
+    EXPECT_FALSE(favorites.add({QStringLiteral("one"), QString(), 3}));
+}
+
 } // namespace

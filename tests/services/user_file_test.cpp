@@ -1,5 +1,5 @@
 #include "sivra/engine/lookup.h"
-#include "sivra/services/file_commands.h"
+#include "sivra/services/user_files.h"
 
 #include <QDir>
 #include <QFile>

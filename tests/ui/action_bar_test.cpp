@@ -1,9 +1,9 @@
 // The action bar, its menu, copy, the two imports and the poster, through
-// the page with a fake host, dialog, clipboard and poster output.
+// the popup with fake imports, dialog, clipboard and poster output.
 
-#include "page_fixture.h"
+#include "popup_fixture.h"
 
-#include "sivra/ui/popup_page.h"
+#include "sivra/ui/popup.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,14 +13,14 @@
 using namespace sivra::ui;
 using namespace sivra::services;
 using namespace sivra::testing;
-using View = PopupPage::View;
+using View = Popup::View;
 
 namespace {
 
-class ActionBarTest : public PageTest {
+class ActionBarTest : public PopupFixture {
 protected:
     QPushButton* find(const QString& text) const {
-        for (auto* button : m_page->findChildren<QPushButton*>()) {
+        for (auto* button : m_popup->findChildren<QPushButton*>()) {
             if (button->text() == text)
                 return button;
         }
@@ -32,10 +32,10 @@ protected:
             button->click();
     }
     bool menuShown() const {
-        return m_page->findChild<QWidget*>(QStringLiteral("menu"))->isVisible();
+        return m_popup->findChild<QWidget*>(QStringLiteral("menu"))->isVisible();
     }
-    // Answers the last command call.
-    void answer(const CommandResult& result) { m_host.answerLast(result); }
+    // Answers the last import.
+    void answer(const ImportOutcome& outcome) { m_importer.answerLast(outcome); }
 };
 
 TEST_F(ActionBarTest, WithoutAResultOnlyMoreWorks) {
@@ -49,27 +49,26 @@ TEST_F(ActionBarTest, WithoutAResultOnlyMoreWorks) {
     EXPECT_FALSE(find(QStringLiteral("⋯ 更多"))->graphicsEffect());
     lookUp(QStringLiteral("hello"), "你好");
     EXPECT_FALSE(find(QStringLiteral("🔊 发音"))->graphicsEffect()) << "enabled again, unfaded";
-    m_host.listeners.clear(); // the first page goes with its window
-    createPage();
+    createPopup();
     click(QStringLiteral("⋯ 更多"));
     EXPECT_TRUE(menuShown());
     click(QStringLiteral("🎨 生成海报"));
     EXPECT_FALSE(menuShown()) << "the poster item closes the menu";
-    EXPECT_EQ(m_page->message(), QStringLiteral("先划词查询，再生成海报"))
+    EXPECT_EQ(m_popup->message(), QStringLiteral("先划词查询，再生成海报"))
         << "and says why nothing came";
     EXPECT_EQ(m_posterOutput.copies, 0);
 }
 
 TEST_F(ActionBarTest, TheBarHidesWhileBusyAndOutsideTheLookupView) {
-    auto* bar = m_page->findChild<QWidget*>(QStringLiteral("actions"));
+    auto* bar = m_popup->findChild<QWidget*>(QStringLiteral("actions"));
     EXPECT_TRUE(bar->isVisible());
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("你好"));
+    m_popup->lookUpSelection(QStringLiteral("你好"));
     EXPECT_FALSE(bar->isVisible()) << "busy until the English arrives";
     m_translation.answer("hello");
     EXPECT_TRUE(bar->isVisible()) << "the words are shown while the Chinese is pending";
     m_translation.answer("你好");
     EXPECT_TRUE(bar->isVisible());
-    m_page->openSettings();
+    m_popup->openSettings();
     EXPECT_FALSE(bar->isVisible());
 }
 
@@ -84,26 +83,26 @@ TEST_F(ActionBarTest, TheMenuClosesOnlyByItsOwnRules) {
     EXPECT_FALSE(menuShown()) << "More again closes it";
 
     click(QStringLiteral("⋯ 更多"));
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("next"));
-    EXPECT_FALSE(m_page->menuOpen()) << "a lookup closes it";
+    m_popup->lookUpSelection(QStringLiteral("next"));
+    EXPECT_FALSE(m_popup->menuOpen()) << "a lookup closes it";
     m_translation.answer("下一个");
 
     click(QStringLiteral("⋯ 更多"));
     click(QStringLiteral("⚙️ 设置"));
-    EXPECT_EQ(m_page->view(), View::Settings);
-    EXPECT_FALSE(m_page->menuOpen());
-    m_page->setView(View::Lookup);
+    EXPECT_EQ(m_popup->view(), View::Settings);
+    EXPECT_FALSE(m_popup->menuOpen());
+    m_popup->setView(View::Lookup);
     click(QStringLiteral("⋯ 更多"));
     click(QStringLiteral("⭐ 我的收藏"));
-    EXPECT_EQ(m_page->view(), View::Favorites);
-    EXPECT_FALSE(m_page->menuOpen());
+    EXPECT_EQ(m_popup->view(), View::Favorites);
+    EXPECT_FALSE(m_popup->menuOpen());
 }
 
 TEST_F(ActionBarTest, TheMenuOpensAboveMoreRightAligned) {
     click(QStringLiteral("⋯ 更多"));
-    auto* menu = m_page->findChild<QWidget*>(QStringLiteral("menu"));
-    auto* wrap = m_page->findChild<QWidget*>(QStringLiteral("moreWrap"));
-    const QRect anchor(wrap->mapTo(m_page, QPoint()), wrap->size());
+    auto* menu = m_popup->findChild<QWidget*>(QStringLiteral("menu"));
+    auto* wrap = m_popup->findChild<QWidget*>(QStringLiteral("moreWrap"));
+    const QRect anchor(wrap->mapTo(m_popup, QPoint()), wrap->size());
     EXPECT_EQ(menu->geometry().right(), anchor.right());
     EXPECT_EQ(menu->geometry().bottom() + 1 + 6, anchor.top());
     EXPECT_GE(menu->width(), 150);
@@ -133,37 +132,36 @@ TEST_F(ActionBarTest, CopyWritesThreeTrimmedLines) {
 TEST_F(ActionBarTest, CopyConfirmationTimersAreNotCancelled) {
     lookUp(QStringLiteral("Hello"), "你好");
     click(QStringLiteral("📋 复制"));
-    EXPECT_TRUE(m_page->justCopied());
+    EXPECT_TRUE(m_popup->justCopied());
     EXPECT_NE(find(QStringLiteral("已复制")), nullptr);
     m_clock.advance(800);
     click(QStringLiteral("已复制"));
     m_clock.advance(400);
-    EXPECT_FALSE(m_page->justCopied()) << "the first timer ends the confirmation";
+    EXPECT_FALSE(m_popup->justCopied()) << "the first timer ends the confirmation";
 
     m_clipboardFails = true;
     click(QStringLiteral("📋 复制"));
-    EXPECT_FALSE(m_page->justCopied());
-    EXPECT_EQ(m_page->message(), QString());
+    EXPECT_FALSE(m_popup->justCopied());
+    EXPECT_EQ(m_popup->message(), QString());
 }
 
 TEST_F(ActionBarTest, ImportImage) {
     lookUp(QStringLiteral("old"), "旧");
     click(QStringLiteral("⋯ 更多"));
     click(QStringLiteral("📷 导入图片（OCR）"));
-    EXPECT_FALSE(m_page->menuOpen());
+    EXPECT_FALSE(m_popup->menuOpen());
     ASSERT_EQ(m_dialog.opened.size(), 1u);
     EXPECT_EQ(m_dialog.opened[0].first, QStringLiteral("图片"));
     EXPECT_EQ(m_dialog.opened[0].second.join(u','), QStringLiteral("png,jpg,jpeg,webp,bmp,gif"));
     m_dialog.answer({QStringLiteral("/p/shot.png")});
-    EXPECT_EQ(m_page->message(), QStringLiteral("识别中…"));
-    ASSERT_EQ(m_host.calls.back().command, QStringLiteral("ocr_image"));
-    EXPECT_EQ(m_host.calls.back().arguments.value(QStringLiteral("path")).toString(),
-              QStringLiteral("/p/shot.png"));
-    answer(CommandResult::success(QStringLiteral("Good morning")));
-    EXPECT_EQ(m_page->message(), QString());
+    EXPECT_EQ(m_popup->message(), QStringLiteral("识别中…"));
+    ASSERT_EQ(m_importer.calls.back().kind, FakeImporter::Kind::Image);
+    EXPECT_EQ(m_importer.calls.back().path, QStringLiteral("/p/shot.png"));
+    answer(ImportOutcome::success(QStringLiteral("Good morning")));
+    EXPECT_EQ(m_popup->message(), QString());
     ASSERT_EQ(m_translation.pending.size(), 1u);
     m_translation.answer("早上好");
-    EXPECT_EQ(m_page->result()->englishText, "Good morning");
+    EXPECT_EQ(m_popup->result()->englishText, "Good morning");
 }
 
 // Recognised text takes the selection's 1 MiB cap, cut at white space: a
@@ -175,7 +173,7 @@ TEST_F(ActionBarTest, ImportedTextTakesTheLookupCap) {
     QString huge;
     while (huge.size() < 4 * 1024 * 1024)
         huge += QStringLiteral("recognised words ");
-    answer(CommandResult::success(huge));
+    answer(ImportOutcome::success(huge));
     ASSERT_EQ(m_translation.pending.size(), 1u);
     const std::string sent = m_translation.pending.front().text;
     EXPECT_LE(sent.size(), sivra::engine::kMaxLookupTextBytes);
@@ -183,7 +181,7 @@ TEST_F(ActionBarTest, ImportedTextTakesTheLookupCap) {
     EXPECT_TRUE(sent.ends_with("words") || sent.ends_with("recognised"))
         << sent.substr(sent.size() - 20);
     m_translation.answer("译文");
-    EXPECT_TRUE(m_page->result()->englishText == sent);
+    EXPECT_TRUE(m_popup->result()->englishText == sent);
 }
 
 // Import and recognition failures read as a short cause in Chinese after
@@ -212,33 +210,33 @@ TEST_F(ActionBarTest, ImportOutcomes) {
     struct Case {
         QString menuItem;
         QString path;
-        QString command;
-        CommandResult answer;
+        FakeImporter::Kind kind;
+        ImportOutcome answer;
         QString message;
     };
     const Case cases[] = {
-        {QStringLiteral("📷 导入图片（OCR）"), QStringLiteral("/a.png"), QStringLiteral("ocr_image"),
-         CommandResult::success(QStringLiteral(" \n\t")), QStringLiteral("没识别到文字")},
-        {QStringLiteral("📷 导入图片（OCR）"), QStringLiteral("/a.png"), QStringLiteral("ocr_image"),
-         CommandResult::failure(QStringLiteral("error decoding response body")),
+        {QStringLiteral("📷 导入图片（OCR）"), QStringLiteral("/a.png"), FakeImporter::Kind::Image,
+         ImportOutcome::success(QStringLiteral(" \n\t")), QStringLiteral("没识别到文字")},
+        {QStringLiteral("📷 导入图片（OCR）"), QStringLiteral("/a.png"), FakeImporter::Kind::Image,
+         ImportOutcome::failure(QStringLiteral("error decoding response body")),
          QStringLiteral("识别失败：识别服务的回答无法读取")},
-        {QStringLiteral("📄 导入文件"), QStringLiteral("/n.md"), QStringLiteral("read_text_file"),
-         CommandResult::success(QStringLiteral("  \n")), QStringLiteral("文件里没有可用文字")},
-        {QStringLiteral("📄 导入文件"), QStringLiteral("/n.txt"), QStringLiteral("read_text_file"),
-         CommandResult::failure(QStringLiteral("stream did not contain valid UTF-8")),
+        {QStringLiteral("📄 导入文件"), QStringLiteral("/n.md"), FakeImporter::Kind::Text,
+         ImportOutcome::success(QStringLiteral("  \n")), QStringLiteral("文件里没有可用文字")},
+        {QStringLiteral("📄 导入文件"), QStringLiteral("/n.txt"), FakeImporter::Kind::Text,
+         ImportOutcome::failure(QStringLiteral("stream did not contain valid UTF-8")),
          QStringLiteral("读取失败：不是文本文件")},
-        {QStringLiteral("📄 导入文件"), QStringLiteral("/i.gif"), QStringLiteral("ocr_image"),
-         CommandResult::failure(QStringLiteral("null")), QStringLiteral("读取失败：null")},
+        {QStringLiteral("📄 导入文件"), QStringLiteral("/i.gif"), FakeImporter::Kind::Image,
+         ImportOutcome::failure(QStringLiteral("null")), QStringLiteral("读取失败：null")},
     };
     lookUp(QStringLiteral("kept"), "保留");
     for (const Case& c : cases) {
         click(QStringLiteral("⋯ 更多"));
         click(c.menuItem);
         m_dialog.answer({c.path});
-        ASSERT_EQ(m_host.calls.back().command, c.command) << c.path.toStdString();
+        ASSERT_EQ(m_importer.calls.back().kind, c.kind) << c.path.toStdString();
         answer(c.answer);
-        EXPECT_EQ(m_page->message(), c.message);
-        EXPECT_EQ(m_page->result()->englishText, "kept") << "the shown result stays";
+        EXPECT_EQ(m_popup->message(), c.message);
+        EXPECT_EQ(m_popup->result()->englishText, "kept") << "the shown result stays";
         m_clock.advance(2600);
     }
 }
@@ -248,13 +246,13 @@ TEST_F(ActionBarTest, ImportFileUsesTheImageTestAndIgnoresCancel) {
     click(QStringLiteral("📄 导入文件"));
     EXPECT_EQ(m_dialog.opened.back().first, QStringLiteral("文本或图片"));
     EXPECT_EQ(m_dialog.opened.back().second.join(u','), QStringLiteral("txt,md,png,jpg,jpeg,webp"));
-    const std::size_t calls = m_host.calls.size();
+    const std::size_t calls = m_importer.calls.size();
     m_dialog.answer({});
     click(QStringLiteral("⋯ 更多"));
     click(QStringLiteral("📄 导入文件"));
     m_dialog.answer({QStringLiteral("/a.txt"), QStringLiteral("/b.txt")});
-    EXPECT_EQ(m_host.calls.size(), calls) << "cancel and several paths do nothing";
-    EXPECT_EQ(m_page->message(), QString());
+    EXPECT_EQ(m_importer.calls.size(), calls) << "cancel and several paths do nothing";
+    EXPECT_EQ(m_popup->message(), QString());
 
     const std::pair<const char*, bool> paths[] = {{"/x.bmp", true},  {"/x.gif", true},
                                                   {"/X.PNG", true},  {"/x.md", false},
@@ -264,10 +262,10 @@ TEST_F(ActionBarTest, ImportFileUsesTheImageTestAndIgnoresCancel) {
     click(QStringLiteral("⋯ 更多"));
     click(QStringLiteral("📄 导入文件"));
     m_dialog.answer({QStringLiteral("/notes.md")});
-    EXPECT_EQ(m_page->message(), QStringLiteral("读取中…"));
-    answer(CommandResult::success(QStringLiteral("hello there\n")));
+    EXPECT_EQ(m_popup->message(), QStringLiteral("读取中…"));
+    answer(ImportOutcome::success(QStringLiteral("hello there\n")));
     m_translation.answer("你好");
-    EXPECT_EQ(m_page->result()->englishText, "hello there");
+    EXPECT_EQ(m_popup->result()->englishText, "hello there");
 }
 
 TEST_F(ActionBarTest, PosterOutcomeMessages) {
@@ -288,8 +286,8 @@ TEST_F(ActionBarTest, PosterOutcomeMessages) {
         m_posterOutput.copyFails = c.copyFails;
         click(QStringLiteral("⋯ 更多"));
         click(QStringLiteral("🎨 生成海报"));
-        EXPECT_FALSE(m_page->menuOpen());
-        EXPECT_EQ(m_page->message(), c.message);
+        EXPECT_FALSE(m_popup->menuOpen());
+        EXPECT_EQ(m_popup->message(), c.message);
         EXPECT_EQ(m_posterOutput.saved, QStringLiteral("SIVRA-1700000000000.png"));
     }
 }

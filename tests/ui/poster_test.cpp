@@ -1,6 +1,6 @@
 #include "sivra/ui/poster.h"
 
-#include "page_fakes.h"
+#include "popup_fakes.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "sivra/ui/action_bar.h"
 
-#include "sivra/ui/page_widgets.h"
+#include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
 

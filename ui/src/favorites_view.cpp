@@ -1,6 +1,6 @@
 #include "sivra/ui/favorites_view.h"
 
-#include "sivra/ui/page_widgets.h"
+#include "sivra/ui/popup_widgets.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

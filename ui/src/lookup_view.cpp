@@ -1,7 +1,7 @@
 #include "sivra/ui/lookup_view.h"
 
 #include "sivra/services/stores.h"
-#include "sivra/ui/page_widgets.h"
+#include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/result_view.h"
 
 #include <QHBoxLayout>

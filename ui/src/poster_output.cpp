@@ -1,4 +1,4 @@
-#include "sivra/platform/capability.h"
+#include "sivra/platform/downloads.h"
 #include "sivra/ui/poster.h"
 
 #include <QClipboard>

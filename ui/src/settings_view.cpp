@@ -1,6 +1,6 @@
 #include "sivra/ui/settings_view.h"
 
-#include "sivra/ui/page_widgets.h"
+#include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/widgets.h"
 
 #include <QFontMetrics>

@@ -41,6 +41,10 @@ inline constexpr std::string_view kTargetEnglishStrict =
     "English (translate every word, leave no original characters)";
 inline constexpr std::string_view kTargetChinese = "Simplified Chinese";
 
+// Whether nothing but separators is left once the text is trimmed the way
+// every lookup trims it; the one test of blank text wherever text enters.
+bool isBlankText(std::string_view text) noexcept;
+
 // Scripts that word transcription cannot read: Latin letters with
 // diacritics, kana, CJK ideographs, Hangul, Cyrillic, Arabic, Thai.
 bool needsEnglish(std::string_view text) noexcept;

@@ -19,9 +19,19 @@ public:
 
     virtual ~GlobalShortcut() = default;
 
-    // None on success, else the system's reason.
-    virtual std::optional<QString> registerHotkey(const Hotkey& hotkey) = 0;
+    using Done = std::function<void(const std::optional<QString>& error)>;
+
+    // Replaces the hotkey; `done` hears none once the new one is in force,
+    // else the system's reason (and then none is). A key grab answers before
+    // the call returns; the desktop's portal answers when the desktop does,
+    // which may be after it has asked the user, from the event loop and never
+    // inside this call.
+    virtual void registerHotkey(const Hotkey& hotkey, Done done) = 0;
     virtual void unregisterAll() = 0;
+
+    // What the user should know about where the hotkey works, when it works
+    // only in part (empty otherwise); the program says it once.
+    virtual QString limitation() const { return {}; }
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
@@ -40,16 +50,19 @@ private:
 std::unique_ptr<GlobalShortcut> createGlobalShortcut();
 
 // Records registrations and lets tests press and release the hotkey.
-class NullGlobalShortcut final : public GlobalShortcut {
+class NullGlobalShortcut : public GlobalShortcut {
 public:
-    std::optional<QString> registerHotkey(const Hotkey& hotkey) override;
+    void registerHotkey(const Hotkey& hotkey, Done done) override;
     void unregisterAll() override { registered.reset(); }
+    QString limitation() const override { return limitationText; }
 
     void press() { notify(true); }
     void release() { notify(false); }
 
     std::optional<Hotkey> registered;
     std::optional<QString> failure; // when set, registration fails with it
+    int registrations = 0;
+    QString limitationText;
 };
 
 } // namespace sivra::platform

@@ -50,6 +50,11 @@ public:
 
     // Called for every message a later copy sends, on this object's thread.
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // Told once, with the reason, when a running guard stops listening and
+    // cannot listen again (its socket file taken or unmakeable).
+    void setGuardLostHandler(std::function<void(const QString& why)> lost) {
+        m_lost = std::move(lost);
+    }
 
     Start start(const Message& message);
     // Hands the message to a running copy without ever listening; false
@@ -80,6 +85,7 @@ private:
     QString m_path;
     QLocalServer m_server;
     Handler m_handler;
+    std::function<void(const QString& why)> m_lost;
     QString m_unguarded;
     int m_connections = 0;
     bool m_primary = false;

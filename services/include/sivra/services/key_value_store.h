@@ -8,7 +8,7 @@
 
 namespace sivra::services {
 
-// The page's persistent storage: text values under text keys.
+// The popup's persistent storage: text values under text keys.
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;

@@ -40,7 +40,7 @@ QString cleanRecognisedText(const QString& raw);
 // The outcome of an OCR.space answer body, whatever its HTTP status.
 OcrOutcome parseOcrAnswer(const QByteArray& body);
 
-// The ocr_image command. Each call is independent and asynchronous: the
+// Recognises the text in an image. Each call is independent and asynchronous: the
 // file is read off the calling thread, the recognition is awaited, and
 // `done` runs on the service's thread. Calls may overlap.
 class OcrService : public QObject {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace sivra::services {
 
 // The hotkey a new user has (Command + Shift + D on macOS, Control + Shift +
@@ -45,5 +47,41 @@ bool hasFavorite(const KeyValueStore& store, const QString& text);
 // new list cannot be written (too large for the store, say).
 bool addFavorite(KeyValueStore& store, const Favorite& favorite);
 bool removeFavorite(KeyValueStore& store, const QString& text);
+
+// The settings as the running program holds them: read once at start and
+// written on each change. A change the store refuses is not made in memory
+// either, so what the program does always matches what is stored.
+class SettingsModel {
+public:
+    explicit SettingsModel(KeyValueStore& store)
+        : m_store(store), m_settings(loadSettings(store)) {}
+
+    const Settings& settings() const { return m_settings; }
+    // False, with nothing changed, when the store refused the new settings.
+    bool update(const Settings& changed);
+
+private:
+    KeyValueStore& m_store;
+    Settings m_settings;
+};
+
+// The favorites as the running program holds them, under the same rules as
+// the functions above. The list is read on first use, not at start: it can
+// be megabytes, and the popup needs it only once something is looked up.
+class FavoritesModel {
+public:
+    explicit FavoritesModel(KeyValueStore& store) : m_store(store) {}
+
+    const QList<Favorite>& list() const;
+    bool contains(const QString& text) const;
+    bool add(const Favorite& favorite);
+    bool remove(const QString& text);
+
+private:
+    bool replace(QList<Favorite> favorites);
+
+    KeyValueStore& m_store;
+    mutable std::optional<QList<Favorite>> m_favorites;
+};
 
 } // namespace sivra::services

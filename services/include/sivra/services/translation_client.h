@@ -38,8 +38,6 @@ public:
     // Why requests cannot go anywhere (an unknown provider, an address
     // outside the allowed schemes), or empty. Never contains a key.
     QString refusal() const;
-    // One line on standard error when refusal() is not empty.
-    void warnIfRefused() const;
 
     // For tests: the clock that dates requests, and a shorter time-out.
     void setClock(Clock clock) { m_clock = std::move(clock); }

@@ -9,7 +9,7 @@ class QPushButton;
 namespace sivra::ui {
 
 // Under the lookup view: Speak, Copy and Favorite act on the shown result,
-// More opens the menu. It shows the page's state and reports clicks.
+// More opens the menu. It shows the popup's state and reports clicks.
 class ActionBar : public QWidget {
 public:
     struct Handlers {
@@ -34,7 +34,7 @@ private:
 };
 
 // The More menu: drawn inside the popup above the More button and
-// right-aligned with it. It closes only when the page says so, never on
+// right-aligned with it. It closes only when the popup says so, never on
 // clicks elsewhere.
 class ActionMenu : public QWidget {
 public:

@@ -5,7 +5,7 @@
 namespace sivra::ui {
 
 // Observation point for end-to-end tests: when SIVRA_EVENT_LOG names a file,
-// every host event the page receives is appended to it as one JSON line,
+// every selection the popup receives is appended to it as one JSON line,
 // {"event": name, "payload": text}. Off (and free) otherwise.
 void logEvent(const QString& event, const QString& payload);
 

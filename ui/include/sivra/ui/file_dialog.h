@@ -10,7 +10,7 @@ class QWidget;
 
 namespace sivra::ui {
 
-// The images the page imports (and recognises).
+// The images the popup imports (and recognises).
 inline const QStringList kImageExtensions{QStringLiteral("png"),  QStringLiteral("jpg"),
                                           QStringLiteral("jpeg"), QStringLiteral("webp"),
                                           QStringLiteral("bmp"),  QStringLiteral("gif")};
@@ -25,9 +25,9 @@ public:
     virtual void open(const QString& filterName, const QStringList& extensions, Done done) = 0;
 };
 
-// Qt's dialog, opened without blocking the page. It looks like the
-// desktop's own: it belongs to the page's window, not to the page, so the
-// page's style sheet does not reach it, and it speaks the UI's language
+// Qt's dialog, opened without blocking the popup. It looks like the
+// desktop's own: it belongs to the popup's window, not to the popup, so the
+// popup's style sheet does not reach it, and it speaks the UI's language
 // (Qt's own translations). It starts in the Pictures folder for images,
 // Documents (or home) for text, then where a file was last chosen.
 class SystemFileDialog final : public FileDialog {

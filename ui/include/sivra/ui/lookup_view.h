@@ -16,7 +16,7 @@ namespace sivra::ui {
 class ResultView;
 
 // The "lookup" view: the busy hint while a lookup runs, the empty state's
-// hint before the first result, else the result. It shows what the page
+// hint before the first result, else the result. It shows what the popup
 // hands it and reports clicks on words.
 class LookupView : public QWidget {
 public:

@@ -13,7 +13,7 @@ namespace sivra::ui {
 class ToggleSwitch;
 
 // The "settings" view: the hotkey button (which starts the recorder), the
-// auto-speak switch and the launch-at-login switch. It shows the page's
+// auto-speak switch and the launch-at-login switch. It shows the popup's
 // state and reports which control the user worked.
 class SettingsView : public QWidget {
 public:

@@ -6,7 +6,7 @@
 
 namespace sivra::ui {
 
-// The page's look in one place: six colour tokens that follow the system's
+// The popup's look in one place: six colour tokens that follow the system's
 // light or dark appearance (the accent stays orange in both), the fonts of
 // the painted elements, and the style sheet generated from the tokens for
 // the elements the widgets name.
@@ -28,7 +28,7 @@ struct Style {
     static Style light();
     static Style darkStyle();
 
-    // The style in force; the page switches it when the system's appearance
+    // The style in force; the popup switches it when the system's appearance
     // or the compositor changes.
     static const Style& current();
     static void setCurrent(bool dark, bool composited);

@@ -6,7 +6,7 @@
 
 namespace sivra::ui {
 
-// Fills the widget with a rounded card in the page's background colour,
+// Fills the widget with a rounded card in the popup's background colour,
 // outlined in its border colour.
 void paintCard(QWidget& widget, qreal radius);
 
@@ -28,7 +28,7 @@ private:
     QVariantAnimation* m_motion = nullptr;
 };
 
-// The page's title bar, which is also the window's drag region: a press on
+// The popup's title bar, which is also the window's drag region: a press on
 // the bar itself (not on its children) moves the window, a double click
 // toggles it maximised.
 class TitleBar : public QWidget {

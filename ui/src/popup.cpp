@@ -1,4 +1,4 @@
-#include "sivra/ui/popup_page.h"
+#include "sivra/ui/popup.h"
 
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
@@ -8,7 +8,7 @@
 #include "sivra/ui/file_dialog.h"
 #include "sivra/ui/hotkey_recorder.h"
 #include "sivra/ui/lookup_view.h"
-#include "sivra/ui/page_widgets.h"
+#include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/poster.h"
 #include "sivra/ui/result_view.h"
 #include "sivra/ui/settings_view.h"
@@ -50,12 +50,6 @@ void releaseFreedMemory() {
 #endif
 }
 
-QString trimmedText(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    const auto trimmed = engine::trimSeparators({bytes.constData(), std::size_t(bytes.size())});
-    return QString::fromUtf8(trimmed.data(), qsizetype(trimmed.size()));
-}
-
 QString resultJson(const engine::LookupResult& result) {
     std::string json;
     engine::appendJson(json, result);
@@ -64,15 +58,12 @@ QString resultJson(const engine::LookupResult& result) {
 
 } // namespace
 
-PopupPage::PopupPage(PageContext context, QWidget* parent)
+Popup::Popup(PopupContext context, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)) {
     setObjectName(QStringLiteral("app"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
 
-    // Page start: state, listeners, then the stored hotkey and the
-    // launch-at-login state.
-    m_settings = loadSettings(m_context.store);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
@@ -132,17 +123,7 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
     m_messageLine->setWordWrap(true);
     m_messageLine->hide();
 
-    m_context.host.listen(kSelectionEvent, [this](const QJsonValue& payload) {
-        const QString text = payload.toString();
-        logEvent(kSelectionEvent, text);
-        runLookup(text);
-    });
     qApp->installEventFilter(this);
-
-    if (m_settings.hotkey != services::kDefaultHotkey)
-        m_context.host.invoke(QStringLiteral("set_hotkey"),
-                              {{QStringLiteral("accelerator"), m_settings.hotkey}},
-                              [](const CommandResult&) {});
     showHotkey();
     m_launchAtLogin = m_context.launchAtLogin.isEnabled();
     setStyleSheet(Style::current().styleSheet());
@@ -150,15 +131,15 @@ PopupPage::PopupPage(PageContext context, QWidget* parent)
     refresh();
 }
 
-PopupPage::~PopupPage() {
+Popup::~Popup() {
     qApp->removeEventFilter(this);
 }
 
-ResultView* PopupPage::resultView() const {
+ResultView* Popup::resultView() const {
     return m_lookupView->resultView();
 }
 
-void PopupPage::schedule(int milliseconds, std::function<void()> task) {
+void Popup::schedule(int milliseconds, std::function<void()> task) {
     if (m_context.schedule) {
         m_context.schedule(milliseconds, std::move(task));
         return;
@@ -166,9 +147,17 @@ void PopupPage::schedule(int milliseconds, std::function<void()> task) {
     QTimer::singleShot(milliseconds, this, std::move(task));
 }
 
-void PopupPage::runLookup(const QString& text, std::function<void()> done) {
-    const QString trimmed = trimmedText(text);
-    if (trimmed.isEmpty())
+void Popup::lookUpSelection(const QString& text) {
+    logEvent(QStringLiteral("selection"), text);
+    runLookup(text);
+}
+
+void Popup::runLookup(const QString& text, std::function<void()> done) {
+    // Imported files and recognised images take the selection's cap. The
+    // engine trims the text; here it is only looked at.
+    const std::string utf8 = text.toStdString();
+    const std::string_view kept = engine::truncateAtWhiteSpace(utf8, engine::kMaxLookupTextBytes);
+    if (engine::isBlankText(kept))
         return;
     m_view = View::Lookup;
     m_menuOpen = false;
@@ -178,13 +167,10 @@ void PopupPage::runLookup(const QString& text, std::function<void()> done) {
     m_isFavorite = false;
     m_message.clear();
     refresh();
-    QPointer<PopupPage> self(this);
+    QPointer<Popup> self(this);
     const quint64 lookup = ++m_newestLookup;
-    // Imported files and recognised images take the selection's cap.
-    const std::string utf8 = trimmed.toStdString();
     engine::lookupText(
-        m_context.translate,
-        std::string(engine::truncateAtWhiteSpace(utf8, engine::kMaxLookupTextBytes)),
+        m_context.translate, std::string(kept),
         [self, lookup, done = std::move(done)](engine::LookupResult result) {
             if (!self)
                 return;
@@ -200,16 +186,14 @@ void PopupPage::runLookup(const QString& text, std::function<void()> done) {
 
 // The words need no network: they are drawn as soon as they are annotated,
 // and the translation line waits for the Chinese.
-void PopupPage::showWords(quint64 lookup, const engine::LookupResult& words) {
+void Popup::showWords(quint64 lookup, const engine::LookupResult& words) {
     if (lookup != m_newestLookup)
         return;
     const bool replacesLarge = m_shownBytes > kLargeTextBytes;
     m_result = words;
     m_translationPending = true;
-    m_isFavorite = hasFavorite(m_context.store, QString::fromStdString(m_result->englishText));
-    // The stored record, not the page's copy: a failed save keeps speaking
-    // as the store says.
-    if (loadSettings(m_context.store).autoSpeak)
+    m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
+    if (m_context.settings.settings().autoSpeak)
         speak(QString::fromStdString(m_result->englishText));
     m_busy = false;
     m_lookupView->setResult(*m_result, true);
@@ -221,7 +205,7 @@ void PopupPage::showWords(quint64 lookup, const engine::LookupResult& words) {
         releaseFreedMemory();
 }
 
-void PopupPage::finishLookup(quint64 lookup, engine::LookupResult result) {
+void Popup::finishLookup(quint64 lookup, engine::LookupResult result) {
     if (lookup != m_newestLookup)
         return;
     if (!m_translationPending) // no words were shown for this lookup
@@ -257,7 +241,7 @@ QString translationFailureText(const QString& why) {
     return QStringLiteral("翻译暂不可用（检查网络）");
 }
 
-void PopupPage::showMessage(const QString& text) {
+void Popup::showMessage(const QString& text) {
     m_message = text;
     refresh();
     // Timers are never cancelled: an earlier message's timer may clear a
@@ -268,24 +252,23 @@ void PopupPage::showMessage(const QString& text) {
     });
 }
 
-void PopupPage::speak(const QString& text) {
+void Popup::speak(const QString& text) {
     m_context.speaker.speak(text);
 }
 
-void PopupPage::toggleFavorite() {
+void Popup::toggleFavorite() {
     if (!m_result || m_translationPending)
         return;
     const QString english = QString::fromStdString(m_result->englishText);
-    // The store decides, not the label: it may have changed in 我的收藏.
-    m_isFavorite = hasFavorite(m_context.store, english);
+    // The list decides, not the label: it may have changed in 我的收藏.
+    m_isFavorite = m_context.favorites.contains(english);
     bool changed = false;
     if (m_isFavorite) {
-        changed = removeFavorite(m_context.store, english);
+        changed = m_context.favorites.remove(english);
     } else {
         const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
-        changed =
-            addFavorite(m_context.store,
-                        {english, QString::fromStdString(m_result->translation.value_or("")), now});
+        changed = m_context.favorites.add(
+            {english, QString::fromStdString(m_result->translation.value_or("")), now});
     }
     if (changed)
         m_isFavorite = !m_isFavorite;
@@ -294,44 +277,43 @@ void PopupPage::toggleFavorite() {
     refresh();
 }
 
-void PopupPage::openFavorites() {
-    m_favorites = loadFavorites(m_context.store);
+void Popup::openFavorites() {
     m_view = View::Favorites;
     m_menuOpen = false;
-    m_favoritesView->render(m_favorites);
+    m_favoritesView->render(m_context.favorites.list());
     refresh();
 }
 
-void PopupPage::openSettings() {
+void Popup::openSettings() {
     setView(View::Settings);
 }
 
-void PopupPage::setView(View view) {
+void Popup::setView(View view) {
     m_view = view;
     if (view == View::Settings)
         refreshSettings(); // measured in the style now in force
     refresh();
 }
 
-void PopupPage::removeFavoriteEntry(const QString& text) {
-    if (!removeFavorite(m_context.store, text))
+void Popup::removeFavoriteEntry(const QString& text) {
+    if (!m_context.favorites.remove(text))
         showMessage(kFavoritesNotSaved);
-    m_favorites = loadFavorites(m_context.store);
-    m_favoritesView->render(m_favorites);
+    m_favoritesView->render(m_context.favorites.list());
     // The current text may be the one just removed: the button follows.
     if (m_result)
-        m_isFavorite = hasFavorite(m_context.store, QString::fromStdString(m_result->englishText));
+        m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
     refresh();
 }
 
-void PopupPage::toggleAutoSpeak() {
-    m_settings.autoSpeak = !m_settings.autoSpeak;
-    if (!saveSettings(m_context.store, m_settings))
+void Popup::toggleAutoSpeak() {
+    Settings changed = settings();
+    changed.autoSpeak = !changed.autoSpeak;
+    if (!m_context.settings.update(changed))
         showMessage(kSettingsNotSaved);
     refreshSettings();
 }
 
-void PopupPage::toggleLaunchAtLogin() {
+void Popup::toggleLaunchAtLogin() {
     const auto error =
         m_launchAtLogin ? m_context.launchAtLogin.disable() : m_context.launchAtLogin.enable();
     if (error)
@@ -341,7 +323,7 @@ void PopupPage::toggleLaunchAtLogin() {
     refreshSettings();
 }
 
-void PopupPage::placeMessageLine() {
+void Popup::placeMessageLine() {
     if (m_messageLine->isHidden())
         return;
     const int width = this->width();
@@ -351,12 +333,12 @@ void PopupPage::placeMessageLine() {
     m_messageLine->raise();
 }
 
-void PopupPage::resizeEvent(QResizeEvent* event) {
+void Popup::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeMessageLine();
 }
 
-void PopupPage::hideEvent(QHideEvent* event) {
+void Popup::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (m_recording) {
         m_recording = false;
@@ -364,7 +346,7 @@ void PopupPage::hideEvent(QHideEvent* event) {
     }
 }
 
-bool PopupPage::eventFilter(QObject* watched, QEvent* event) {
+bool Popup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !isVisible())
         return false;
     // Key events travel from the focus widget up to the window; act once,
@@ -385,7 +367,7 @@ bool PopupPage::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void PopupPage::record(QKeyEvent* event) {
+void Popup::record(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         m_recording = false;
         refreshSettings();
@@ -399,28 +381,33 @@ void PopupPage::record(QKeyEvent* event) {
                         .arg(hotkeyText(*accelerator)));
         return;
     }
-    QPointer<PopupPage> self(this);
-    m_context.host.invoke(QStringLiteral("set_hotkey"),
-                          {{QStringLiteral("accelerator"), *accelerator}},
-                          [self, accelerator = *accelerator](const CommandResult& answer) {
-                              if (self)
-                                  self->applyRecordedHotkey(accelerator, answer);
-                          });
+    QPointer<Popup> self(this);
+    m_context.hotkeys.setHotkey(
+        *accelerator, [self, accelerator = *accelerator](const std::optional<QString>& error) {
+            if (self)
+                self->applyRecordedHotkey(accelerator, error);
+        });
 }
 
-void PopupPage::showHotkey() {
-    m_lookupView->setHotkey(m_settings.hotkey);
+void Popup::showHotkey() {
+    m_lookupView->setHotkey(settings().hotkey);
     if (m_context.hotkeyChanged)
-        m_context.hotkeyChanged(m_settings.hotkey);
+        m_context.hotkeyChanged(settings().hotkey);
 }
 
-void PopupPage::applyRecordedHotkey(const QString& accelerator, const CommandResult& answer) {
-    if (answer.ok) {
-        m_settings.hotkey = accelerator;
-        showHotkey();
-        showMessage(saveSettings(m_context.store, m_settings)
-                        ? QStringLiteral("热键已更新：") + hotkeyText(accelerator)
-                        : kSettingsNotSaved);
+void Popup::applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error) {
+    if (!error) {
+        Settings changed = settings();
+        const QString previous = std::exchange(changed.hotkey, accelerator);
+        if (m_context.settings.update(changed)) {
+            showHotkey();
+            showMessage(QStringLiteral("热键已更新：") + hotkeyText(accelerator));
+        } else {
+            // The key in force stays the one the settings name, so the next
+            // start does what this one shows.
+            m_context.hotkeys.setHotkey(previous, [](const std::optional<QString>&) {});
+            showMessage(kSettingsNotSaved);
+        }
     } else {
         showMessage(QStringLiteral("该热键不可用，换一个"));
     }
@@ -428,7 +415,7 @@ void PopupPage::applyRecordedHotkey(const QString& accelerator, const CommandRes
     refreshSettings();
 }
 
-QWidget* PopupPage::buildTitleBar() {
+QWidget* Popup::buildTitleBar() {
     auto* bar = new TitleBar(this);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(16, 10, 10, 10);
@@ -444,7 +431,7 @@ QWidget* PopupPage::buildTitleBar() {
     return bar;
 }
 
-void PopupPage::refresh() {
+void Popup::refresh() {
     // The recorder listens only while the settings view shows it: leaving
     // the view by any road (back, a lookup, hiding) puts it down, so no key
     // pressed elsewhere can become the hotkey.
@@ -464,18 +451,18 @@ void PopupPage::refresh() {
     placeMessageLine();
 }
 
-void PopupPage::refreshSettings() {
-    m_settingsView->render(m_settings, m_launchAtLogin, m_recording);
+void Popup::refreshSettings() {
+    m_settingsView->render(settings(), m_launchAtLogin, m_recording);
 }
 
-void PopupPage::applyAppearance(bool dark, bool composited) {
+void Popup::applyAppearance(bool dark, bool composited) {
     Style::setCurrent(dark, composited);
     setStyleSheet(Style::current().styleSheet());
     update();
     resultView()->viewport()->update();
 }
 
-void PopupPage::paintEvent(QPaintEvent*) {
+void Popup::paintEvent(QPaintEvent*) {
     paintCard(*this, Style::current().cardRadius());
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "sivra/engine/lookup.h"
-#include "sivra/platform/launch_at_login.h"
-#include "sivra/services/stores.h"
-#include "sivra/ui/host.h"
-#include "sivra/ui/speaker.h"
+#include "sivra/ui/popup_context.h"
 
 #include <QWidget>
 
@@ -21,14 +18,11 @@ namespace sivra::ui {
 class ActionBar;
 class ActionMenu;
 class FavoritesView;
-class FileDialog;
 class LookupView;
-class PosterOutput;
 class ResultView;
 class SettingsView;
 
 using services::Favorite;
-using services::KeyValueStore;
 using services::Settings;
 
 // The file import's image test: png, jpg, jpeg, webp, bmp or gif after a
@@ -48,40 +42,18 @@ QString translationFailureText(const QString& why);
 inline const QString kNoTranslationHint =
     QStringLiteral("未设置翻译服务：在 ~/.config/SIVRA/sivra.conf 中设置 TRANSLATE_PROVIDER");
 
-// What the page needs from outside, so tests can give it fakes.
-struct PageContext {
-    Host& host;
-    engine::TranslateFunction translate;
-    KeyValueStore& store;
-    Speaker& speaker;
-    platform::LaunchAtLogin& launchAtLogin;
-    // Runs `task` after `milliseconds` on the page's thread (QTimer when unset).
-    std::function<void(int milliseconds, std::function<void()> task)> schedule{};
-    // Milliseconds since the epoch (the system clock when unset).
-    std::function<qint64()> now{};
-    // The file-open dialog, the poster's destinations and the clipboard's
-    // text write; the system's when unset.
-    FileDialog* dialog = nullptr;
-    PosterOutput* posterOutput = nullptr;
-    std::function<bool(const QString& text)> copyText{};
-    // Shown in the message line after the first lookup, when translation
-    // is not set up, so nobody goes looking for a network fault.
-    QString translationHint{};
-    // Told the hotkey in force: the stored one at start, then each new one,
-    // so whatever names it outside the page (the tray's tooltip) says the
-    // same as the page.
-    std::function<void(const QString& accelerator)> hotkeyChanged{};
-};
-
-// The popup page: everything drawn inside the window "main". It reaches the
-// host only through `Host`.
-class PopupPage : public QWidget {
+// The popup: everything drawn inside the window "main". It reaches the rest
+// of the program only through its `PopupContext`.
+class Popup : public QWidget {
 public:
     enum class View { Lookup, Favorites, Settings };
 
-    explicit PopupPage(PageContext context, QWidget* parent = nullptr);
-    ~PopupPage() override;
+    explicit Popup(PopupContext context, QWidget* parent = nullptr);
+    ~Popup() override;
 
+    // A selection captured by the hotkey: looked up like any other text,
+    // and written to the event log as the selection.
+    void lookUpSelection(const QString& text);
     // The lookup flow; `done` runs when the lookup has finished (not for a
     // blank text, which changes nothing).
     void runLookup(const QString& text, std::function<void()> done = {});
@@ -104,7 +76,7 @@ public:
     // everything in the new look.
     void applyAppearance(bool dark, bool composited);
 
-    // State, for the host's wiring and for tests.
+    // State, for the program's wiring and for tests.
     const std::optional<engine::LookupResult>& result() const { return m_result; }
     bool busy() const { return m_busy; }
     bool translationPending() const { return m_translationPending; }
@@ -115,8 +87,8 @@ public:
     bool menuOpen() const { return m_menuOpen; }
     bool recording() const { return m_recording; }
     bool launchAtLogin() const { return m_launchAtLogin; }
-    const Settings& settings() const { return m_settings; }
-    const QList<Favorite>& favorites() const { return m_favorites; }
+    const Settings& settings() const { return m_context.settings.settings(); }
+    const QList<Favorite>& favorites() const { return m_context.favorites.list(); }
     ResultView* resultView() const;
 
 protected:
@@ -134,17 +106,18 @@ private:
     void showWords(quint64 lookup, const engine::LookupResult& words);
     void finishLookup(quint64 lookup, engine::LookupResult result);
     void record(QKeyEvent* event);
-    void applyRecordedHotkey(const QString& accelerator, const CommandResult& answer);
+    void applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error);
     void removeFavoriteEntry(const QString& text);
     void toggleAutoSpeak();
     void toggleLaunchAtLogin();
     void schedule(int milliseconds, std::function<void()> task);
     void chooseFile(const QString& filterName, const QStringList& extensions,
                     std::function<void(const QString& path)> chosen);
-    void lookUpImported(const QString& command, const QString& path, const QString& emptyMessage,
-                        const QString& failurePrefix);
+    // The answer of one of the importer's readers, looked up when it holds
+    // text.
+    Importer::Done lookUpImported(const QString& emptyMessage, const QString& failurePrefix);
 
-    PageContext m_context;
+    PopupContext m_context;
 
     std::optional<engine::LookupResult> m_result;
     // Lookups are neither queued nor cancelled, but only the newest one is
@@ -160,9 +133,7 @@ private:
     bool m_menuOpen = false;
     bool m_hintShown = false;
     View m_view = View::Lookup;
-    QList<Favorite> m_favorites;
     QString m_message;
-    Settings m_settings;
     bool m_launchAtLogin = false;
     bool m_recording = false;
 

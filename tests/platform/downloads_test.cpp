@@ -1,4 +1,4 @@
-#include "sivra/platform/capability.h"
+#include "sivra/platform/downloads.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@ namespace {
 
 // home/Downloads with a subfolder, a Desktop beside it, and links that lead
 // in and out.
-class CapabilityTest : public ::testing::Test {
+class DownloadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_root.isValid());
@@ -34,7 +34,7 @@ protected:
     QTemporaryDir m_root;
 };
 
-TEST_F(CapabilityTest, WritePathsInsideDownloadsOnly) {
+TEST_F(DownloadsTest, WritePathsInsideDownloadsOnly) {
     struct Case {
         QString path;
         bool admitted;
@@ -59,7 +59,7 @@ TEST_F(CapabilityTest, WritePathsInsideDownloadsOnly) {
     EXPECT_FALSE(admittedDownloadsPath(QStringLiteral("Downloads/relative.png"), downloads()));
 }
 
-TEST_F(CapabilityTest, WriteCreatesTheFileOrRefuses) {
+TEST_F(DownloadsTest, WriteCreatesTheFileOrRefuses) {
     const QString target = downloads() + QStringLiteral("/posters/SIVRA-1.png");
     EXPECT_EQ(writeDownloadsFile(target, "png bytes", downloads()), std::nullopt);
     QFile written(target);
@@ -72,22 +72,6 @@ TEST_F(CapabilityTest, WriteCreatesTheFileOrRefuses) {
     EXPECT_TRUE(
         writeDownloadsFile(downloads() + QStringLiteral("/dangling.png"), "x", downloads()));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Desktop/secret.txt"))));
-}
-
-TEST(Capability, OpensOnlyMailPhoneAndWebLinks) {
-    struct Case {
-        const char* url;
-        bool admitted;
-    };
-    const Case cases[] = {
-        {"mailto:someone@example.com", true},  {"tel:+861012345678", true},
-        {"http://example.com", true},          {"https://example.com/a?b", true},
-        {"HTTPS://EXAMPLE.COM", true},         {"file:///etc/passwd", false},
-        {"ftp://example.com", false},          {"javascript:alert(1)", false},
-        {"/home/user/Downloads/a.png", false}, {"", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(isAdmittedUrl(QUrl(QString::fromUtf8(c.url))), c.admitted) << c.url;
 }
 
 } // namespace

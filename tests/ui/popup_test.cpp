@@ -1,6 +1,6 @@
-#include "page_fixture.h"
+#include "popup_fixture.h"
 
-#include "sivra/ui/popup_page.h"
+#include "sivra/ui/popup.h"
 #include "sivra/ui/result_view.h"
 #include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
@@ -20,27 +20,27 @@
 using namespace sivra::ui;
 using namespace sivra::services;
 using namespace sivra::testing;
-using View = PopupPage::View;
+using View = Popup::View;
 
 namespace {
 
-class PopupPageTest : public PageTest {
+class PopupTest : public PopupFixture {
 protected:
     QString messageLine() const {
-        return m_page->findChild<QLabel*>(QStringLiteral("posterMsg"))->text();
+        return m_popup->findChild<QLabel*>(QStringLiteral("posterMsg"))->text();
     }
     QPushButton* button(const char* name) const {
-        return m_page->findChild<QPushButton*>(QLatin1String(name));
+        return m_popup->findChild<QPushButton*>(QLatin1String(name));
     }
     int lookupState() const {
-        return m_page->findChild<QStackedWidget*>(QStringLiteral("body"))->currentIndex();
+        return m_popup->findChild<QStackedWidget*>(QStringLiteral("body"))->currentIndex();
     }
 };
 
 // What is painted at each stage, for text that needs no English first and
 // for text that does, when the Chinese arrives, fails or is overtaken by a
 // newer lookup. The words never wait for the Chinese.
-TEST_F(PopupPageTest, WordsFirstThenTheTranslation) {
+TEST_F(PopupTest, WordsFirstThenTheTranslation) {
     enum class Ending { Answered, Failed, Overtaken };
     struct Case {
         const char* name;
@@ -58,23 +58,23 @@ TEST_F(PopupPageTest, WordsFirstThenTheTranslation) {
     };
     for (const auto& c : cases) {
         m_speaker.spoken.clear();
-        m_host.emitEvent(kSelectionEvent, c.text);
+        m_popup->lookUpSelection(c.text);
         if (c.english) {
-            EXPECT_TRUE(m_page->busy()) << c.name << ": busy until the English arrives";
+            EXPECT_TRUE(m_popup->busy()) << c.name << ": busy until the English arrives";
             EXPECT_EQ(lookupState(), 0) << c.name;
             EXPECT_TRUE(m_speaker.spoken.isEmpty()) << c.name;
             m_translation.answer(*c.english);
         }
         // The words, their IPA and the pending line, before any Chinese.
-        EXPECT_FALSE(m_page->busy()) << c.name;
+        EXPECT_FALSE(m_popup->busy()) << c.name;
         EXPECT_EQ(lookupState(), 2) << c.name;
-        ASSERT_TRUE(m_page->result()) << c.name;
-        EXPECT_EQ(m_page->result()->englishText, "Hello, world") << c.name;
-        EXPECT_EQ(m_page->result()->words.size(), 2u) << c.name;
-        EXPECT_EQ(m_page->result()->words[0].phonetic, "/həˈloʊ/") << c.name;
-        EXPECT_TRUE(m_page->translationPending()) << c.name;
-        EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("翻译中…")) << c.name;
-        EXPECT_FALSE(m_page->resultView()->translationIsError()) << c.name;
+        ASSERT_TRUE(m_popup->result()) << c.name;
+        EXPECT_EQ(m_popup->result()->englishText, "Hello, world") << c.name;
+        EXPECT_EQ(m_popup->result()->words.size(), 2u) << c.name;
+        EXPECT_EQ(m_popup->result()->words[0].phonetic, "/həˈloʊ/") << c.name;
+        EXPECT_TRUE(m_popup->translationPending()) << c.name;
+        EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("翻译中…")) << c.name;
+        EXPECT_FALSE(m_popup->resultView()->translationIsError()) << c.name;
         EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("Hello, world")})
             << c.name << ": auto-speak starts with the words";
         ASSERT_EQ(m_translation.pending.size(), 1u) << c.name;
@@ -83,26 +83,26 @@ TEST_F(PopupPageTest, WordsFirstThenTheTranslation) {
         switch (c.ending) {
         case Ending::Answered:
             m_translation.answer("你好，世界");
-            EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("你好，世界"));
-            EXPECT_FALSE(m_page->resultView()->translationIsError()) << c.name;
-            EXPECT_EQ(m_page->result()->translation, "你好，世界") << c.name;
+            EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("你好，世界"));
+            EXPECT_FALSE(m_popup->resultView()->translationIsError()) << c.name;
+            EXPECT_EQ(m_popup->result()->translation, "你好，世界") << c.name;
             break;
         case Ending::Failed:
             m_translation.answer(std::nullopt);
-            EXPECT_EQ(m_page->resultView()->translationLine(),
+            EXPECT_EQ(m_popup->resultView()->translationLine(),
                       QStringLiteral("翻译暂不可用（检查网络）"));
-            EXPECT_TRUE(m_page->resultView()->translationIsError()) << c.name;
+            EXPECT_TRUE(m_popup->resultView()->translationIsError()) << c.name;
             break;
         case Ending::Overtaken:
-            m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye"));
+            m_popup->lookUpSelection(QStringLiteral("Goodbye"));
             m_translation.answer("你好，世界"); // the older lookup's Chinese: dropped
-            EXPECT_EQ(m_page->result()->englishText, "Goodbye") << c.name;
-            EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("翻译中…"));
+            EXPECT_EQ(m_popup->result()->englishText, "Goodbye") << c.name;
+            EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("翻译中…"));
             m_translation.answer("再见");
-            EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("再见"));
+            EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("再见"));
             break;
         }
-        EXPECT_FALSE(m_page->translationPending()) << c.name;
+        EXPECT_FALSE(m_popup->translationPending()) << c.name;
         EXPECT_EQ(m_speaker.spoken.size(), c.ending == Ending::Overtaken ? 2 : 1)
             << c.name << ": the translation does not speak again";
         EXPECT_TRUE(m_translation.pending.empty()) << c.name;
@@ -111,59 +111,60 @@ TEST_F(PopupPageTest, WordsFirstThenTheTranslation) {
 
 // The favorite button says whether the current text is stored, also after
 // it was removed in 我的收藏, and one click does what it says.
-TEST_F(PopupPageTest, FavoriteButtonFollowsTheFavoritesView) {
+TEST_F(PopupTest, FavoriteButtonFollowsTheFavoritesView) {
     lookUp(QStringLiteral("Hello"), "你好");
-    m_page->toggleFavorite();
-    ASSERT_TRUE(m_page->isFavorite());
-    m_page->openFavorites();
-    ASSERT_EQ(m_page->favorites().size(), 1);
+    m_popup->toggleFavorite();
+    ASSERT_TRUE(m_popup->isFavorite());
+    m_popup->openFavorites();
+    ASSERT_EQ(m_popup->favorites().size(), 1);
     button("favDel")->click();
     button("navBtn")->click();
-    EXPECT_FALSE(m_page->isFavorite()) << "the button says ☆ 收藏 again";
-    m_page->toggleFavorite();
+    EXPECT_FALSE(m_popup->isFavorite()) << "the button says ☆ 收藏 again";
+    m_popup->toggleFavorite();
     EXPECT_TRUE(hasFavorite(m_store, QStringLiteral("Hello"))) << "one click saves it again";
-    EXPECT_TRUE(m_page->isFavorite());
+    EXPECT_TRUE(m_popup->isFavorite());
 
-    // Removed behind the page's back: the click still does what the store says.
-    removeFavorite(m_store, QStringLiteral("Hello"));
-    m_page->toggleFavorite();
+    // Removed elsewhere in the program: the click still does what the list
+    // says.
+    ASSERT_TRUE(m_favorites->remove(QStringLiteral("Hello")));
+    m_popup->toggleFavorite();
     EXPECT_TRUE(hasFavorite(m_store, QStringLiteral("Hello")));
 }
 
 // Nothing jumps: a message floats above the action bar without moving it,
 // the title bar has one height in every view, and the recorder button
 // keeps its width while recording.
-TEST_F(PopupPageTest, NoLayoutJumps) {
+TEST_F(PopupTest, NoLayoutJumps) {
     lookUp(QStringLiteral("Hello"), "你好");
-    auto* bar = m_page->findChild<QWidget*>(QStringLiteral("actions"));
-    auto* titleBar = m_page->findChild<QWidget*>(QStringLiteral("titlebar"));
+    auto* bar = m_popup->findChild<QWidget*>(QStringLiteral("actions"));
+    auto* titleBar = m_popup->findChild<QWidget*>(QStringLiteral("titlebar"));
     ASSERT_TRUE(bar && titleBar);
     QApplication::processEvents();
     const QRect barBefore = bar->geometry();
-    m_page->showMessage(QStringLiteral("a message long enough to wrap over two lines of the card, "
-                                       "and then some more words to be sure of it"));
+    m_popup->showMessage(QStringLiteral("a message long enough to wrap over two lines of the card, "
+                                        "and then some more words to be sure of it"));
     QApplication::processEvents();
     EXPECT_EQ(bar->geometry(), barBefore) << "the message did not lift the bar";
-    auto* message = m_page->findChild<QLabel*>(QStringLiteral("posterMsg"));
+    auto* message = m_popup->findChild<QLabel*>(QStringLiteral("posterMsg"));
     ASSERT_TRUE(message && message->isVisible());
     EXPECT_EQ(message->geometry().bottom() + 1, barBefore.top()) << "it sits right above the bar";
-    EXPECT_LE(message->width(), m_page->width());
+    EXPECT_LE(message->width(), m_popup->width());
 
     const int lookupHeight = titleBar->height();
-    m_page->openSettings();
+    m_popup->openSettings();
     QApplication::processEvents();
     EXPECT_EQ(titleBar->height(), lookupHeight) << "settings";
     const int idleWidth = button("setBtn")->width();
     button("setBtn")->click();
     QApplication::processEvents();
     EXPECT_EQ(button("setBtn")->width(), idleWidth) << "the recorder kept its width";
-    m_page->openFavorites();
+    m_popup->openFavorites();
     QApplication::processEvents();
     EXPECT_EQ(titleBar->height(), lookupHeight) << "favorites";
 }
 
 // The translation line says what went wrong, not always "check the network".
-TEST_F(PopupPageTest, TranslationFailuresSayWhatHappened) {
+TEST_F(PopupTest, TranslationFailuresSayWhatHappened) {
     const std::pair<const char*, const char*> cases[] = {
         {"HTTP status 500", "翻译服务出错（HTTP 500）"},
         {"the answer held no translation", "翻译服务的回答里没有译文"},
@@ -173,25 +174,25 @@ TEST_F(PopupPageTest, TranslationFailuresSayWhatHappened) {
         {"", "翻译暂不可用（检查网络）"},
     };
     for (const auto& [why, line] : cases) {
-        m_host.emitEvent(kSelectionEvent, QStringLiteral("Hello"));
+        m_popup->lookUpSelection(QStringLiteral("Hello"));
         if (*why)
-            m_page->noteTranslationFailure(QString::fromUtf8(why));
+            m_popup->noteTranslationFailure(QString::fromUtf8(why));
         m_translation.answer(std::nullopt);
-        EXPECT_EQ(m_page->resultView()->translationLine().toStdString(), line) << why;
-        EXPECT_TRUE(m_page->resultView()->translationIsError());
+        EXPECT_EQ(m_popup->resultView()->translationLine().toStdString(), line) << why;
+        EXPECT_TRUE(m_popup->resultView()->translationIsError());
     }
     // The cause belongs to one lookup only.
     lookUp(QStringLiteral("Hello"), std::nullopt);
-    EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("翻译暂不可用（检查网络）"));
+    EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("翻译暂不可用（检查网络）"));
 }
 
 // Tooltips are drawn in the popup's colours, in both appearances, not in
 // the default yellow.
-TEST_F(PopupPageTest, TooltipsTakeThePalette) {
+TEST_F(PopupTest, TooltipsTakeThePalette) {
     for (bool dark : {false, true}) {
-        m_page->applyAppearance(dark, true);
+        m_popup->applyAppearance(dark, true);
         QPushButton* speak = nullptr;
-        for (QPushButton* b : m_page->findChildren<QPushButton*>())
+        for (QPushButton* b : m_popup->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("🔊 发音"))
                 speak = b;
         ASSERT_TRUE(speak);
@@ -210,179 +211,164 @@ TEST_F(PopupPageTest, TooltipsTakeThePalette) {
 
 // Wherever the UI names the hotkey it names the one in force: the empty
 // state's key cap, and (through hotkeyChanged) the tray's tooltip.
-TEST_F(PopupPageTest, TheHotkeyInForceIsNamed) {
-    QStringList told;
+TEST_F(PopupTest, TheHotkeyInForceIsNamed) {
+    QStringList& told = m_toldHotkeys;
     saveSettings(m_store, {false, QStringLiteral("Alt+Space")});
-    m_host.listeners.clear(); // the first page goes with its window
-    m_window = std::make_unique<QWidget>();
-    m_page = new PopupPage({m_host,
-                            m_translation.function(),
-                            m_store,
-                            m_speaker,
-                            m_launch,
-                            m_clock.scheduler(),
-                            {},
-                            &m_dialog,
-                            &m_posterOutput,
-                            {},
-                            {},
-                            [&](const QString& accelerator) { told << accelerator; }},
-                           m_window.get());
-    m_page->resize(440, 340);
-    m_window->show();
-    auto keyCap = [&] { return m_page->findChild<QLabel*>(QStringLiteral("kbd"))->text(); };
+    told.clear();
+    createPopup();
+    auto keyCap = [&] { return m_popup->findChild<QLabel*>(QStringLiteral("kbd"))->text(); };
     EXPECT_EQ(keyCap(), QStringLiteral("Alt+Space"));
     EXPECT_EQ(told, QStringList{QStringLiteral("Alt+Space")});
 
-    m_page->openSettings();
+    m_popup->openSettings();
     button("setBtn")->click();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::AltModifier, 72, 0, 0);
     QApplication::sendEvent(m_window.get(), &press);
-    ASSERT_EQ(m_host.calls.size(), 2u) << "the stored hotkey at start, then the recorded one";
-    m_host.answerLast(CommandResult::success());
+    ASSERT_EQ(m_hotkeys.requests.size(), 1u) << "the recorded one; start-up registered the stored";
+    m_hotkeys.answerLast(std::nullopt);
     EXPECT_EQ(keyCap(), QStringLiteral("Alt+F6"));
     EXPECT_EQ(told.last(), QStringLiteral("Alt+F6"));
 }
 
-TEST_F(PopupPageTest, APosterWithoutAResultSaysWhy) {
-    m_page->makePoster();
-    EXPECT_EQ(m_page->message(), QStringLiteral("先划词查询，再生成海报"));
+TEST_F(PopupTest, APosterWithoutAResultSaysWhy) {
+    m_popup->makePoster();
+    EXPECT_EQ(m_popup->message(), QStringLiteral("先划词查询，再生成海报"));
 }
 
 // While the Chinese is pending, copying takes what is there; a favorite
 // (which keeps the translation) and a poster wait for it.
-TEST_F(PopupPageTest, ActionsWhileTheTranslationIsPending) {
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("Hello"));
-    ASSERT_TRUE(m_page->translationPending());
-    m_page->copyResult();
+TEST_F(PopupTest, ActionsWhileTheTranslationIsPending) {
+    m_popup->lookUpSelection(QStringLiteral("Hello"));
+    ASSERT_TRUE(m_popup->translationPending());
+    m_popup->copyResult();
     EXPECT_EQ(m_copied, QStringList{QStringLiteral("Hello\n/həˈloʊ/")});
     QPushButton* favorite = nullptr;
-    for (QPushButton* b : m_page->findChildren<QPushButton*>())
+    for (QPushButton* b : m_popup->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("☆ 收藏"))
             favorite = b;
     ASSERT_TRUE(favorite);
     EXPECT_FALSE(favorite->isEnabled());
-    m_page->toggleFavorite();
+    m_popup->toggleFavorite();
     EXPECT_FALSE(hasFavorite(m_store, QStringLiteral("Hello")));
-    m_page->makePoster();
-    EXPECT_EQ(m_page->message(), QStringLiteral("翻译完成后再生成海报"));
+    m_popup->makePoster();
+    EXPECT_EQ(m_popup->message(), QStringLiteral("翻译完成后再生成海报"));
     m_translation.answer("你好");
     EXPECT_TRUE(favorite->isEnabled());
-    m_page->toggleFavorite();
+    m_popup->toggleFavorite();
     ASSERT_EQ(loadFavorites(m_store).size(), 1);
     EXPECT_EQ(loadFavorites(m_store).front().translation, QStringLiteral("你好"));
 }
 
-TEST_F(PopupPageTest, TranslatedTextShowsItsSource) {
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("你好"));
+TEST_F(PopupTest, TranslatedTextShowsItsSource) {
+    m_popup->lookUpSelection(QStringLiteral("你好"));
     m_translation.answer("Hello");
     m_translation.answer("你好");
-    EXPECT_EQ(m_page->resultView()->fromLine(), QStringLiteral("译自：你好"));
+    EXPECT_EQ(m_popup->resultView()->fromLine(), QStringLiteral("译自：你好"));
 }
 
-TEST_F(PopupPageTest, EmptyOrMissingTranslationShowsTheErrorLine) {
+TEST_F(PopupTest, EmptyOrMissingTranslationShowsTheErrorLine) {
     for (const sivra::engine::Translation& chinese :
          {sivra::engine::Translation(""), sivra::engine::Translation()}) {
         lookUp(QStringLiteral("Hello"), chinese);
-        EXPECT_TRUE(m_page->resultView()->translationIsError());
-        EXPECT_EQ(m_page->resultView()->translationLine(),
+        EXPECT_TRUE(m_popup->resultView()->translationIsError());
+        EXPECT_EQ(m_popup->resultView()->translationLine(),
                   QStringLiteral("翻译暂不可用（检查网络）"));
     }
 }
 
-TEST_F(PopupPageTest, BlankSelectionChangesNothing) {
-    m_page->openSettings();
-    m_page->showMessage(QStringLiteral("still here"));
-    for (const QJsonValue& payload : {QJsonValue(QStringLiteral(" \n\t\u3000")), QJsonValue()})
-        m_host.emitEvent(kSelectionEvent, payload);
-    EXPECT_EQ(m_page->view(), View::Settings);
-    EXPECT_EQ(m_page->message(), QStringLiteral("still here"));
-    EXPECT_FALSE(m_page->busy());
+TEST_F(PopupTest, BlankSelectionChangesNothing) {
+    m_popup->openSettings();
+    m_popup->showMessage(QStringLiteral("still here"));
+    for (const QString& text : {QStringLiteral(" \n\t\u3000\uFEFF"), QString()})
+        m_popup->lookUpSelection(text);
+    EXPECT_EQ(m_popup->view(), View::Settings);
+    EXPECT_EQ(m_popup->message(), QStringLiteral("still here"));
+    EXPECT_FALSE(m_popup->busy());
     EXPECT_TRUE(m_translation.pending.empty());
 }
 
-TEST_F(PopupPageTest, SelectionSwitchesBackToTheLookupView) {
+TEST_F(PopupTest, SelectionSwitchesBackToTheLookupView) {
     for (View from : {View::Favorites, View::Settings}) {
-        m_page->setView(from);
+        m_popup->setView(from);
         lookUp(QStringLiteral("word"), "词");
-        EXPECT_EQ(m_page->view(), View::Lookup);
+        EXPECT_EQ(m_popup->view(), View::Lookup);
         EXPECT_TRUE(button("close")->isVisible());
         EXPECT_FALSE(button("navBtn")->isVisible());
     }
 }
 
-TEST_F(PopupPageTest, ClickingAWordSpeaksItsCleanForm) {
+TEST_F(PopupTest, ClickingAWordSpeaksItsCleanForm) {
     lookUp(QStringLiteral("Hello, 2024 world"), "x");
     m_speaker.spoken.clear();
-    auto* view = m_page->resultView();
+    auto* view = m_popup->resultView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(0).center());
     EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("hello")});
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(1).center());
     EXPECT_EQ(m_speaker.spoken.size(), 1) << "a token without IPA is not clickable";
 }
 
-TEST_F(PopupPageTest, MessageTimersAreNeverCancelled) {
-    m_page->showMessage(QStringLiteral("first"));
-    EXPECT_TRUE(m_page->findChild<QLabel*>(QStringLiteral("posterMsg"))->isVisible());
+TEST_F(PopupTest, MessageTimersAreNeverCancelled) {
+    m_popup->showMessage(QStringLiteral("first"));
+    EXPECT_TRUE(m_popup->findChild<QLabel*>(QStringLiteral("posterMsg"))->isVisible());
     m_clock.advance(2000);
-    m_page->showMessage(QStringLiteral("second"));
+    m_popup->showMessage(QStringLiteral("second"));
     EXPECT_EQ(messageLine(), QStringLiteral("second"));
     m_clock.advance(600); // the first message's timer ends now
-    EXPECT_EQ(m_page->message(), QString());
-    EXPECT_FALSE(m_page->findChild<QLabel*>(QStringLiteral("posterMsg"))->isVisible());
+    EXPECT_EQ(m_popup->message(), QString());
+    EXPECT_FALSE(m_popup->findChild<QLabel*>(QStringLiteral("posterMsg"))->isVisible());
 }
 
-TEST_F(PopupPageTest, LookupClearsTheMessageAtOnce) {
-    m_page->showMessage(QStringLiteral("old news"));
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("fresh"));
-    EXPECT_EQ(m_page->message(), QString());
+TEST_F(PopupTest, LookupClearsTheMessageAtOnce) {
+    m_popup->showMessage(QStringLiteral("old news"));
+    m_popup->lookUpSelection(QStringLiteral("fresh"));
+    EXPECT_EQ(m_popup->message(), QString());
 }
 
-TEST_F(PopupPageTest, OverlappingLookupsShowTheNewest) {
+TEST_F(PopupTest, OverlappingLookupsShowTheNewest) {
     bool firstDone = false;
-    m_page->runLookup(QStringLiteral("你好"), [&] { firstDone = true; }); // waits for English
-    m_host.emitEvent(kSelectionEvent, QStringLiteral("Goodbye"));         // waits for Chinese
+    m_popup->runLookup(QStringLiteral("你好"), [&] { firstDone = true; }); // waits for English
+    m_popup->lookUpSelection(QStringLiteral("Goodbye"));                   // waits for Chinese
     ASSERT_EQ(m_translation.pending.size(), 2u);
-    EXPECT_FALSE(m_page->busy()) << "the newest lookup's words are shown";
+    EXPECT_FALSE(m_popup->busy()) << "the newest lookup's words are shown";
     m_translation.answer("Hello"); // first lookup's English; its words are not shown
-    EXPECT_EQ(m_page->result()->englishText, "Goodbye");
-    EXPECT_TRUE(m_page->translationPending());
+    EXPECT_EQ(m_popup->result()->englishText, "Goodbye");
+    EXPECT_TRUE(m_popup->translationPending());
     m_translation.answer("再见"); // the newest lookup ends
-    EXPECT_FALSE(m_page->busy());
-    EXPECT_EQ(m_page->result()->englishText, "Goodbye");
+    EXPECT_FALSE(m_popup->busy());
+    EXPECT_EQ(m_popup->result()->englishText, "Goodbye");
     const int spoken = int(m_speaker.spoken.size());
     m_translation.answer("你好"); // the older lookup ends last: dropped
-    EXPECT_EQ(m_page->result()->englishText, "Goodbye");
+    EXPECT_EQ(m_popup->result()->englishText, "Goodbye");
     EXPECT_EQ(int(m_speaker.spoken.size()), spoken) << "the dropped result is not spoken";
     EXPECT_TRUE(firstDone) << "its caller still completes";
 }
 
-TEST_F(PopupPageTest, AutoSpeakFollowsTheStoredSetting) {
-    saveSettings(m_store, {false, kDefaultHotkey});
+TEST_F(PopupTest, AutoSpeakFollowsTheStoredSetting) {
+    ASSERT_TRUE(m_settings->update({false, kDefaultHotkey}));
     lookUp(QStringLiteral("quiet"), "安静");
     EXPECT_TRUE(m_speaker.spoken.isEmpty());
 }
 
-TEST_F(PopupPageTest, EscapeHidesTheWindowUnlessRecording) {
-    m_page->openSettings();
+TEST_F(PopupTest, EscapeHidesTheWindowUnlessRecording) {
+    m_popup->openSettings();
     button("setBtn")->click();
-    ASSERT_TRUE(m_page->recording());
+    ASSERT_TRUE(m_popup->recording());
     QTest::keyClick(m_window.get(), Qt::Key_Escape, Qt::ControlModifier);
-    EXPECT_FALSE(m_page->recording());
+    EXPECT_FALSE(m_popup->recording());
     EXPECT_TRUE(m_window->isVisible()) << "Escape only ended the recording";
-    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_TRUE(m_hotkeys.requests.empty());
 
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     EXPECT_FALSE(m_window->isVisible());
 }
 
-TEST_F(PopupPageTest, CloseButtonHidesTheWindow) {
+TEST_F(PopupTest, CloseButtonHidesTheWindow) {
     button("close")->click();
     EXPECT_FALSE(m_window->isVisible());
 }
 
-TEST_F(PopupPageTest, DoubleClickOnTheTitleBarTogglesMaximised) {
-    auto* bar = m_page->findChild<TitleBar*>(QStringLiteral("titlebar"));
+TEST_F(PopupTest, DoubleClickOnTheTitleBarTogglesMaximised) {
+    auto* bar = m_popup->findChild<TitleBar*>(QStringLiteral("titlebar"));
     ASSERT_TRUE(bar);
     const QPoint empty(bar->width() / 2, bar->height() / 2); // between brand and button
     ASSERT_EQ(bar->childAt(empty), nullptr);
@@ -400,65 +386,64 @@ TEST_F(PopupPageTest, DoubleClickOnTheTitleBarTogglesMaximised) {
     EXPECT_FALSE(m_window->isMaximized());
 }
 
-TEST_F(PopupPageTest, StoredHotkeyIsReappliedAtStart) {
+// The popup names the stored hotkey but never registers one: start-up does,
+// once, before the popup exists.
+TEST_F(PopupTest, TheStoredHotkeyIsShownNotRegistered) {
     struct Case {
         const char* stored;
-        bool sent;
+        QString shown;
     };
     const Case cases[] = {
-        {R"({"autoSpeak":true,"hotkey":"Alt+Space"})", true},
-        {R"({"hotkey":""})", false},
-        {R"({"hotkey":"CmdOrCtrl+Shift+D"})", false},
-        {"not json", false},
+        {R"({"autoSpeak":true,"hotkey":"Alt+Space"})", QStringLiteral("Alt+Space")},
+        {R"({"hotkey":""})", kDefaultHotkey},
+        {R"({"hotkey":"CmdOrCtrl+Shift+D"})", kDefaultHotkey},
+        {"not json", kDefaultHotkey},
     };
     for (const auto& c : cases) {
-        m_host.calls.clear();
         m_store.set(kSettingsKey, QString::fromUtf8(c.stored));
-        createPage();
-        ASSERT_EQ(m_host.calls.size(), c.sent ? 1u : 0u) << c.stored;
-        if (c.sent) {
-            EXPECT_EQ(m_host.calls[0].command, QStringLiteral("set_hotkey"));
-            EXPECT_EQ(m_host.calls[0].arguments.value(QStringLiteral("accelerator")).toString(),
-                      QStringLiteral("Alt+Space"));
-        }
+        m_toldHotkeys.clear();
+        createPopup();
+        EXPECT_TRUE(m_hotkeys.requests.empty()) << c.stored;
+        EXPECT_EQ(m_popup->settings().hotkey, c.shown) << c.stored;
+        EXPECT_EQ(m_toldHotkeys, QStringList{c.shown}) << c.stored;
     }
 }
 
-TEST_F(PopupPageTest, LaunchAtLoginStateIsReadAtStartAndSwitched) {
+TEST_F(PopupTest, LaunchAtLoginStateIsReadAtStartAndSwitched) {
     ASSERT_EQ(m_launch.enable(), std::nullopt);
-    createPage();
-    EXPECT_TRUE(m_page->launchAtLogin());
-    auto switches = m_page->findChildren<ToggleSwitch*>(QStringLiteral("toggle"));
+    createPopup();
+    EXPECT_TRUE(m_popup->launchAtLogin());
+    auto switches = m_popup->findChildren<ToggleSwitch*>(QStringLiteral("toggle"));
     ASSERT_EQ(switches.size(), 2);
     switches[1]->click();
-    EXPECT_FALSE(m_page->launchAtLogin());
+    EXPECT_FALSE(m_popup->launchAtLogin());
     EXPECT_FALSE(m_launch.isEnabled());
 
     m_launch.failure = QStringLiteral("read-only");
     switches[1]->click();
-    EXPECT_FALSE(m_page->launchAtLogin());
-    EXPECT_EQ(m_page->message(), QStringLiteral("设置开机自启失败"));
+    EXPECT_FALSE(m_popup->launchAtLogin());
+    EXPECT_EQ(m_popup->message(), QStringLiteral("设置开机自启失败"));
 }
 
-TEST_F(PopupPageTest, AutoSpeakSwitchSavesTheSetting) {
-    auto* autoSpeak = m_page->findChildren<ToggleSwitch*>(QStringLiteral("toggle")).at(0);
+TEST_F(PopupTest, AutoSpeakSwitchSavesTheSetting) {
+    auto* autoSpeak = m_popup->findChildren<ToggleSwitch*>(QStringLiteral("toggle")).at(0);
     EXPECT_TRUE(autoSpeak->isChecked());
     autoSpeak->click();
-    EXPECT_FALSE(m_page->settings().autoSpeak);
+    EXPECT_FALSE(m_popup->settings().autoSpeak);
     EXPECT_EQ(m_store.get(kSettingsKey),
               QStringLiteral(R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D"})"));
 }
 
-TEST_F(PopupPageTest, FavoritesToggleListSpeakAndDelete) {
+TEST_F(PopupTest, FavoritesToggleListSpeakAndDelete) {
     lookUp(QStringLiteral("Hello"), "你好");
-    m_page->toggleFavorite();
-    EXPECT_TRUE(m_page->isFavorite());
+    m_popup->toggleFavorite();
+    EXPECT_TRUE(m_popup->isFavorite());
     EXPECT_EQ(m_store.get(kFavoritesKey),
               QStringLiteral(R"([{"text":"Hello","translation":"你好","at":1700000000000}])"));
 
-    m_page->openFavorites();
-    EXPECT_EQ(m_page->view(), View::Favorites);
-    auto rows = m_page->findChildren<QWidget*>(QStringLiteral("favRow"));
+    m_popup->openFavorites();
+    EXPECT_EQ(m_popup->view(), View::Favorites);
+    auto rows = m_popup->findChildren<QWidget*>(QStringLiteral("favRow"));
     ASSERT_EQ(rows.size(), 1);
     m_speaker.spoken.clear();
     auto* main = rows[0]->findChild<QWidget*>(QStringLiteral("favMain"));
@@ -466,91 +451,87 @@ TEST_F(PopupPageTest, FavoritesToggleListSpeakAndDelete) {
     EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("Hello")});
 
     rows[0]->findChild<QPushButton*>(QStringLiteral("favDel"))->click();
-    EXPECT_TRUE(m_page->favorites().isEmpty());
+    EXPECT_TRUE(m_popup->favorites().isEmpty());
     QLabel* emptyHint = nullptr;
-    for (auto* label : m_page->findChildren<QLabel*>(QStringLiteral("hint"))) {
+    for (auto* label : m_popup->findChildren<QLabel*>(QStringLiteral("hint"))) {
         if (label->text().startsWith(QStringLiteral("还没有收藏")))
             emptyHint = label;
     }
     ASSERT_TRUE(emptyHint);
     EXPECT_TRUE(emptyHint->isVisible()) << "the empty hint shows at once";
     QApplication::processEvents();
-    EXPECT_TRUE(m_page->findChildren<QWidget*>(QStringLiteral("favRow")).isEmpty());
+    EXPECT_TRUE(m_popup->findChildren<QWidget*>(QStringLiteral("favRow")).isEmpty());
 
     // A later lookup of the same text finds no entry; toggling twice removes it.
     lookUp(QStringLiteral("Hello"), "你好");
-    EXPECT_FALSE(m_page->isFavorite());
-    m_page->toggleFavorite();
-    m_page->toggleFavorite();
+    EXPECT_FALSE(m_popup->isFavorite());
+    m_popup->toggleFavorite();
+    m_popup->toggleFavorite();
     EXPECT_FALSE(hasFavorite(m_store, QStringLiteral("Hello")));
 }
 
-TEST_F(PopupPageTest, RecorderSendsTheCombinationAndSavesItWhenAccepted) {
-    m_page->openSettings();
+TEST_F(PopupTest, RecorderSendsTheCombinationAndSavesItWhenAccepted) {
+    m_popup->openSettings();
     button("setBtn")->click();
     EXPECT_EQ(button("setBtn")->text(), QStringLiteral("按下新组合…"));
 
     // A letter alone and a modifier alone keep the recording going.
     QTest::keyClick(m_window.get(), Qt::Key_K);
     QTest::keyClick(m_window.get(), Qt::Key_Control, Qt::ControlModifier);
-    EXPECT_TRUE(m_host.calls.empty());
-    EXPECT_TRUE(m_page->recording());
+    EXPECT_TRUE(m_hotkeys.requests.empty());
+    EXPECT_TRUE(m_popup->recording());
 
     // The X key code of the K position (evdev 37 + 8).
     QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, 45, 0, 0);
     QApplication::sendEvent(m_window.get(), &press);
-    ASSERT_EQ(m_host.calls.size(), 1u);
-    EXPECT_EQ(m_host.calls[0].arguments.value(QStringLiteral("accelerator")).toString(),
-              QStringLiteral("CmdOrCtrl+Shift+K"));
-    m_host.answerLast(CommandResult::success());
-    EXPECT_FALSE(m_page->recording());
-    EXPECT_EQ(m_page->settings().hotkey, QStringLiteral("CmdOrCtrl+Shift+K"));
+    ASSERT_EQ(m_hotkeys.requests.size(), 1u);
+    EXPECT_EQ(m_hotkeys.requests[0].accelerator, QStringLiteral("CmdOrCtrl+Shift+K"));
+    m_hotkeys.answerLast(std::nullopt);
+    EXPECT_FALSE(m_popup->recording());
+    EXPECT_EQ(m_popup->settings().hotkey, QStringLiteral("CmdOrCtrl+Shift+K"));
     EXPECT_EQ(loadSettings(m_store).hotkey, QStringLiteral("CmdOrCtrl+Shift+K"));
-    EXPECT_EQ(m_page->message(), QStringLiteral("热键已更新：Ctrl+Shift+K"));
+    EXPECT_EQ(m_popup->message(), QStringLiteral("热键已更新：Ctrl+Shift+K"));
     EXPECT_EQ(button("setBtn")->text(), QStringLiteral("Ctrl+Shift+K"));
 }
 
 // The recorder is armed only while the settings view shows it: every way of
 // leaving puts it down, and a key pressed afterwards changes nothing.
-TEST_F(PopupPageTest, LeavingSettingsDisarmsTheRecorder) {
+TEST_F(PopupTest, LeavingSettingsDisarmsTheRecorder) {
     struct Case {
         const char* name;
         std::function<void()> leave;
     };
     const Case cases[] = {
         {"back", [&] { button("navBtn")->click(); }},
-        {"a lookup", [&] { m_host.emitEvent(kSelectionEvent, QStringLiteral("Hello")); }},
+        {"a lookup", [&] { m_popup->lookUpSelection(QStringLiteral("Hello")); }},
         {"hiding",
          [&] {
              m_window->hide();
              m_window->show();
          }},
-        {"favorites", [&] { m_page->openFavorites(); }},
+        {"favorites", [&] { m_popup->openFavorites(); }},
     };
     for (const auto& c : cases) {
-        m_host.calls.clear();
-        m_page->openSettings();
+        m_hotkeys.requests.clear();
+        m_popup->openSettings();
         button("setBtn")->click();
-        ASSERT_TRUE(m_page->recording()) << c.name;
+        ASSERT_TRUE(m_popup->recording()) << c.name;
         c.leave();
-        EXPECT_FALSE(m_page->recording()) << c.name;
+        EXPECT_FALSE(m_popup->recording()) << c.name;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F9, Qt::AltModifier, 75, 0, 0);
         QApplication::sendEvent(m_window.get(), &press);
-        EXPECT_TRUE(std::none_of(
-            m_host.calls.begin(), m_host.calls.end(),
-            [](const auto& call) { return call.command == QStringLiteral("set_hotkey"); }))
-            << c.name << ": the key became the hotkey";
+        EXPECT_TRUE(m_hotkeys.requests.empty()) << c.name << ": the key became the hotkey";
         m_translation.pending.clear();
     }
     // Back in the settings the button shows the hotkey, not the recording.
-    m_page->openSettings();
+    m_popup->openSettings();
     EXPECT_EQ(button("setBtn")->text(), QStringLiteral("Ctrl+Shift+D"));
 }
 
 // Taken globally, the everyday editing shortcuts would stop working in
 // every other program: refused with a message, and the recorder waits on.
-TEST_F(PopupPageTest, EditingShortcutsAreRefusedAsTheHotkey) {
-    m_page->openSettings();
+TEST_F(PopupTest, EditingShortcutsAreRefusedAsTheHotkey) {
+    m_popup->openSettings();
     button("setBtn")->click();
     struct Key {
         Qt::Key key;
@@ -571,43 +552,58 @@ TEST_F(PopupPageTest, EditingShortcutsAreRefusedAsTheHotkey) {
     for (const Key& k : refused) {
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.code, 0, 0);
         QApplication::sendEvent(m_window.get(), &press);
-        EXPECT_TRUE(m_host.calls.empty()) << k.code;
-        EXPECT_TRUE(m_page->message().contains(QStringLiteral("常用编辑快捷键"))) << k.code;
-        EXPECT_TRUE(m_page->recording());
+        EXPECT_TRUE(m_hotkeys.requests.empty()) << k.code;
+        EXPECT_TRUE(m_popup->message().contains(QStringLiteral("常用编辑快捷键"))) << k.code;
+        EXPECT_TRUE(m_popup->recording());
     }
     // Ctrl+Shift+D and Alt+C are fine.
     QKeyEvent accepted(QEvent::KeyPress, Qt::Key_C, Qt::AltModifier, 54, 0, 0);
     QApplication::sendEvent(m_window.get(), &accepted);
-    ASSERT_EQ(m_host.calls.size(), 1u);
-    EXPECT_EQ(m_host.calls[0].arguments.value(QStringLiteral("accelerator")).toString(),
-              QStringLiteral("Alt+C"));
+    ASSERT_EQ(m_hotkeys.requests.size(), 1u);
+    EXPECT_EQ(m_hotkeys.requests[0].accelerator, QStringLiteral("Alt+C"));
 }
 
-TEST_F(PopupPageTest, RefusedCombinationKeepsTheOldHotkey) {
-    m_page->openSettings();
+TEST_F(PopupTest, RefusedCombinationKeepsTheOldHotkey) {
+    m_popup->openSettings();
     button("setBtn")->click();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::ShiftModifier, 63 + 8, 0, 0);
     QApplication::sendEvent(m_window.get(), &press);
-    ASSERT_EQ(m_host.calls.size(), 1u);
-    m_host.answerLast(CommandResult::failure(QStringLiteral("taken")));
-    EXPECT_FALSE(m_page->recording());
-    EXPECT_EQ(m_page->settings().hotkey, kDefaultHotkey);
+    ASSERT_EQ(m_hotkeys.requests.size(), 1u);
+    m_hotkeys.answerLast(QStringLiteral("taken"));
+    EXPECT_FALSE(m_popup->recording());
+    EXPECT_EQ(m_popup->settings().hotkey, kDefaultHotkey);
     EXPECT_FALSE(m_store.get(kSettingsKey).has_value());
-    EXPECT_EQ(m_page->message(), QStringLiteral("该热键不可用，换一个"));
+    EXPECT_EQ(m_popup->message(), QStringLiteral("该热键不可用，换一个"));
 }
 
-TEST_F(PopupPageTest, WithoutTranslationTheFirstLookupSaysHowToSetItUp) {
+// A new hotkey the settings cannot keep is taken back: the key in force is
+// the one the next start will register.
+TEST_F(PopupTest, AHotkeyThatCannotBeSavedIsTakenBack) {
+    m_store.failWrites = true;
+    m_popup->openSettings();
+    button("setBtn")->click();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::ShiftModifier, 63 + 8, 0, 0);
+    QApplication::sendEvent(m_window.get(), &press);
+    ASSERT_EQ(m_hotkeys.requests.size(), 1u);
+    m_hotkeys.answerLast(std::nullopt);
+    ASSERT_EQ(m_hotkeys.requests.size(), 2u);
+    EXPECT_EQ(m_hotkeys.requests[1].accelerator, kDefaultHotkey);
+    EXPECT_EQ(m_popup->settings().hotkey, kDefaultHotkey);
+    EXPECT_EQ(m_toldHotkeys.last(), kDefaultHotkey);
+    EXPECT_EQ(m_popup->message(), QStringLiteral("设置未保存：设置文件无法读取或写入"));
+}
+
+TEST_F(PopupTest, WithoutTranslationTheFirstLookupSaysHowToSetItUp) {
     m_hint = kNoTranslationHint;
-    m_host.listeners.clear(); // the first page goes with its window
-    createPage();
+    createPopup();
     lookUp(QStringLiteral("Hello"), std::nullopt);
-    EXPECT_EQ(m_page->message(), kNoTranslationHint);
-    EXPECT_TRUE(m_page->resultView()->translationIsError());
-    EXPECT_EQ(m_page->resultView()->translationLine(), QStringLiteral("未设置翻译服务"))
+    EXPECT_EQ(m_popup->message(), kNoTranslationHint);
+    EXPECT_TRUE(m_popup->resultView()->translationIsError());
+    EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("未设置翻译服务"))
         << "no network to check when no service is set up";
     m_clock.advance(2600);
     lookUp(QStringLiteral("Again"), std::nullopt);
-    EXPECT_EQ(m_page->message(), QString()) << "only once";
+    EXPECT_EQ(m_popup->message(), QString()) << "only once";
 }
 
 } // namespace

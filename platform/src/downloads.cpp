@@ -1,9 +1,8 @@
-#include "sivra/platform/capability.h"
+#include "sivra/platform/downloads.h"
 
 #include "file_manager.h"
 #include "sivra/services/atomic_file.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -48,12 +47,6 @@ std::optional<QString> admittedDownloadsPath(const QString& path, const QString&
     return resolved;
 }
 
-bool isAdmittedUrl(const QUrl& url) {
-    static const QStringList kSchemes{QStringLiteral("mailto"), QStringLiteral("tel"),
-                                      QStringLiteral("http"), QStringLiteral("https")};
-    return url.isValid() && kSchemes.contains(url.scheme());
-}
-
 std::optional<QString> writeDownloadsFile(const QString& path, const QByteArray& bytes,
                                           const QString& downloads) {
     QDir().mkpath(downloads);
@@ -61,14 +54,6 @@ std::optional<QString> writeDownloadsFile(const QString& path, const QByteArray&
     if (!resolved)
         return kRefused;
     return services::writeFileAtomically(*resolved, bytes);
-}
-
-std::optional<QString> openUrl(const QUrl& url) {
-    if (!isAdmittedUrl(url))
-        return QStringLiteral("not permitted: only mailto:, tel:, http: and https: links open");
-    if (!QDesktopServices::openUrl(url))
-        return QStringLiteral("no application could open %1").arg(url.toString());
-    return std::nullopt;
 }
 
 std::optional<QString> revealFile(const QString& path, const QString& downloads) {

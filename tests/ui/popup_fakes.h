@@ -1,16 +1,15 @@
 #pragma once
 
-// Fakes for driving the popup page in tests: a host whose command answers and
-// events the test controls, a speaker that records, a translation service
-// answered by hand, and a clock for the page's timers.
+// Fakes for driving the popup in tests: imports and hotkey changes the test
+// answers, a speaker that records, a translation service answered by hand,
+// and a clock for the popup's timers.
 
 #include "sivra/engine/lookup.h"
 #include "sivra/ui/file_dialog.h"
-#include "sivra/ui/host.h"
+#include "sivra/ui/popup_context.h"
 #include "sivra/ui/poster.h"
 #include "sivra/ui/speaker.h"
 
-#include <QJsonObject>
 #include <QStringList>
 
 #include <deque>
@@ -21,30 +20,41 @@
 
 namespace sivra::testing {
 
-class FakeHost : public ui::Host {
+// Imports wait until the test answers them.
+class FakeImporter : public ui::Importer {
 public:
+    enum class Kind { Text, Image };
     struct Call {
-        QString command;
-        QJsonObject arguments;
-        Reply reply;
+        Kind kind;
+        QString path;
+        Done done;
     };
 
-    void invoke(const QString& command, const QJsonObject& arguments, Reply reply) override {
-        calls.push_back({command, arguments, std::move(reply)});
+    void readTextFile(const QString& path, Done done) override {
+        calls.push_back({Kind::Text, path, std::move(done)});
     }
-    void listen(const QString& event, EventHandler handler) override {
-        listeners.emplace_back(event, std::move(handler));
+    void recogniseImage(const QString& path, Done done) override {
+        calls.push_back({Kind::Image, path, std::move(done)});
     }
-    void emitEvent(const QString& event, const QJsonValue& payload) {
-        for (auto& [name, handler] : listeners) {
-            if (name == event)
-                handler(payload);
-        }
-    }
-    void answerLast(const ui::CommandResult& result) { calls.back().reply(result); }
+    void answerLast(const ui::ImportOutcome& outcome) { calls.back().done(outcome); }
 
     std::vector<Call> calls;
-    std::vector<std::pair<QString, EventHandler>> listeners;
+};
+
+// Hotkey changes wait until the test answers them.
+class FakeHotkeys : public ui::HotkeySetter {
+public:
+    struct Request {
+        QString accelerator;
+        Done done;
+    };
+
+    void setHotkey(const QString& accelerator, Done done) override {
+        requests.push_back({accelerator, std::move(done)});
+    }
+    void answerLast(const std::optional<QString>& error) { requests.back().done(error); }
+
+    std::vector<Request> requests;
 };
 
 class FakeSpeaker : public ui::Speaker {

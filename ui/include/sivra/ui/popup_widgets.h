@@ -5,7 +5,7 @@
 
 namespace sivra::ui {
 
-// The small building blocks of the page's views, named as the style knows
+// The small building blocks of the popup's views, named as the style knows
 // them.
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent);
 QPushButton* styledButton(const QString& text, const char* name, QWidget* parent);

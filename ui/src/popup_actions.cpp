@@ -1,8 +1,8 @@
 // What the action bar and its menu do: copy, the two imports, the poster.
 
-#include "sivra/engine/unicode.h"
+#include "sivra/engine/lookup.h"
 #include "sivra/ui/file_dialog.h"
-#include "sivra/ui/popup_page.h"
+#include "sivra/ui/popup.h"
 #include "sivra/ui/poster.h"
 
 #include <QClipboard>
@@ -29,8 +29,7 @@ QString fromStd(const std::string& text) {
 }
 
 bool isBlank(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return engine::trimUnicodeWhiteSpace({bytes.constData(), std::size_t(bytes.size())}).empty();
+    return engine::isBlankText(text.toStdString());
 }
 
 bool systemCopyText(const QString& text) {
@@ -65,12 +64,12 @@ QString copyTextOf(const engine::LookupResult& result) {
     return text.trimmed();
 }
 
-void PopupPage::toggleMenu() {
+void Popup::toggleMenu() {
     m_menuOpen = !m_menuOpen;
     refresh();
 }
 
-void PopupPage::copyResult() {
+void Popup::copyResult() {
     if (!m_result)
         return;
     const QString text = copyTextOf(*m_result);
@@ -86,11 +85,11 @@ void PopupPage::copyResult() {
     });
 }
 
-void PopupPage::chooseFile(const QString& filterName, const QStringList& extensions,
-                           std::function<void(const QString&)> chosen) {
+void Popup::chooseFile(const QString& filterName, const QStringList& extensions,
+                       std::function<void(const QString&)> chosen) {
     m_menuOpen = false;
     refresh();
-    QPointer<PopupPage> self(this);
+    QPointer<Popup> self(this);
     m_context.dialog->open(filterName, extensions,
                            [self, chosen = std::move(chosen)](const QStringList& paths) {
                                // Cancelled, or more than one file: nothing to do.
@@ -99,20 +98,24 @@ void PopupPage::chooseFile(const QString& filterName, const QStringList& extensi
                            });
 }
 
-void PopupPage::importImage() {
+void Popup::importImage() {
     chooseFile(QStringLiteral("图片"), kImageExtensions, [this](const QString& path) {
         showMessage(QStringLiteral("识别中…"));
-        lookUpImported(QStringLiteral("ocr_image"), path, QStringLiteral("没识别到文字"),
-                       QStringLiteral("识别失败："));
+        m_context.importer.recogniseImage(
+            path, lookUpImported(QStringLiteral("没识别到文字"), QStringLiteral("识别失败：")));
     });
 }
 
-void PopupPage::importFile() {
+void Popup::importFile() {
     chooseFile(QStringLiteral("文本或图片"), kFileExtensions, [this](const QString& path) {
         const bool image = isImagePath(path);
         showMessage(image ? QStringLiteral("识别中…") : QStringLiteral("读取中…"));
-        lookUpImported(image ? QStringLiteral("ocr_image") : QStringLiteral("read_text_file"), path,
-                       QStringLiteral("文件里没有可用文字"), QStringLiteral("读取失败："));
+        auto done =
+            lookUpImported(QStringLiteral("文件里没有可用文字"), QStringLiteral("读取失败："));
+        if (image)
+            m_context.importer.recogniseImage(path, std::move(done));
+        else
+            m_context.importer.readTextFile(path, std::move(done));
     });
 }
 
@@ -157,33 +160,28 @@ QString importFailureCause(const QString& error) {
     return error;
 }
 
-void PopupPage::lookUpImported(const QString& command, const QString& path,
-                               const QString& emptyMessage, const QString& failurePrefix) {
-    QPointer<PopupPage> self(this);
-    m_context.host.invoke(
-        command, {{QStringLiteral("path"), path}},
-        [self, emptyMessage, failurePrefix](const CommandResult& answer) {
-            if (!self)
-                return;
-            if (!answer.ok) {
-                // The whole detail for whoever reads the log;
-                // a short cause in the UI's language.
-                std::fprintf(stderr, "[SIVRA] %s%s\n", failurePrefix.toUtf8().constData(),
-                             answer.error.toUtf8().constData());
-                self->showMessage(failurePrefix + importFailureCause(answer.error));
-                return;
-            }
-            const QString text = answer.value.toString();
-            if (isBlank(text)) {
-                self->showMessage(emptyMessage);
-                return;
-            }
-            self->m_message.clear();
-            self->runLookup(text);
-        });
+Importer::Done Popup::lookUpImported(const QString& emptyMessage, const QString& failurePrefix) {
+    return [self = QPointer<Popup>(this), emptyMessage, failurePrefix](const ImportOutcome& read) {
+        if (!self)
+            return;
+        if (!read.ok) {
+            // The whole detail for whoever reads the log;
+            // a short cause in the UI's language.
+            std::fprintf(stderr, "[SIVRA] %s%s\n", failurePrefix.toUtf8().constData(),
+                         read.error.toUtf8().constData());
+            self->showMessage(failurePrefix + importFailureCause(read.error));
+            return;
+        }
+        if (isBlank(read.text)) {
+            self->showMessage(emptyMessage);
+            return;
+        }
+        self->m_message.clear();
+        self->runLookup(read.text);
+    };
 }
 
-void PopupPage::makePoster() {
+void Popup::makePoster() {
     m_menuOpen = false;
     refresh();
     if (!m_result) {

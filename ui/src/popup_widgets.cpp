@@ -1,4 +1,4 @@
-#include "sivra/ui/page_widgets.h"
+#include "sivra/ui/popup_widgets.h"
 
 #include "sivra/platform/hotkey.h"
 
@@ -12,7 +12,7 @@ QLabel* styledLabel(const QString& text, const char* name, QWidget* parent) {
     return label;
 }
 
-// Buttons never take focus: keys belong to the page (Escape, the recorder).
+// Buttons never take focus: keys belong to the popup (Escape, the recorder).
 QPushButton* styledButton(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));

@@ -1,4 +1,4 @@
-#include "sivra/services/file_commands.h"
+#include "sivra/services/user_files.h"
 
 #include "sivra/engine/lookup.h"
 #include "sivra/engine/unicode.h"

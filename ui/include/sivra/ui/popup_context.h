@@ -1,0 +1,78 @@
+#pragma once
+
+#include "sivra/engine/lookup.h"
+#include "sivra/platform/launch_at_login.h"
+#include "sivra/services/stores.h"
+#include "sivra/ui/speaker.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace sivra::ui {
+
+class FileDialog;
+class PosterOutput;
+
+// Text read from a file or recognised in an image, or the reader's own
+// words for why there is none.
+struct ImportOutcome {
+    bool ok = false;
+    QString text;  // when ok
+    QString error; // when not ok
+
+    static ImportOutcome success(QString text) { return {true, std::move(text), {}}; }
+    static ImportOutcome failure(QString error) { return {false, {}, std::move(error)}; }
+};
+
+// Reads the files the user imports. Both answer later, on the popup's
+// thread, after the call has returned: reading and recognising take time
+// the popup must not wait out.
+class Importer {
+public:
+    using Done = std::function<void(const ImportOutcome&)>;
+
+    virtual ~Importer() = default;
+    virtual void readTextFile(const QString& path, Done done) = 0;
+    virtual void recogniseImage(const QString& path, Done done) = 0;
+};
+
+// The system-wide hotkey, as the popup changes it. `done` hears none when the
+// new hotkey is in force, else why it is not (then no hotkey is).
+class HotkeySetter {
+public:
+    using Done = std::function<void(const std::optional<QString>& error)>;
+
+    virtual ~HotkeySetter() = default;
+    virtual void setHotkey(const QString& accelerator, Done done) = 0;
+};
+
+// What the popup needs from outside, so tests can give it fakes.
+struct PopupContext {
+    Importer& importer;
+    HotkeySetter& hotkeys;
+    engine::TranslateFunction translate;
+    services::SettingsModel& settings;
+    services::FavoritesModel& favorites;
+    Speaker& speaker;
+    platform::LaunchAtLogin& launchAtLogin;
+    // Runs `task` after `milliseconds` on the popup's thread (QTimer when unset).
+    std::function<void(int milliseconds, std::function<void()> task)> schedule{};
+    // Milliseconds since the epoch (the system clock when unset).
+    std::function<qint64()> now{};
+    // The file-open dialog, the poster's destinations and the clipboard's
+    // text write; the system's when unset.
+    FileDialog* dialog = nullptr;
+    PosterOutput* posterOutput = nullptr;
+    std::function<bool(const QString& text)> copyText{};
+    // Shown in the message line after the first lookup, when translation
+    // is not set up, so nobody goes looking for a network fault.
+    QString translationHint{};
+    // Told the hotkey in force: the stored one at start, then each new one,
+    // so whatever names it outside the popup (the tray's tooltip) says the
+    // same as the popup.
+    std::function<void(const QString& accelerator)> hotkeyChanged{};
+};
+
+} // namespace sivra::ui
