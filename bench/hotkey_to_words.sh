@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Hotkey -> words painted, on the real binary under Xvfb with real key
+# events, while the translation service takes 5 s: the time from the key
+# press until the popup has drawn the words (its "words" event), over RUNS
+# presses (default 20). Reports the median and the spread.
+#
+#   SIVRA=build/app/sivra/sivra XHELPER=build/tests/e2e/sivra_xhelper \
+#   FAKE_TRANSLATE=build/tests/support/fake_translate_server bench/hotkey_to_words.sh
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+export TEST_CA_FILE=${TEST_CA_FILE:-$here/../tests/data/tls/ca.pem}
+source "$here/../tests/e2e/lib.sh"
+runs=${RUNS:-20}
+
+start_session
+start_tray
+export SIVRA_EVENT_LOG=$E2E_ROOT/events
+: >"$SIVRA_EVENT_LOG"
+start_fake_translation 'Slow service, quick words.=慢服务，快单词。@5000'
+"$SIVRA" 2>"$E2E_ROOT/err" &
+E2E_PIDS+=($!)
+wait_for window_visible || fail "window not shown"
+sleep 0.5
+printf 'Slow service, quick words.' | xclip -selection primary -i
+wait_for sh -c 'test "$(xclip -selection primary -o)" = "Slow service, quick words."'
+
+words() { grep -cF '"event":"words"' "$SIVRA_EVENT_LOG" || true; }
+times=()
+for i in $(seq "$runs"); do
+    start=$(date +%s%N)
+    xdotool key ctrl+shift+d
+    # Polled without sleeping: the figure is a few milliseconds, and a
+    # sleep would be most of it.
+    until [ "$(words)" -ge "$i" ]; do
+        (($(date +%s%N) - start < 5000000000)) || fail "no words after press $i"
+    done
+    times+=($((($(date +%s%N) - start) / 1000)))
+done
+printf '%s\n' "${times[@]}" | sort -n | awk -v n="$runs" '
+    { t[NR] = $1 / 1000 }
+    END { printf "hotkey -> words painted over %d presses: median %.1f ms, min %.1f ms, max %.1f ms\n",
+                 n, t[int((n + 1) / 2)], t[1], t[n] }'
