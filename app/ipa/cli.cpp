@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "output.h"
+#include "piece_table.h"
 #include "readable.h"
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/json.h"
@@ -142,14 +143,11 @@ bool checkUtf8(std::string_view text) {
 }
 
 void writeJsonl(std::string_view text, Output& out) {
-    std::string line;
-    engine::TokenSplitter splitter(text);
-    while (auto piece = splitter.next()) {
-        line.clear();
-        engine::appendJson(line, engine::annotatePiece(*piece));
+    const PieceTable pieces(text, [](const engine::WordToken& token, std::string& line) {
+        engine::appendJson(line, token);
         line += '\n';
-        out.write(line);
-    }
+    });
+    pieces.forEachInOrder([&](const std::string& line) { out.write(line); });
 }
 
 void dumpLexicon(Output& out) {

@@ -1,5 +1,7 @@
 #include "readable.h"
 
+#include "piece_table.h"
+
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/unicode.h"
 
@@ -61,14 +63,13 @@ void writeCells(const std::vector<Cell>& cells, Output& out, int width) {
     }
 }
 
-void writeLine(std::string_view line, Output& out, int width) {
+void writeLine(std::string_view line, const PieceTable& pieces, Output& out, int width) {
     std::vector<Cell> cells;
     engine::TokenSplitter splitter(line);
     while (auto piece = splitter.next()) {
-        auto token = engine::annotatePiece(*piece);
-        std::string top = token.phonetic.value_or("");
-        int cellWidth = std::max(displayWidth(top), displayWidth(token.raw));
-        cells.push_back({std::move(top), std::move(token.raw), cellWidth});
+        std::string top = pieces.renderingOf(*piece);
+        int cellWidth = std::max(displayWidth(top), displayWidth(*piece));
+        cells.push_back({std::move(top), std::string(*piece), cellWidth});
     }
     if (cells.empty())
         out.put('\n');
@@ -97,11 +98,14 @@ void writeReadable(std::string_view text, Output& out, int width) {
         return;
     if (text.back() == '\n')
         text.remove_suffix(1);
+    const PieceTable pieces(text, [](const engine::WordToken& token, std::string& top) {
+        top = token.phonetic.value_or("");
+    });
     std::size_t start = 0;
     while (true) {
         auto end = text.find('\n', start);
-        writeLine(text.substr(start, end == std::string_view::npos ? end : end - start), out,
-                  width);
+        writeLine(text.substr(start, end == std::string_view::npos ? end : end - start), pieces,
+                  out, width);
         if (end == std::string_view::npos)
             break;
         start = end + 1;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "sivra/engine/annotate.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace sivra::ipa {
+
+// The pieces of a text, each distinct one annotated and rendered once.
+// Running text repeats its words, and a word the lexicon lacks takes the
+// model most of a millisecond: the distinct pieces are spread over the
+// cores, and the output is what annotating every piece in turn would give,
+// since a piece's annotation depends on the piece alone.
+class PieceTable {
+public:
+    using Render = std::function<void(const engine::WordToken& token, std::string& out)>;
+
+    // `text` must outlive the table.
+    PieceTable(std::string_view text, const Render& render);
+
+    // The renderings of the text's pieces, in text order.
+    template <typename Visit> void forEachInOrder(Visit visit) const {
+        for (std::uint32_t index : m_order)
+            visit(m_renderings[index]);
+    }
+    // The rendering of a piece of the text.
+    const std::string& renderingOf(std::string_view piece) const {
+        return m_renderings[m_indexOf.at(piece)];
+    }
+
+private:
+    std::unordered_map<std::string_view, std::uint32_t> m_indexOf;
+    std::vector<std::uint32_t> m_order;
+    std::vector<std::string> m_renderings;
+};
+
+} // namespace sivra::ipa
