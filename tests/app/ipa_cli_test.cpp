@@ -60,6 +60,24 @@ TEST(IpaCli, JsonlGivesOneObjectPerToken) {
     EXPECT_EQ(run.err, "");
 }
 
+// The output of a mixed text (quotes, backslashes, control characters,
+// valid but unusual UTF-8, a very long word, addresses, hundreds of made-up
+// words spread over threads) is byte for byte what annotating every piece in
+// turn gave.
+TEST(IpaCli, OutputIsByteIdenticalOnAMixedText) {
+    const std::filesystem::path data = SIVRA_TEST_DATA_DIR "/ipa";
+    const std::string input = slurp(data / "mixed.txt");
+    const std::pair<std::vector<std::string>, const char*> modes[] = {
+        {{"--jsonl"}, "mixed.jsonl"},
+        {{}, "mixed.rows"},
+    };
+    for (const auto& [args, expected] : modes) {
+        const auto run = runIpa(args, input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out == slurp(data / expected)) << expected;
+    }
+}
+
 TEST(IpaCli, JsonlEscapesControlCharactersAndReadsStdin) {
     // The letter rules make the unknown word's transcription easy to foresee.
     auto run = runIpa({"--jsonl", "--rules"}, std::string("a\x01z\n\u4e16", 7));
