@@ -34,10 +34,17 @@ AppearanceWatcher::AppearanceWatcher(QObject* parent) : QObject(parent) {
     const bool compositorEvents = watchCompositor(this, [this] {
         update({m_state.dark, compositorRunning()});
     });
-    const bool schemeEvents = forced >= 0 || watchColourScheme(this, [this] { readPreference(); });
-    if (!compositorEvents || !schemeEvents)
-        startPolling();
-    poll();
+    // The desktop's colour scheme comes over D-Bus, and connecting to the
+    // bus (or starting one) is milliseconds the first paint need not wait
+    // for: it starts on the event loop's first turn. The palette's guess
+    // stands until the answer comes.
+    QTimer::singleShot(0, this, [this, forced, compositorEvents] {
+        const bool schemeEvents =
+            forced >= 0 || watchColourScheme(this, [this] { readPreference(); });
+        if (!compositorEvents || !schemeEvents)
+            startPolling();
+        poll();
+    });
 }
 
 void AppearanceWatcher::startPolling() {

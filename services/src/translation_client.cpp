@@ -41,7 +41,6 @@ QString keyRefusal(const TranslationConfig& config) {
 TranslationClient::TranslationClient(TranslationConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_protocol(makeTranslationProtocol(m_config)),
       m_endpoint(endpointOf(m_config, *m_protocol)), m_scope(m_endpoint),
-      m_ssl(sslConfiguration(m_config.caFile)),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }) {
     m_keyRefusal = keyRefusal(m_config);
 }
@@ -74,7 +73,12 @@ QNetworkRequest TranslationClient::makeRequest(const QUrl& url) const {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     m_protocol->addHeaders(request);
-    request.setSslConfiguration(m_ssl);
+    // Loading the TLS backend and reading the system's authorities takes
+    // milliseconds and megabytes the idle popup has no use for: the first
+    // request pays for them.
+    if (!m_ssl)
+        m_ssl = sslConfiguration(m_config.caFile);
+    request.setSslConfiguration(*m_ssl);
     request.setTransferTimeout(m_transferTimeoutMs);
     // Every redirect is checked against the scope before it is followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

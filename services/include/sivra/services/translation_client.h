@@ -67,7 +67,7 @@ private:
     QString m_keyRefusal; // why a key cannot be sent; empty when both can
     QUrl m_endpoint;
     HttpScope m_scope;
-    QSslConfiguration m_ssl;
+    mutable std::optional<QSslConfiguration> m_ssl; // made for the first request
     Clock m_clock;
     int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
     qint64 m_maxAnswerBytes = 4 * 1024 * 1024;
