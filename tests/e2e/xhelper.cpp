@@ -4,6 +4,8 @@
 //   xhelper grab           hold a grab of Ctrl+Shift+D on the root window, as
 //                          another program using that hotkey would, until
 //                          killed
+//   xhelper wait-map       say "ready", then print the wall-clock time in
+//                          nanoseconds when the next top-level window maps
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -38,11 +41,27 @@ int holdGrab(Display* display) {
         XNextEvent(display, &event);
 }
 
+int waitForMap(Display* display) {
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (XEvent event;;) {
+        XNextEvent(display, &event);
+        if (event.type != MapNotify)
+            continue;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::printf("%lld%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        return 0;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: xhelper close WINDOW | grab\n");
+        std::fprintf(stderr, "usage: xhelper close WINDOW | grab | wait-map\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -55,6 +74,8 @@ int main(int argc, char** argv) {
         status = closeWindow(display, Window(std::strtoul(argv[2], nullptr, 0)));
     else if (std::strcmp(argv[1], "grab") == 0)
         status = holdGrab(display);
+    else if (std::strcmp(argv[1], "wait-map") == 0)
+        status = waitForMap(display);
     XCloseDisplay(display);
     return status;
 }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Start -> first window mapped, and resident memory once idle, for SIVRA and
+# for a bare Qt window built in the same tree, taken in turns in one run
+# under Xvfb. Reports medians over RUNS starts (default 15).
+#
+#   SIVRA=build/app/sivra/sivra BARE=build/bench/bare_window \
+#   XHELPER=build/tests/e2e/sivra_xhelper bench/startup.sh
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+export TEST_CA_FILE=${TEST_CA_FILE:-$here/../tests/data/tls/ca.pem}
+source "$here/../tests/e2e/lib.sh"
+runs=${RUNS:-15}
+
+start_session
+start_tray
+
+# One start: the milliseconds until its window maps, then its RSS in KiB
+# after a second at rest.
+measure() {
+    "$XHELPER" wait-map >"$E2E_ROOT/map" &
+    local watcher=$!
+    wait_for grep -q ready "$E2E_ROOT/map" || fail "map watcher did not start"
+    local start
+    start=$(date +%s%N)
+    "$@" 2>/dev/null &
+    local pid=$!
+    wait "$watcher"
+    local mapped
+    mapped=$(tail -n1 "$E2E_ROOT/map")
+    sleep 1
+    local rss
+    rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$(((mapped - start) / 1000)) $rss"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+: >"$E2E_ROOT/sivra.txt"
+: >"$E2E_ROOT/bare.txt"
+for _ in $(seq "$runs"); do
+    measure "$SIVRA" >>"$E2E_ROOT/sivra.txt"
+    measure "$BARE" >>"$E2E_ROOT/bare.txt"
+done
+for name in sivra bare; do
+    ms=$(awk '{ print $1 / 1000 }' "$E2E_ROOT/$name.txt" | median)
+    rss=$(awk '{ print $2 / 1024 }' "$E2E_ROOT/$name.txt" | median)
+    printf '%-6s start -> window mapped: median %s ms; idle RSS: median %s MiB (%d runs)\n' \
+        "$name" "$ms" "$rss" "$runs"
+done
