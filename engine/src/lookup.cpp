@@ -80,20 +80,37 @@ void translateToChinese(const TranslateFunction& translate, const std::string& t
     translate(text, std::string(kTargetChinese), std::move(done));
 }
 
+void annotateAtOnce(const std::string& text, WordsDone done) {
+    done(annotateText(text), true);
+}
+
 void lookupText(TranslateFunction translate, std::string_view text, LookupCallback done,
-                WordsCallback wordsReady) {
+                WordsCallback wordsReady, AnnotateFunction annotate) {
     auto result = std::make_shared<LookupResult>();
     result->sourceText = std::string(trimSeparators(text));
     result->englishText = result->sourceText;
 
+    // The words and the Chinese come in either order; the result is done
+    // when both have.
     auto annotateAndTranslate = [translate, result, done = std::move(done),
-                                 wordsReady = std::move(wordsReady)]() {
-        result->words = annotateText(result->englishText);
-        if (wordsReady)
-            wordsReady(*result);
-        translateToChinese(translate, result->englishText, [result, done](Translation chinese) {
+                                 wordsReady = std::move(wordsReady),
+                                 annotate = std::move(annotate)]() {
+        auto waiting = std::make_shared<int>(2);
+        auto arrived = [result, done, waiting] {
+            if (--*waiting == 0)
+                done(std::move(*result));
+        };
+        annotate(result->englishText,
+                 [result, wordsReady, arrived](std::vector<WordToken> words, bool complete) {
+                     result->words = std::move(words);
+                     if (wordsReady)
+                         wordsReady(*result);
+                     if (complete)
+                         arrived();
+                 });
+        translateToChinese(translate, result->englishText, [result, arrived](Translation chinese) {
             result->translation = std::move(chinese);
-            done(std::move(*result));
+            arrived();
         });
     };
 

@@ -246,6 +246,42 @@ TEST(LookupText, OverlappingLookupsEachGetTheirOwnResult) {
     EXPECT_EQ(second.result->translation, "再见");
 }
 
+// An annotation that hands over a first part and finishes later: the words
+// are shown part by part, the Chinese is asked for meanwhile, and the result
+// is done only with all the words and the answer, in either order.
+TEST(LookupText, WordsInPartsAndTheChineseInEitherOrder) {
+    for (const bool chineseFirst : {true, false}) {
+        FakeService service;
+        Outcome outcome;
+        std::vector<std::size_t> shown;
+        WordsDone finish;
+        lookupText(
+            service.function(), "one two three", outcome.callback(),
+            [&](const LookupResult& words) { shown.push_back(words.words.size()); },
+            [&](const std::string& text, WordsDone done) {
+                done(annotateText(text.substr(0, 3)), false);
+                finish = [done, text](std::vector<WordToken>, bool) {
+                    done(annotateText(text), true);
+                };
+            });
+        EXPECT_EQ(shown, std::vector<std::size_t>{1}) << "the first part at once";
+        ASSERT_EQ(service.pending(), 1u) << "the Chinese is asked for while the rest is annotated";
+        if (chineseFirst) {
+            service.answer("一二三");
+            EXPECT_FALSE(outcome.result) << "done before all the words";
+            finish({}, true);
+        } else {
+            finish({}, true);
+            EXPECT_FALSE(outcome.result) << "done before the Chinese";
+            service.answer("一二三");
+        }
+        EXPECT_EQ(shown, (std::vector<std::size_t>{1, 3}));
+        ASSERT_TRUE(outcome.result);
+        EXPECT_EQ(outcome.result->words.size(), 3u);
+        EXPECT_EQ(outcome.result->translation, "一二三");
+    }
+}
+
 TEST(CharacterTests, RangesAreInclusive) {
     struct Case {
         const char* text;

@@ -5,11 +5,14 @@
 #include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
 
+#include "wait_until.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -107,6 +110,46 @@ TEST_F(PopupTest, WordsFirstThenTheTranslation) {
             << c.name << ": the translation does not speak again";
         EXPECT_TRUE(m_translation.pending.empty()) << c.name;
     }
+}
+
+// A long text's first screen is drawn at once and the rest follows from a
+// pool thread: spoken once, copied only whole, done only when both the words
+// and the Chinese are in, and a newer lookup is never replaced by the rest of
+// an older one.
+TEST_F(PopupTest, ALongTextShowsItsFirstScreenAtOnce) {
+    QString text;
+    for (int i = 0; text.size() < 40000; ++i)
+        text += QStringLiteral("word%1 hello ").arg(i % 50);
+    const std::size_t total = std::size_t(text.count(u' '));
+    m_popup->lookUpSelection(text);
+    ASSERT_TRUE(m_popup->result());
+    const std::size_t first = m_popup->result()->words.size();
+    EXPECT_GT(first, 100u);
+    EXPECT_LT(first, total) << "only the first screen so far";
+    EXPECT_FALSE(m_popup->busy());
+    EXPECT_EQ(m_speaker.spoken.size(), 1);
+    m_popup->copyResult();
+    EXPECT_TRUE(m_copied.isEmpty()) << "the phonetics are copied whole or not at all";
+    ASSERT_EQ(m_translation.pending.size(), 1u) << "the Chinese is asked for meanwhile";
+    m_translation.answer("译文");
+    EXPECT_TRUE(m_popup->translationPending()) << "done only with all the words";
+
+    ASSERT_TRUE(
+        sivra::testing::waitUntil([&] { return m_popup->result()->words.size() == total; }, 10000));
+    EXPECT_FALSE(m_popup->translationPending());
+    EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("译文"));
+    EXPECT_EQ(m_speaker.spoken.size(), 1) << "spoken once";
+    m_popup->copyResult();
+    EXPECT_EQ(m_copied.size(), 1);
+
+    // Overtaken while the rest is annotated: the newer lookup stays.
+    m_popup->lookUpSelection(text);
+    m_popup->lookUpSelection(QStringLiteral("Goodbye"));
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents(); // the older rest arrives
+    ASSERT_TRUE(m_popup->result());
+    EXPECT_EQ(m_popup->result()->englishText, "Goodbye");
+    EXPECT_EQ(m_popup->result()->words.size(), 1u);
 }
 
 // The favorite button says whether the current text is stored, also after

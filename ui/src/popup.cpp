@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +37,9 @@ namespace {
 
 constexpr int kMessageMs = 2600;
 constexpr std::size_t kLargeTextBytes = 64 * 1024;
+// More than a screenful of words, so a long text's first screen is drawn at
+// once and the rest follows from a pool thread.
+constexpr std::size_t kFirstScreenBytes = 8 * 1024;
 
 // The stored file is left as it is: it may hold what the user kept.
 const QString kFavoritesNotSaved = QStringLiteral("收藏未保存：收藏文件过大或无法读取");
@@ -163,6 +167,7 @@ void Popup::runLookup(const QString& text, std::function<void()> done) {
     m_menuOpen = false;
     m_busy = true;
     m_translationPending = false;
+    m_allWordsShown = true;
     m_result.reset();
     m_isFavorite = false;
     m_message.clear();
@@ -181,7 +186,39 @@ void Popup::runLookup(const QString& text, std::function<void()> done) {
         [self, lookup](const engine::LookupResult& words) {
             if (self)
                 self->showWords(lookup, words);
+        },
+        [self, lookup](const std::string& english, engine::WordsDone annotated) {
+            if (self)
+                self->annotate(lookup, english, std::move(annotated));
         });
+}
+
+// A text of 100,000 words takes the model seconds (a word the lexicon lacks
+// costs most of a millisecond): its first screen is annotated here and
+// drawn at once, the whole on a pool thread, so neither the first screen nor
+// the popup waits for it.
+void Popup::annotate(quint64 lookup, const std::string& text, engine::WordsDone done) {
+    if (text.size() <= kFirstScreenBytes) {
+        done(engine::annotateText(text), true);
+        return;
+    }
+    if (lookup == m_newestLookup)
+        m_allWordsShown = false;
+    done(engine::annotateText(engine::truncateAtWhiteSpace(text, kFirstScreenBytes)), false);
+    QPointer<Popup> self(this);
+    QThreadPool::globalInstance()->start([self, lookup, text, done = std::move(done)] {
+        auto words = engine::annotateText(text);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, lookup, words = std::move(words), done]() mutable {
+                if (!self)
+                    return;
+                if (lookup == self->m_newestLookup)
+                    self->m_allWordsShown = true;
+                done(std::move(words), true);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // The words need no network: they are drawn as soon as they are annotated,
@@ -189,6 +226,15 @@ void Popup::runLookup(const QString& text, std::function<void()> done) {
 void Popup::showWords(quint64 lookup, const engine::LookupResult& words) {
     if (lookup != m_newestLookup)
         return;
+    if (lookup == m_shownLookup) { // the rest of a long text
+        m_result->words = words.words;
+        m_lookupView->resultView()->setAllWords(m_result->words);
+        if (eventLogEnabled())
+            logEvent(QStringLiteral("words"), resultJson(*m_result));
+        refresh();
+        return;
+    }
+    m_shownLookup = lookup;
     const bool replacesLarge = m_shownBytes > kLargeTextBytes;
     m_result = words;
     m_translationPending = true;
@@ -208,7 +254,7 @@ void Popup::showWords(quint64 lookup, const engine::LookupResult& words) {
 void Popup::finishLookup(quint64 lookup, engine::LookupResult result) {
     if (lookup != m_newestLookup)
         return;
-    if (!m_translationPending) // no words were shown for this lookup
+    if (lookup != m_shownLookup) // no words were shown for this lookup
         showWords(lookup, result);
     m_translationPending = false;
     m_result->translation = std::move(result.translation);

@@ -70,7 +70,8 @@ void Popup::toggleMenu() {
 }
 
 void Popup::copyResult() {
-    if (!m_result)
+    // A long text's phonetics are copied whole or not at all.
+    if (!m_result || !m_allWordsShown)
         return;
     const QString text = copyTextOf(*m_result);
     const bool copied = m_context.copyText ? m_context.copyText(text) : systemCopyText(text);

@@ -37,6 +37,12 @@ void ResultView::setResult(const engine::LookupResult& result, bool translationP
     relayout();
 }
 
+void ResultView::setAllWords(const std::vector<engine::WordToken>& words) {
+    m_layout.setTokens(words);
+    m_hovered = -1;
+    relayout();
+}
+
 void ResultView::showTranslation(const std::optional<std::string>& translation, bool pending) {
     m_translationError = !pending && (!translation || translation->empty());
     m_translation = pending              ? QStringLiteral("翻译中…")

@@ -62,17 +62,32 @@ void translateToChinese(const TranslateFunction& translate, const std::string& t
                         TranslationCallback done);
 
 using LookupCallback = std::function<void(LookupResult)>;
-// The result as far as it goes before the Chinese translation: the English
-// text and its words, no translation yet.
+// The result as far as the words go: the English text and its words (a
+// first part of them, or all).
 using WordsCallback = std::function<void(const LookupResult& words)>;
 
+// The words of a text: `complete` false for a first part (the start of the
+// text, enough to fill a screen), true, once, for them all.
+using WordsDone = std::function<void(std::vector<WordToken> words, bool complete)>;
+// Annotates a text and hands the words to `done`, at once or later on the
+// caller's event loop (a caller with a long text may show its start first and
+// annotate the rest elsewhere).
+using AnnotateFunction = std::function<void(const std::string& text, WordsDone done)>;
+
+// annotateText, at once.
+void annotateAtOnce(const std::string& text, WordsDone done);
+
 // The whole lookup: optional translation into English, annotation, Chinese
-// translation. Requests go out strictly one after another; translation
-// failures are absorbed, so `done` always receives a result. `wordsReady`,
-// when given, runs once the words are annotated, before the Chinese is asked
-// for: the words need no network and can be shown at once. Lookups share no
-// state: several may run at once, each completing with its own result.
+// translation. The English is asked for first; then the words are annotated
+// (by `annotate`) while the Chinese is asked for. Translation failures are
+// absorbed, so `done` always receives a result, once it has both the words
+// and the Chinese answer. `wordsReady`, when given, runs as soon as words are
+// annotated (for a first part, then for all): they need no network and can
+// be shown at once. With the default annotation the words are ready, all at
+// once, before the Chinese is asked for.
+// Lookups share no state: several may run at once, each completing with its
+// own result.
 void lookupText(TranslateFunction translate, std::string_view text, LookupCallback done,
-                WordsCallback wordsReady = {});
+                WordsCallback wordsReady = {}, AnnotateFunction annotate = annotateAtOnce);
 
 } // namespace sivra::engine

@@ -103,6 +103,7 @@ private:
     void refreshSettings();
     void placeMessageLine();
     void showHotkey();
+    void annotate(quint64 lookup, const std::string& text, engine::WordsDone done);
     void showWords(quint64 lookup, const engine::LookupResult& words);
     void finishLookup(quint64 lookup, engine::LookupResult result);
     void record(QKeyEvent* event);
@@ -125,6 +126,8 @@ private:
     // that it ended), and `busy` lasts until the newest ends.
     bool m_busy = false;
     bool m_translationPending = false; // words shown, the Chinese not yet
+    bool m_allWordsShown = false;      // not only a long text's first part
+    quint64 m_shownLookup = 0;         // whose words are on screen
     QString m_translationFailure;
     quint64 m_newestLookup = 0;
     std::size_t m_shownBytes = 0; // of the texts last drawn

@@ -19,6 +19,9 @@ public:
 
     // While the translation is pending its line says so, in the quiet colour.
     void setResult(const engine::LookupResult& result, bool translationPending = false);
+    // All the words of the text whose first part is shown; the other lines
+    // and the scroll position stay.
+    void setAllWords(const std::vector<engine::WordToken>& words);
     // The translation line alone; the words and the scroll position stay.
     void setTranslation(const std::optional<std::string>& translation);
     // What the line says when there is no translation: by default that the
