@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start -> first window mapped, and resident memory once idle, for SIVRA and
 # for a bare Qt window built in the same tree, taken in turns in one run
-# under Xvfb. Reports medians over RUNS starts (default 15).
+# under Xvfb. Reports medians over RUNS starts (default 15). Further
+# NAME=PROGRAM arguments (an older build, say) join the turns.
 #
 #   SIVRA=build/app/sivra/sivra BARE=build/bench/bare_window \
-#   XHELPER=build/tests/e2e/sivra_xhelper bench/startup.sh
+#   XHELPER=build/tests/e2e/sivra_xhelper bench/startup.sh [NAME=PROGRAM...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export TEST_CA_FILE=${TEST_CA_FILE:-$here/../tests/data/tls/ca.pem}
@@ -37,15 +38,17 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-: >"$E2E_ROOT/sivra.txt"
-: >"$E2E_ROOT/bare.txt"
+programs=("sivra=$SIVRA" "bare=$BARE" "$@")
+for program in "${programs[@]}"; do : >"$E2E_ROOT/${program%%=*}.txt"; done
 for _ in $(seq "$runs"); do
-    measure "$SIVRA" >>"$E2E_ROOT/sivra.txt"
-    measure "$BARE" >>"$E2E_ROOT/bare.txt"
+    for program in "${programs[@]}"; do
+        measure "${program#*=}" >>"$E2E_ROOT/${program%%=*}.txt"
+    done
 done
-for name in sivra bare; do
+for program in "${programs[@]}"; do
+    name=${program%%=*}
     ms=$(awk '{ print $1 / 1000 }' "$E2E_ROOT/$name.txt" | median)
     rss=$(awk '{ print $2 / 1024 }' "$E2E_ROOT/$name.txt" | median)
-    printf '%-6s start -> window mapped: median %s ms; idle RSS: median %s MiB (%d runs)\n' \
+    printf '%-8s start -> window mapped: median %s ms; idle RSS: median %s MiB (%d runs)\n' \
         "$name" "$ms" "$rss" "$runs"
 done

@@ -25,9 +25,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace sivra::app {
 namespace {
@@ -124,10 +126,10 @@ int run(int argc, char** argv) {
     MainWindow window;
     window.centre();
     platform::setAccessoryActivationPolicy();
-    Tray tray(window);
-    QString error;
-    if (!tray.create(error))
-        return startupFailure(error);
+    // Made after the window shows (see below); the hotkey it names may be
+    // told before.
+    std::unique_ptr<Tray> tray;
+    QString trayHotkey = settings.settings().hotkey;
 
     auto* popup = new ui::Popup(
         {.importer = imports,
@@ -138,7 +140,11 @@ int run(int argc, char** argv) {
          .speaker = *speaker,
          .launchAtLogin = *launchAtLogin,
          .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint,
-         .hotkeyChanged = [&tray](const QString& accelerator) { tray.setHotkey(accelerator); }});
+         .hotkeyChanged = [&tray, &trayHotkey](const QString& accelerator) {
+             trayHotkey = accelerator;
+             if (tray)
+                 tray->setHotkey(accelerator);
+         }});
     window.setPopup(popup);
     // The translation line says what went wrong in a few words.
     translator.setFailureReporter([popup = QPointer<ui::Popup>(popup)](const QString& why) {
@@ -151,6 +157,19 @@ int run(int argc, char** argv) {
         popup->applyAppearance(state.dark, state.composited);
     });
     showMainWindow(&window);
+    // The tray icon asks the session bus whether the desktop hosts status
+    // notifier items (and, with no bus running, forks dbus-launch), and its
+    // menu costs milliseconds more: both are kept off the road to the
+    // window's first paint.
+    QTimer::singleShot(0, &window, [&tray, &trayHotkey, &window] {
+        tray = std::make_unique<Tray>(window);
+        QString error;
+        if (!tray->create(error)) {
+            QApplication::exit(startupFailure(error));
+            return;
+        }
+        tray->setHotkey(trayHotkey);
+    });
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,
                              [popup](const QString& text) { popup->lookUpSelection(text); });

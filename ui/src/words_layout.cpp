@@ -5,11 +5,19 @@
 namespace sivra::ui {
 
 WordsLayout::WordsLayout(const QFont& ipaFont, const QFont& rawFont)
-    : m_ipaMetrics(ipaFont), m_rawMetrics(rawFont),
-      // The IPA line is 1.3 times its type size high.
-      m_ipaHeight(ipaFont.pixelSize() > 0 ? qRound(ipaFont.pixelSize() * 1.3)
-                                          : m_ipaMetrics.height()),
-      m_rawHeight(m_rawMetrics.height()) {}
+    : m_ipaFont(ipaFont), m_rawFont(rawFont) {}
+
+const WordsLayout::Metrics& WordsLayout::metrics() const {
+    if (!m_metrics) {
+        const QFontMetrics ipa(m_ipaFont);
+        const QFontMetrics raw(m_rawFont);
+        // The IPA line is 1.3 times its type size high.
+        const int ipaHeight =
+            m_ipaFont.pixelSize() > 0 ? qRound(m_ipaFont.pixelSize() * 1.3) : ipa.height();
+        m_metrics.emplace(Metrics{ipa, raw, ipaHeight, raw.height()});
+    }
+    return *m_metrics;
+}
 
 int WordsLayout::measure(QHash<QString, int>& cache, const QFontMetrics& metrics,
                          const QString& text) {
@@ -33,11 +41,11 @@ void WordsLayout::setTokens(const std::vector<engine::WordToken>& tokens) {
         Cell cell;
         cell.raw = QString::fromStdString(token.raw);
         cell.clean = QString::fromStdString(token.clean);
-        int width = measure(m_rawWidths, m_rawMetrics, cell.raw);
+        int width = measure(m_rawWidths, metrics().raw, cell.raw);
         if (token.phonetic) {
             cell.ipa = QString::fromStdString(*token.phonetic);
             width =
-                std::max(width, measure(m_ipaWidths, m_ipaMetrics, cell.ipa)) + 2 * kCellPadding;
+                std::max(width, measure(m_ipaWidths, metrics().ipa, cell.ipa)) + 2 * kCellPadding;
         }
         cell.width = width;
         cell.fullWidth = width;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace sivra::ui {
@@ -38,8 +39,8 @@ public:
 
     const std::vector<Cell>& cells() const { return m_cells; }
     int rowCount() const { return int(m_rowStarts.size()); }
-    int rowHeight() const { return m_ipaHeight + m_rawHeight; }
-    int ipaHeight() const { return m_ipaHeight; }
+    int rowHeight() const { return metrics().ipaHeight + metrics().rawHeight; }
+    int ipaHeight() const { return metrics().ipaHeight; }
     int height() const; // of all rows, gaps included
     int rowTop(int row) const { return row * (rowHeight() + kRowGap); }
 
@@ -53,10 +54,19 @@ public:
 private:
     int measure(QHash<QString, int>& cache, const QFontMetrics& metrics, const QString& text);
 
-    QFontMetrics m_ipaMetrics;
-    QFontMetrics m_rawMetrics;
-    int m_ipaHeight;
-    int m_rawHeight;
+    // Opening the fonts takes milliseconds that the popup's first paint, which
+    // shows no words, need not wait for: they are opened when first used.
+    struct Metrics {
+        QFontMetrics ipa;
+        QFontMetrics raw;
+        int ipaHeight;
+        int rawHeight;
+    };
+    const Metrics& metrics() const;
+
+    QFont m_ipaFont;
+    QFont m_rawFont;
+    mutable std::optional<Metrics> m_metrics;
     QHash<QString, int> m_ipaWidths;
     QHash<QString, int> m_rawWidths;
     std::vector<Cell> m_cells;
