@@ -62,6 +62,7 @@ std::optional<G2pModel> G2pModel::load(std::span<const unsigned char> blob) {
         if (!std::isfinite(m.m_probs[i]) || !std::isfinite(m.m_backoffs[i]))
             return std::nullopt;
     }
+    m.buildFilter();
     m.m_oneLetter.resize(kLetterCodeCount);
     m.m_twoLetters.resize(std::size_t{kLetterCodeCount} * kLetterCodeCount);
     for (std::uint32_t id = 0; id < m.m_header.tokenCount; ++id) {
@@ -91,7 +92,30 @@ float G2pModel::backoffAt(std::size_t slot) const noexcept {
     return m_backoffs[m_blob[m_layout.backoffCodes + slot]];
 }
 
+// Most lookups of a decode are for n-grams the model does not hold (every
+// backoff starts with one), and in a table this full a miss walks a dozen
+// slots before it meets an empty one. One bit per stored key, set at load,
+// turns nearly all of those walks into a single read.
+void G2pModel::buildFilter() {
+    m_filter.assign(kFilterBits / 64, 0);
+    for (std::uint64_t slot = 0; slot <= m_slotMask; ++slot) {
+        const std::uint64_t key = keyAt(slot);
+        if (key != 0) {
+            const std::uint64_t bit = filterBit(key);
+            m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
+    }
+}
+
+std::uint64_t G2pModel::filterBit(std::uint64_t key) noexcept {
+    // The low half of the product; the slot comes from the high half.
+    return (slotHash(key) >> 7) & (kFilterBits - 1);
+}
+
 std::optional<std::size_t> G2pModel::find(std::uint64_t key) const noexcept {
+    const std::uint64_t bit = filterBit(key);
+    if (!(m_filter[bit / 64] >> (bit % 64) & 1))
+        return std::nullopt;
     std::uint64_t slot = slotHash(key) >> (64 - m_header.slotBits);
     // Bounded by the table's size, so a table with no free slot (a corrupt
     // blob) still ends.

@@ -48,6 +48,8 @@ private:
     struct Hypothesis;
     std::optional<std::vector<std::uint32_t>> decode(std::string_view letters) const;
     std::optional<std::size_t> find(std::uint64_t key) const noexcept;
+    void buildFilter();
+    static std::uint64_t filterBit(std::uint64_t key) noexcept;
     State shortestState(State found) const noexcept;
     std::uint64_t keyAt(std::size_t slot) const noexcept;
     float probAt(std::size_t slot) const noexcept;
@@ -65,6 +67,10 @@ private:
     // [first * kLetterCodeCount + second] for two.
     std::vector<std::vector<std::uint32_t>> m_oneLetter;
     std::vector<std::vector<std::uint32_t>> m_twoLetters;
+    // A bit per stored key's hash (see buildFilter): 256 KiB, which stays in
+    // the processor's cache.
+    static constexpr std::uint64_t kFilterBits = std::uint64_t{1} << 21;
+    std::vector<std::uint64_t> m_filter;
 };
 
 // The model built into the program, checked on first use; null if it does
