@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -145,7 +144,7 @@ TEST_F(PopupTest, ALongTextShowsItsFirstScreenAtOnce) {
     // Overtaken while the rest is annotated: the newer lookup stays.
     m_popup->lookUpSelection(text);
     m_popup->lookUpSelection(QStringLiteral("Goodbye"));
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(sivra::testing::waitUntil([&] { return !m_popup->annotating(); }, 10000));
     QApplication::processEvents(); // the older rest arrives
     ASSERT_TRUE(m_popup->result());
     EXPECT_EQ(m_popup->result()->englishText, "Goodbye");

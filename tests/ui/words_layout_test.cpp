@@ -70,3 +70,23 @@ TEST(WordsLayout, CellsAreAsWideAsTheWiderText) {
 }
 
 } // namespace
+
+namespace {
+
+// After a huge text the next small one must not keep the huge one's arrays:
+// they are megabytes the tray program would hold until it ends.
+TEST(WordsLayout, ANewTextDoesNotKeepTheOldOnesMemory) {
+    std::string huge;
+    for (int i = 0; i < 20000; ++i)
+        huge += "word ";
+    WordsLayout layout(Style::current().ipaFont(), Style::current().rawFont());
+    layout.setTokens(sivra::engine::annotateText(huge));
+    layout.wrap(400);
+    ASSERT_GE(layout.cells().capacity(), 20000u);
+    layout.setTokens(sivra::engine::annotateText("hello"));
+    layout.wrap(400);
+    EXPECT_LT(layout.cells().capacity(), 16u);
+    EXPECT_EQ(layout.rowCount(), 1);
+}
+
+} // namespace

@@ -64,6 +64,7 @@ QString resultJson(const engine::LookupResult& result) {
 
 Popup::Popup(PopupContext context, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)) {
+    m_annotation.setExpiryTimeout(0);
     setObjectName(QStringLiteral("app"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -206,7 +207,7 @@ void Popup::annotate(quint64 lookup, const std::string& text, engine::WordsDone 
         m_allWordsShown = false;
     done(engine::annotateText(engine::truncateAtWhiteSpace(text, kFirstScreenBytes)), false);
     QPointer<Popup> self(this);
-    QThreadPool::globalInstance()->start([self, lookup, text, done = std::move(done)] {
+    m_annotation.start([self, lookup, text, done = std::move(done)] {
         auto words = engine::annotateText(text);
         QMetaObject::invokeMethod(
             qApp,

@@ -32,10 +32,12 @@ int WordsLayout::measure(QHash<QString, int>& cache, const QFontMetrics& metrics
 void WordsLayout::setTokens(const std::vector<engine::WordToken>& tokens) {
     // Fresh containers, not cleared ones: after a huge result the next small
     // one must not keep its capacity (tens of megabytes) alive.
-    m_cells = {};
-    m_rowStarts = {};
-    m_rawWidths = {};
-    m_ipaWidths = {};
+    // (`= {}` would pick the initializer-list assignment, which keeps the
+    // old capacity.)
+    m_cells = std::vector<Cell>();
+    m_rowStarts = std::vector<int>();
+    m_rawWidths = QHash<QString, int>();
+    m_ipaWidths = QHash<QString, int>();
     m_cells.reserve(tokens.size());
     for (const auto& token : tokens) {
         Cell cell;

@@ -3,6 +3,7 @@
 #include "sivra/engine/lookup.h"
 #include "sivra/ui/popup_context.h"
 
+#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -80,6 +81,8 @@ public:
     const std::optional<engine::LookupResult>& result() const { return m_result; }
     bool busy() const { return m_busy; }
     bool translationPending() const { return m_translationPending; }
+    // A long text's words are being annotated off the popup's thread.
+    bool annotating() const { return m_annotation.activeThreadCount() > 0; }
     View view() const { return m_view; }
     QString message() const { return m_message; }
     bool isFavorite() const { return m_isFavorite; }
@@ -119,6 +122,9 @@ private:
     Importer::Done lookUpImported(const QString& emptyMessage, const QString& failurePrefix);
 
     PopupContext m_context;
+    // Where long texts are annotated. Its thread ends as soon as it is idle,
+    // taking its caches of decoded words with it.
+    QThreadPool m_annotation;
 
     std::optional<engine::LookupResult> m_result;
     // Lookups are neither queued nor cancelled, but only the newest one is
