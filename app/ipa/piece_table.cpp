@@ -30,19 +30,50 @@ void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>
 
 } // namespace
 
-PieceTable::PieceTable(std::string_view text, const Render& render) {
-    std::vector<std::string_view> distinct;
+PieceTable::PieceTable(std::string_view text, const Render& render) : m_slots(1024, Slot{0, 0}) {
     engine::TokenSplitter splitter(text);
-    while (auto piece = splitter.next()) {
-        auto [it, fresh] = m_indexOf.try_emplace(*piece, std::uint32_t(distinct.size()));
-        if (fresh)
-            distinct.push_back(*piece);
-        m_order.push_back(it->second);
-    }
-    m_renderings.resize(distinct.size());
-    forEachInParallel(distinct.size(), [&](std::size_t i) {
-        render(engine::annotatePiece(distinct[i]), m_renderings[i]);
+    while (auto piece = splitter.next())
+        m_order.push_back(indexOf(*piece));
+    m_renderings.resize(m_distinct.size());
+    forEachInParallel(m_distinct.size(), [&](std::size_t i) {
+        render(engine::annotatePiece(m_distinct[i]), m_renderings[i]);
     });
+}
+
+// FNV-1a, folded to 32 bits.
+std::uint32_t PieceTable::hashOf(std::string_view piece) noexcept {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : piece)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return std::uint32_t(hash ^ (hash >> 32));
+}
+
+// The slot of `piece` itself, or of the free slot where it would go.
+std::size_t PieceTable::slotOf(std::string_view piece, std::uint32_t hash) const noexcept {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot& stored = m_slots[slot];
+        if (stored.index == 0 || (stored.hash == hash && m_distinct[stored.index - 1] == piece))
+            return slot;
+    }
+}
+
+std::uint32_t PieceTable::indexOf(std::string_view piece) {
+    const std::uint32_t hash = hashOf(piece);
+    std::size_t slot = slotOf(piece, hash);
+    if (m_slots[slot].index != 0)
+        return m_slots[slot].index - 1;
+    if (2 * (m_distinct.size() + 1) > m_slots.size()) {
+        std::vector<Slot> old(m_slots.size() * 2, Slot{0, 0});
+        old.swap(m_slots);
+        for (const Slot& stored : old)
+            if (stored.index != 0)
+                m_slots[slotOf(m_distinct[stored.index - 1], stored.hash)] = stored;
+        slot = slotOf(piece, hash);
+    }
+    m_distinct.push_back(piece);
+    m_slots[slot] = {std::uint32_t(m_distinct.size()), hash};
+    return std::uint32_t(m_distinct.size() - 1);
 }
 
 } // namespace sivra::ipa

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace sivra::ipa {
@@ -30,11 +29,23 @@ public:
     }
     // The rendering of a piece of the text.
     const std::string& renderingOf(std::string_view piece) const {
-        return m_renderings[m_indexOf.at(piece)];
+        return m_renderings[m_slots[slotOf(piece, hashOf(piece))].index - 1];
     }
 
 private:
-    std::unordered_map<std::string_view, std::uint32_t> m_indexOf;
+    // Open addressing over the distinct pieces, which are short: each slot
+    // holds a piece's index (+1, 0 = free) and its hash, so most probes
+    // never look at the piece itself; at most half full, probed linearly.
+    struct Slot {
+        std::uint32_t index;
+        std::uint32_t hash;
+    };
+    static std::uint32_t hashOf(std::string_view piece) noexcept;
+    std::size_t slotOf(std::string_view piece, std::uint32_t hash) const noexcept;
+    std::uint32_t indexOf(std::string_view piece);
+
+    std::vector<std::string_view> m_distinct;
+    std::vector<Slot> m_slots;
     std::vector<std::uint32_t> m_order;
     std::vector<std::string> m_renderings;
 };
