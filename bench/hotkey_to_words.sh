@@ -7,14 +7,8 @@
 #
 #   SIVRA=build/app/sivra/sivra XHELPER=build/tests/e2e/sivra_xhelper \
 #   FAKE_TRANSLATE=build/tests/support/fake_translate_server bench/hotkey_to_words.sh
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-export TEST_CA_FILE=${TEST_CA_FILE:-$here/../tests/data/tls/ca.pem}
-source "$here/../tests/e2e/lib.sh"
+source "$(dirname "$0")/session.sh"
 runs=${RUNS:-20}
-
-start_session
-start_tray
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
 start_fake_translation 'Slow service, quick words.=慢服务，快单词。@5000'

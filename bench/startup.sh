@@ -6,14 +6,8 @@
 #
 #   SIVRA=build/app/sivra/sivra BARE=build/bench/bare_window \
 #   XHELPER=build/tests/e2e/sivra_xhelper bench/startup.sh [NAME=PROGRAM...]
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-export TEST_CA_FILE=${TEST_CA_FILE:-$here/../tests/data/tls/ca.pem}
-source "$here/../tests/e2e/lib.sh"
+source "$(dirname "$0")/session.sh"
 runs=${RUNS:-15}
-
-start_session
-start_tray
 
 # One start: the milliseconds until its window maps, then its RSS in KiB
 # after a second at rest.
