@@ -27,10 +27,8 @@ public:
         for (std::uint32_t index : m_order)
             visit(m_renderings[index]);
     }
-    // The rendering of a piece of the text.
-    const std::string& renderingOf(std::string_view piece) const {
-        return m_renderings[m_slots[slotOf(piece, hashOf(piece))].index - 1];
-    }
+    // The rendering of the text's `n`th piece.
+    const std::string& renderingAt(std::size_t n) const { return m_renderings[m_order[n]]; }
 
 private:
     // Open addressing over the distinct pieces, which are short: each slot

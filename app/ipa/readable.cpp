@@ -63,11 +63,14 @@ void writeCells(const std::vector<Cell>& cells, Output& out, int width) {
     }
 }
 
-void writeLine(std::string_view line, const PieceTable& pieces, Output& out, int width) {
+// `next` counts the text's pieces: a line's pieces are the next ones of the
+// table, since no piece spans a line break.
+void writeLine(std::string_view line, const PieceTable& pieces, std::size_t& next, Output& out,
+               int width) {
     std::vector<Cell> cells;
     engine::TokenSplitter splitter(line);
     while (auto piece = splitter.next()) {
-        std::string top = pieces.renderingOf(*piece);
+        std::string top = pieces.renderingAt(next++);
         int cellWidth = std::max(displayWidth(top), displayWidth(*piece));
         cells.push_back({std::move(top), std::string(*piece), cellWidth});
     }
@@ -102,10 +105,11 @@ void writeReadable(std::string_view text, Output& out, int width) {
         top = token.phonetic.value_or("");
     });
     std::size_t start = 0;
+    std::size_t next = 0;
     while (true) {
         auto end = text.find('\n', start);
         writeLine(text.substr(start, end == std::string_view::npos ? end : end - start), pieces,
-                  out, width);
+                  next, out, width);
         if (end == std::string_view::npos)
             break;
         start = end + 1;

@@ -126,10 +126,8 @@ int run(int argc, char** argv) {
     MainWindow window;
     window.centre();
     platform::setAccessoryActivationPolicy();
-    // Made after the window shows (see below); the hotkey it names may be
-    // told before.
+    // Made after the window shows (see below).
     std::unique_ptr<Tray> tray;
-    QString trayHotkey = settings.settings().hotkey;
 
     auto* popup = new ui::Popup(
         {.importer = imports,
@@ -140,8 +138,7 @@ int run(int argc, char** argv) {
          .speaker = *speaker,
          .launchAtLogin = *launchAtLogin,
          .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint,
-         .hotkeyChanged = [&tray, &trayHotkey](const QString& accelerator) {
-             trayHotkey = accelerator;
+         .hotkeyChanged = [&tray](const QString& accelerator) {
              if (tray)
                  tray->setHotkey(accelerator);
          }});
@@ -161,14 +158,14 @@ int run(int argc, char** argv) {
     // notifier items (and, with no bus running, forks dbus-launch), and its
     // menu costs milliseconds more: both are kept off the road to the
     // window's first paint.
-    QTimer::singleShot(0, &window, [&tray, &trayHotkey, &window] {
+    QTimer::singleShot(0, &window, [&tray, &window, &settings] {
         tray = std::make_unique<Tray>(window);
         QString error;
         if (!tray->create(error)) {
             QApplication::exit(startupFailure(error));
             return;
         }
-        tray->setHotkey(trayHotkey);
+        tray->setHotkey(settings.settings().hotkey); // the one in force
     });
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,

@@ -155,10 +155,6 @@ bool isUnicodeWhiteSpace(char32_t c) noexcept {
     return c == 0x85 || (c != 0xFEFF && isWordSeparator(c));
 }
 
-std::string_view trimUnicodeWhiteSpace(std::string_view text) noexcept {
-    return trimWhere(text, isUnicodeWhiteSpace);
-}
-
 std::string_view truncateAtWhiteSpace(std::string_view text, std::size_t maxBytes) noexcept {
     if (text.size() <= maxBytes)
         return text;

@@ -139,8 +139,6 @@ bool addFavorite(KeyValueStore& store, const Favorite& favorite) {
 }
 
 bool removeFavorite(KeyValueStore& store, const QString& text) {
-    if (store.isUnreadable(kFavoritesKey))
-        return false;
     return saveFavorites(store, withRemoved(loadFavorites(store), text));
 }
 

@@ -64,13 +64,12 @@ TEST(CharacterClasses, CjkBoundaries) {
         EXPECT_FALSE(isCjk(c)) << std::hex << unsigned(c);
 }
 
-TEST(CharacterClasses, TrimUnicodeWhiteSpaceDiffersFromSeparators) {
+TEST(CharacterClasses, UnicodeWhiteSpaceDiffersFromSeparators) {
     // U+0085 is White_Space but no separator; U+FEFF the other way round.
-    EXPECT_EQ(trimUnicodeWhiteSpace("  hello world\n"), "hello world");
-    EXPECT_EQ(trimUnicodeWhiteSpace("\u0085\u3000a b\u2029"), "a b");
-    EXPECT_EQ(trimUnicodeWhiteSpace("\ufeffa\ufeff"), "\ufeffa\ufeff");
-    EXPECT_EQ(trimUnicodeWhiteSpace("\u200ba"), "\u200ba");
-    EXPECT_EQ(trimUnicodeWhiteSpace(" \t\n\r\u000b\u000c "), "");
+    for (char32_t c : {U' ', U'\t', U'\n', U'\r', U'\v', U'\f', U'\u0085', U'\u3000', U'\u2029'})
+        EXPECT_TRUE(isUnicodeWhiteSpace(c)) << std::hex << unsigned(c);
+    for (char32_t c : {U'\uFEFF', U'\u200B', U'a'})
+        EXPECT_FALSE(isUnicodeWhiteSpace(c)) << std::hex << unsigned(c);
     EXPECT_EQ(trimSeparators("\ufeffa\u0085"), "a\u0085");
 }
 

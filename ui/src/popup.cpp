@@ -227,24 +227,22 @@ void Popup::annotate(quint64 lookup, const std::string& text, engine::WordsDone 
 void Popup::showWords(quint64 lookup, const engine::LookupResult& words) {
     if (lookup != m_newestLookup)
         return;
-    if (lookup == m_shownLookup) { // the rest of a long text
+    const bool firstWords = lookup != m_shownLookup; // else the rest of a long text
+    const bool replacesLarge = firstWords && m_shownBytes > kLargeTextBytes;
+    if (firstWords) {
+        m_shownLookup = lookup;
+        m_result = words;
+        m_translationPending = true;
+        m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
+        if (m_context.settings.settings().autoSpeak)
+            speak(QString::fromStdString(m_result->englishText));
+        m_busy = false;
+        m_lookupView->setResult(*m_result, true);
+        m_shownBytes = m_result->englishText.size() + m_result->sourceText.size();
+    } else {
         m_result->words = words.words;
         m_lookupView->resultView()->setAllWords(m_result->words);
-        if (eventLogEnabled())
-            logEvent(QStringLiteral("words"), resultJson(*m_result));
-        refresh();
-        return;
     }
-    m_shownLookup = lookup;
-    const bool replacesLarge = m_shownBytes > kLargeTextBytes;
-    m_result = words;
-    m_translationPending = true;
-    m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
-    if (m_context.settings.settings().autoSpeak)
-        speak(QString::fromStdString(m_result->englishText));
-    m_busy = false;
-    m_lookupView->setResult(*m_result, true);
-    m_shownBytes = m_result->englishText.size() + m_result->sourceText.size();
     if (eventLogEnabled())
         logEvent(QStringLiteral("words"), resultJson(*m_result));
     refresh();

@@ -25,9 +25,6 @@ bool isWordSeparator(char32_t c) noexcept;
 // Unicode's White_Space property (U+0085 included, U+FEFF and U+200B not).
 bool isUnicodeWhiteSpace(char32_t c) noexcept;
 
-// `text` without White_Space characters at its start and end.
-std::string_view trimUnicodeWhiteSpace(std::string_view text) noexcept;
-
 // At most `maxBytes` of `text`: cut at a character boundary, then back to
 // the last White_Space character before the cut when there is one, so no
 // word is split. `text` itself when it fits.
