@@ -1,6 +1,8 @@
 #include "cli.h"
 
+#include "input.h"
 #include "output.h"
+#include "parallel.h"
 #include "piece_table.h"
 #include "readable.h"
 #include "sivra/engine/annotate.h"
@@ -9,9 +11,12 @@
 #include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #ifndef SIVRA_VERSION
@@ -126,16 +131,34 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     return options;
 }
 
-bool readAll(std::FILE* file, std::string& into) {
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        into.append(buffer, got);
-    return !std::ferror(file);
+// The first invalid byte of a long text, its parts checked on all cores.
+// A part starts on a byte that begins a character, so a sequence cut short
+// at a part's end is invalid in the whole text too.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
+    constexpr std::size_t kPartBytes = 1 << 20;
+    const std::size_t parts = std::min(workerCount(), text.size() / kPartBytes + 1);
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = 1; k < parts; ++k) {
+        std::size_t start = std::max(starts.back(), k * text.size() / parts);
+        while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            ++start;
+        starts.push_back(start);
+    }
+    starts.push_back(text.size());
+    std::vector<std::optional<std::size_t>> found(parts);
+    forEachInParallel(parts, 1, [&](std::size_t, std::size_t k) {
+        if (auto offset =
+                engine::firstInvalidUtf8(text.substr(starts[k], starts[k + 1] - starts[k])))
+            found[k] = starts[k] + *offset;
+    });
+    for (const auto& offset : found)
+        if (offset)
+            return offset;
+    return std::nullopt;
 }
 
 bool checkUtf8(std::string_view text) {
-    if (auto offset = engine::firstInvalidUtf8(text)) {
+    if (auto offset = firstInvalidUtf8(text)) {
         std::fprintf(stderr, "sivra-ipa: input is not valid UTF-8 (byte offset %zu)\n", *offset);
         return false;
     }
@@ -147,7 +170,16 @@ void writeJsonl(std::string_view text, Output& out) {
         engine::appendJson(line, token);
         line += '\n';
     });
-    pieces.forEachInOrder([&](const std::string& line) { out.write(line); });
+    std::array<std::string_view, 1024> batch;
+    std::size_t held = 0;
+    pieces.forEachInOrder([&](std::string_view line) {
+        batch[held++] = line;
+        if (held == batch.size()) {
+            out.writeEach(batch);
+            held = 0;
+        }
+    });
+    out.writeEach(std::span(batch).first(held));
 }
 
 void dumpLexicon(Output& out) {
@@ -168,18 +200,23 @@ int finish(Output& out) {
     return kExitOk;
 }
 
-int annotateInput(const Options& options, Output& out) {
+std::string joined(const std::vector<std::string>& words) {
     std::string text;
-    if (options.textGiven) {
-        for (std::size_t i = 0; i < options.text.size(); ++i) {
-            if (i > 0)
-                text += ' ';
-            text += options.text[i];
-        }
-    } else if (!readAll(stdin, text)) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            text += ' ';
+        text += words[i];
+    }
+    return text;
+}
+
+int annotateInput(const Options& options, Output& out) {
+    InputText input(joined(options.text));
+    if (!options.textGiven && !input.load(STDIN_FILENO)) {
         std::fprintf(stderr, "sivra-ipa: cannot read standard input\n");
         return kExitIoError;
     }
+    const std::string_view text = input.text();
     if (!checkUtf8(text))
         return kExitUsage;
     if (options.mode == Mode::Jsonl)
@@ -197,7 +234,7 @@ int run(int argc, char** argv) {
     if (!options)
         return status;
     engine::setTranscriptionOptions(options->transcription);
-    Output out(stdout);
+    Output out(STDOUT_FILENO);
     switch (options->mode) {
     case Mode::Help:
         out.write(kUsage);

@@ -1,79 +1,200 @@
 #include "piece_table.h"
 
+#include "huge_pages.h"
+#include "parallel.h"
+
 #include <algorithm>
-#include <atomic>
-#include <thread>
+#include <array>
+#include <cstring>
+#include <numeric>
 
 namespace sivra::ipa {
 namespace {
 
-// Runs `work(i)` for every i below `count` on all cores, in small batches
-// taken in turn so a run of slow items does not hold one thread.
-void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
-    constexpr std::size_t kBatch = 256;
-    const std::size_t batches = (count + kBatch - 1) / kBatch;
-    const std::size_t threads =
-        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), batches);
-    std::atomic<std::size_t> next{0};
-    auto drain = [&] {
-        for (std::size_t start; (start = next.fetch_add(kBatch)) < count;)
-            for (std::size_t i = start; i < std::min(count, start + kBatch); ++i)
-                work(i);
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(drain);
-    drain();
-    for (std::thread& helper : helpers)
-        helper.join();
+// Below this a text is not worth cutting into parts.
+constexpr std::size_t kPartBytes = 1 << 20;
+// English prose and documentation bring a new distinct piece every 60 to 80
+// bytes; sizing the set for that spares most of its doublings.
+constexpr std::size_t kBytesPerDistinctPiece = 64;
+
+// The text cut after line breaks into about one part per core; no piece
+// spans a line break, so each part splits into pieces on its own.
+std::vector<std::string_view> partsOf(std::string_view text) {
+    const std::size_t wanted = std::min(workerCount(), text.size() / kPartBytes + 1);
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < wanted; ++k) {
+        const std::size_t cut = text.find('\n', std::max(start, k * text.size() / wanted));
+        if (cut == std::string_view::npos)
+            break;
+        parts.push_back(text.substr(start, cut + 1 - start));
+        start = cut + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::uint64_t loadUpTo8(const char* bytes, std::size_t count) noexcept {
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes, std::min<std::size_t>(count, 8));
+    return value;
+}
+
+// The first seven bytes with the length (capped) in the eighth: two pieces
+// of up to seven bytes are equal exactly when their heads are.
+std::uint64_t headOf(std::string_view piece) noexcept {
+    const std::uint64_t firstSeven =
+        loadUpTo8(piece.data(), std::min<std::size_t>(piece.size(), 7));
+    return firstSeven | (std::uint64_t(std::min<std::size_t>(piece.size(), 255)) << 56);
+}
+
+// Eight bytes at a time, each step a multiply and a fold.
+std::uint32_t hashOf(std::string_view piece) noexcept {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = piece.size() * kMultiplier;
+    for (std::size_t pos = 0; pos < piece.size(); pos += 8) {
+        hash = (hash ^ loadUpTo8(piece.data() + pos, piece.size() - pos)) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    return std::uint32_t(hash ^ (hash >> 32));
 }
 
 } // namespace
 
-PieceTable::PieceTable(std::string_view text, const Render& render) : m_slots(1024, Slot{0, 0}) {
-    engine::TokenSplitter splitter(text);
-    while (auto piece = splitter.next())
-        m_order.push_back(indexOf(*piece));
-    m_renderings.resize(m_distinct.size());
-    forEachInParallel(m_distinct.size(), [&](std::size_t i) {
-        render(engine::annotatePiece(m_distinct[i]), m_renderings[i]);
-    });
+PieceSet::PieceSet(std::size_t expected) {
+    std::size_t slots = 1024;
+    while (slots < 2 * expected)
+        slots *= 2;
+    m_pieces.reserve(expected);
+    m_slots.assign(slots, Slot{0, 0, 0});
 }
 
-// FNV-1a, folded to 32 bits.
-std::uint32_t PieceTable::hashOf(std::string_view piece) noexcept {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (char c : piece)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return std::uint32_t(hash ^ (hash >> 32));
+PieceSet::Key PieceSet::keyOf(std::string_view piece) noexcept {
+    return {piece, headOf(piece), hashOf(piece)};
 }
 
-// The slot of `piece` itself, or of the free slot where it would go.
-std::size_t PieceTable::slotOf(std::string_view piece, std::uint32_t hash) const noexcept {
+void PieceSet::prefetch(const Key& key) const noexcept {
+    __builtin_prefetch(&m_slots[key.hash & (m_slots.size() - 1)]);
+}
+
+// The slot of the key's piece, or of the free slot where it would go.
+std::size_t PieceSet::slotOf(const Key& key) const {
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
         const Slot& stored = m_slots[slot];
-        if (stored.index == 0 || (stored.hash == hash && m_distinct[stored.index - 1] == piece))
+        if (stored.index == 0)
+            return slot;
+        if (stored.head == key.head && stored.hash == key.hash &&
+            (key.piece.size() <= 7 || m_pieces[stored.index - 1] == key.piece))
             return slot;
     }
 }
 
-std::uint32_t PieceTable::indexOf(std::string_view piece) {
-    const std::uint32_t hash = hashOf(piece);
-    std::size_t slot = slotOf(piece, hash);
+void PieceSet::grow() {
+    HugeVector<Slot> old(m_slots.size() * 2, Slot{0, 0, 0});
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& stored : old) {
+        if (stored.index == 0)
+            continue;
+        std::size_t slot = stored.hash & mask;
+        while (m_slots[slot].index != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = stored;
+    }
+}
+
+std::uint32_t PieceSet::indexOf(const Key& key) {
+    std::size_t slot = slotOf(key);
     if (m_slots[slot].index != 0)
         return m_slots[slot].index - 1;
-    if (2 * (m_distinct.size() + 1) > m_slots.size()) {
-        std::vector<Slot> old(m_slots.size() * 2, Slot{0, 0});
-        old.swap(m_slots);
-        for (const Slot& stored : old)
-            if (stored.index != 0)
-                m_slots[slotOf(m_distinct[stored.index - 1], stored.hash)] = stored;
-        slot = slotOf(piece, hash);
+    if (2 * (m_pieces.size() + 1) > m_slots.size()) {
+        grow();
+        slot = slotOf(key);
     }
-    m_distinct.push_back(piece);
-    m_slots[slot] = {std::uint32_t(m_distinct.size()), hash};
-    return std::uint32_t(m_distinct.size() - 1);
+    m_pieces.push_back(key.piece);
+    m_slots[slot] = {key.head, std::uint32_t(m_pieces.size()), key.hash};
+    return std::uint32_t(m_pieces.size() - 1);
+}
+
+PieceTable::PieceTable(std::string_view text, const Render& render) {
+    findPieces(text);
+    // The first part's set, which has seen most words by now, becomes the
+    // whole text's; the other parts' pieces are looked up in it once each.
+    PieceSet distinct = std::move(m_partPieces.front());
+    m_parts.front().toDistinct.resize(distinct.pieces().size());
+    std::iota(m_parts.front().toDistinct.begin(), m_parts.front().toDistinct.end(), 0u);
+    for (std::size_t k = 1; k < m_parts.size(); ++k)
+        for (std::string_view piece : m_partPieces[k].pieces())
+            m_parts[k].toDistinct.push_back(distinct.indexOf(piece));
+    m_partPieces.clear();
+    renderDistinct(distinct.pieces(), render);
+}
+
+void PieceTable::findPieces(std::string_view text) {
+    const std::vector<std::string_view> texts = partsOf(text);
+    m_parts.resize(texts.size());
+    for (std::string_view part : texts)
+        m_partPieces.emplace_back(part.size() / kBytesPerDistinctPiece);
+    forEachInParallel(texts.size(), 1, [&](std::size_t, std::size_t k) {
+        // Pieces are separated, so there are at most half as many as bytes;
+        // the pages of the reserve that are never written cost nothing.
+        HugeVector<std::uint32_t>& order = m_parts[k].order;
+        order.reserve(texts[k].size() / 2 + 1);
+        PieceSet& pieces = m_partPieces[k];
+        // Each piece is looked up kLookahead pieces after its slot was
+        // prefetched; the lookups still happen in text order.
+        constexpr std::size_t kLookahead = 8;
+        std::array<PieceSet::Key, kLookahead> ahead;
+        std::size_t pending = 0;
+        engine::TokenSplitter splitter(texts[k]);
+        while (auto piece = splitter.next()) {
+            PieceSet::Key& key = ahead[pending++ % kLookahead];
+            if (pending > kLookahead)
+                order.push_back(pieces.indexOf(key));
+            key = PieceSet::keyOf(*piece);
+            pieces.prefetch(key);
+        }
+        for (std::size_t i = pending > kLookahead ? pending - kLookahead : 0; i < pending; ++i)
+            order.push_back(pieces.indexOf(ahead[i % kLookahead]));
+    });
+    for (std::size_t k = 1; k < m_parts.size(); ++k)
+        m_parts[k].firstPiece = m_parts[k - 1].firstPiece + m_parts[k - 1].order.size();
+}
+
+// Each thread renders into an arena of its own: one growing buffer instead
+// of a string per distinct piece.
+void PieceTable::renderDistinct(const HugeVector<std::string_view>& distinct,
+                                const Render& render) {
+    struct Placed {
+        std::size_t arena, begin, end;
+    };
+    HugeVector<Placed> placed(distinct.size());
+    // A JSON line takes about three times its piece and some fifty bytes
+    // of names and quotes; an arena that proves short still grows.
+    std::size_t estimate = 0;
+    for (std::string_view piece : distinct)
+        estimate += 56 + 3 * piece.size();
+    m_arenas.resize(workerCount());
+    for (HugeVector<char>& arena : m_arenas)
+        arena.reserve(estimate / m_arenas.size());
+    std::vector<std::string> scratch(m_arenas.size());
+    forEachInParallel(distinct.size(), 256, [&](std::size_t worker, std::size_t i) {
+        scratch[worker].clear();
+        render(engine::annotatePiece(distinct[i]), scratch[worker]);
+        HugeVector<char>& arena = m_arenas[worker];
+        placed[i] = {worker, arena.size(), arena.size() + scratch[worker].size()};
+        arena.insert(arena.end(), scratch[worker].begin(), scratch[worker].end());
+    });
+    m_renderings.reserve(distinct.size());
+    for (const Placed& p : placed)
+        m_renderings.emplace_back(m_arenas[p.arena].data() + p.begin, p.end - p.begin);
+}
+
+std::string_view PieceTable::renderingAt(std::size_t n) const {
+    auto part = std::find_if(m_parts.rbegin(), m_parts.rend(),
+                             [n](const Part& p) { return p.firstPiece <= n; });
+    return m_renderings[part->toDistinct[part->order[n - part->firstPiece]]];
 }
 
 } // namespace sivra::ipa

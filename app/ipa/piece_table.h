@@ -1,5 +1,6 @@
 #pragma once
 
+#include "huge_pages.h"
 #include "sivra/engine/annotate.h"
 
 #include <cstdint>
@@ -10,13 +11,53 @@
 
 namespace sivra::ipa {
 
+// The distinct pieces of a text, each with the index of its first sighting.
+// Open addressing, at most half full, probed linearly. A slot carries the
+// piece's first seven bytes and its length, so the short words that make up
+// most of running text are matched in the slot alone, without reaching into
+// the text; longer ones are compared in full once hash and head agree.
+class PieceSet {
+public:
+    // Room for about `expected` pieces before the slots are doubled.
+    explicit PieceSet(std::size_t expected = 0);
+
+    // A piece with its hash and head, worked out ahead of the lookup.
+    struct Key {
+        std::string_view piece;
+        std::uint64_t head;
+        std::uint32_t hash;
+    };
+    static Key keyOf(std::string_view piece) noexcept;
+    // Starts loading the slot where a lookup of `key` begins: the table is
+    // larger than the caches, so lookups issued a few pieces ahead of their
+    // turn overlap their waits for memory.
+    void prefetch(const Key& key) const noexcept;
+    std::uint32_t indexOf(const Key& key);
+    std::uint32_t indexOf(std::string_view piece) { return indexOf(keyOf(piece)); }
+    const HugeVector<std::string_view>& pieces() const { return m_pieces; }
+
+private:
+    struct Slot {
+        std::uint64_t head;
+        std::uint32_t index; // +1; 0 marks a free slot
+        std::uint32_t hash;
+    };
+    std::size_t slotOf(const Key& key) const;
+    void grow();
+
+    HugeVector<std::string_view> m_pieces;
+    HugeVector<Slot> m_slots;
+};
+
 // The pieces of a text, each distinct one annotated and rendered once.
 // Running text repeats its words, and a word the lexicon lacks takes the
 // model most of a millisecond: the distinct pieces are spread over the
 // cores, and the output is what annotating every piece in turn would give,
-// since a piece's annotation depends on the piece alone.
+// since a piece's annotation depends on the piece alone. A long text is cut
+// at line breaks and each part's pieces are found on a core of its own.
 class PieceTable {
 public:
+    // Appends the rendering of `token` to `out`.
     using Render = std::function<void(const engine::WordToken& token, std::string& out)>;
 
     // `text` must outlive the table.
@@ -24,28 +65,26 @@ public:
 
     // The renderings of the text's pieces, in text order.
     template <typename Visit> void forEachInOrder(Visit visit) const {
-        for (std::uint32_t index : m_order)
-            visit(m_renderings[index]);
+        for (const Part& part : m_parts)
+            for (std::uint32_t local : part.order)
+                visit(m_renderings[part.toDistinct[local]]);
     }
     // The rendering of the text's `n`th piece.
-    const std::string& renderingAt(std::size_t n) const { return m_renderings[m_order[n]]; }
+    std::string_view renderingAt(std::size_t n) const;
 
 private:
-    // Open addressing over the distinct pieces, which are short: each slot
-    // holds a piece's index (+1, 0 = free) and its hash, so most probes
-    // never look at the piece itself; at most half full, probed linearly.
-    struct Slot {
-        std::uint32_t index;
-        std::uint32_t hash;
+    struct Part {
+        std::size_t firstPiece = 0;           // of the whole text
+        HugeVector<std::uint32_t> order;      // the part's pieces, as its own indices
+        HugeVector<std::uint32_t> toDistinct; // from its own indices to the whole text's
     };
-    static std::uint32_t hashOf(std::string_view piece) noexcept;
-    std::size_t slotOf(std::string_view piece, std::uint32_t hash) const noexcept;
-    std::uint32_t indexOf(std::string_view piece);
+    void findPieces(std::string_view text);
+    void renderDistinct(const HugeVector<std::string_view>& distinct, const Render& render);
 
-    std::vector<std::string_view> m_distinct;
-    std::vector<Slot> m_slots;
-    std::vector<std::uint32_t> m_order;
-    std::vector<std::string> m_renderings;
+    std::vector<Part> m_parts;
+    std::vector<PieceSet> m_partPieces; // while the pieces are found
+    std::vector<HugeVector<char>> m_arenas;
+    HugeVector<std::string_view> m_renderings;
 };
 
 } // namespace sivra::ipa

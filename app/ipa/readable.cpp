@@ -70,7 +70,7 @@ void writeLine(std::string_view line, const PieceTable& pieces, std::size_t& nex
     std::vector<Cell> cells;
     engine::TokenSplitter splitter(line);
     while (auto piece = splitter.next()) {
-        std::string top = pieces.renderingAt(next++);
+        std::string top(pieces.renderingAt(next++));
         int cellWidth = std::max(displayWidth(top), displayWidth(*piece));
         cells.push_back({std::move(top), std::string(*piece), cellWidth});
     }
@@ -102,7 +102,7 @@ void writeReadable(std::string_view text, Output& out, int width) {
     if (text.back() == '\n')
         text.remove_suffix(1);
     const PieceTable pieces(text, [](const engine::WordToken& token, std::string& top) {
-        top = token.phonetic.value_or("");
+        top += token.phonetic.value_or("");
     });
     std::size_t start = 0;
     std::size_t next = 0;

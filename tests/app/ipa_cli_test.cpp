@@ -34,7 +34,12 @@ std::string slurp(const std::filesystem::path& path) {
     return s.str();
 }
 
-Run runIpa(const std::vector<std::string>& args, const std::string& input = "") {
+// How standard input reaches the program: a file (which it maps), a pipe
+// (which it reads), or a file whose first bytes another program has read.
+enum class Stdin { File, Pipe, FileAfterSevenBytes };
+
+Run runIpa(const std::vector<std::string>& args, const std::string& input = "",
+           Stdin stdinKind = Stdin::File) {
     auto dir =
         std::filesystem::temp_directory_path() / ("sivra-ipa-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -42,8 +47,19 @@ Run runIpa(const std::vector<std::string>& args, const std::string& input = "") 
     std::string command = shellQuote(SIVRA_IPA_BINARY);
     for (const auto& a : args)
         command += ' ' + shellQuote(a);
-    command += " <" + shellQuote(dir / "in") + " >" + shellQuote(dir / "out") + " 2>" +
-               shellQuote(dir / "err");
+    const std::string in = shellQuote(dir / "in");
+    switch (stdinKind) {
+    case Stdin::File:
+        command += " <" + in;
+        break;
+    case Stdin::Pipe:
+        command = "cat " + in + " | " + command;
+        break;
+    case Stdin::FileAfterSevenBytes:
+        command = "{ dd bs=7 count=1 status=none >/dev/null; " + command + "; } <" + in;
+        break;
+    }
+    command += " >" + shellQuote(dir / "out") + " 2>" + shellQuote(dir / "err");
     int raw = std::system(command.c_str());
     Run run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
     std::filesystem::remove_all(dir);
@@ -151,6 +167,68 @@ TEST(IpaCli, WordAndDumpModes) {
     EXPECT_EQ(dump.status, 0);
     EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 126031);
     EXPECT_TRUE(dump.out.starts_with("a\tə\na's\tˈeɪz\n")) << dump.out.substr(0, 40);
+}
+
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// A text of several megabytes is cut into parts found on separate cores,
+// read from a pipe or mapped from a file: the output is still the short
+// text's output, once per copy of it.
+TEST(IpaCli, LongTextsGiveTheOutputOfTheirCopies) {
+    const std::filesystem::path data = SIVRA_TEST_DATA_DIR "/ipa";
+    const std::string input = slurp(data / "mixed.txt");
+    const std::size_t copies = (3u << 20) / input.size() + 1;
+    const std::pair<std::vector<std::string>, const char*> modes[] = {
+        {{"--jsonl"}, "mixed.jsonl"},
+        {{}, "mixed.rows"},
+    };
+    for (Stdin kind : {Stdin::File, Stdin::Pipe}) {
+        for (const auto& [args, expected] : modes) {
+            const auto run = runIpa(args, repeated(input, copies), kind);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(run.out == repeated(slurp(data / expected), copies))
+                << expected << (kind == Stdin::Pipe ? " through a pipe" : " from a file");
+        }
+    }
+}
+
+TEST(IpaCli, StandardInputIsReadFromWhereItStands) {
+    const auto run = runIpa({"--jsonl", "--rules"}, "skipped hello", Stdin::FileAfterSevenBytes);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, runIpa({"--jsonl", "--rules"}, " hello").out);
+    EXPECT_NE(run.out.find("hello"), std::string::npos);
+    EXPECT_EQ(run.out.find("skipped"), std::string::npos);
+}
+
+// Long texts are checked in parts; an invalid byte is found wherever it
+// lies, and a character never counts as cut where the parts meet.
+TEST(IpaCli, LongTextsAreCheckedForUtf8Throughout) {
+    const std::string world = "\xe4\xb8\x96\xe7\x95\x8c";
+    struct Case {
+        std::string text;
+        int status;
+        std::string offset;
+    };
+    const std::string prose = repeated("plain words ", 300000); // 3.6 MB
+    const Case cases[] = {
+        {repeated(world, 700000), 0, ""},                                  // no ASCII to cut at
+        {prose + "\xff", 2, std::to_string(prose.size())},                 // in the last part
+        {prose.substr(0, 2500001) + "\xc3" + prose, 2, "2500001"},         // mid-text
+        {prose + world.substr(0, 4), 2, std::to_string(prose.size() + 3)}, // cut short at the end
+    };
+    for (const Case& c : cases) {
+        const auto run = runIpa({"--jsonl", "--rules"}, c.text);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status != 0) {
+            EXPECT_NE(run.err.find("byte offset " + c.offset + ")"), std::string::npos) << run.err;
+        }
+    }
 }
 
 TEST(IpaCli, InvalidUtf8IsRejectedWithItsOffset) {
