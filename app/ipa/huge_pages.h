@@ -20,7 +20,9 @@ template <typename T> struct HugePageAllocator {
     template <typename U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
     T* allocate(std::size_t count) { return static_cast<T*>(allocateHugeAware(count * sizeof(T))); }
     void deallocate(T* block, std::size_t) noexcept { freeHugeAware(block); }
-    template <typename U> bool operator==(const HugePageAllocator<U>&) const noexcept { return true; }
+    template <typename U> bool operator==(const HugePageAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 template <typename T> using HugeVector = std::vector<T, HugePageAllocator<T>>;

@@ -19,10 +19,19 @@ TEST(PieceSet, EqualPiecesShareAnIndexAndOthersNever) {
     // Pieces alike in their first seven bytes, their length or both, and
     // pieces with bytes a C string would end at.
     const std::vector<std::string> pieces = {
-        "a",         "ab",        std::string("a\0", 2), std::string("\0", 1),
-        "abcdefg",   "abcdefgh",  "abcdefgi",            "abcdefghijklmnop1",
-        "abcdefghijklmnop2",      "abcdefghijklmnop",    "ABCDEFG",
-        "\xe4\xb8\x96\xe7\x95\x8c", "\xe4\xb8\x96\xe7\x95\x8c!",
+        "a",
+        "ab",
+        std::string("a\0", 2),
+        std::string("\0", 1),
+        "abcdefg",
+        "abcdefgh",
+        "abcdefgi",
+        "abcdefghijklmnop1",
+        "abcdefghijklmnop2",
+        "abcdefghijklmnop",
+        "ABCDEFG",
+        "\xe4\xb8\x96\xe7\x95\x8c",
+        "\xe4\xb8\x96\xe7\x95\x8c!",
     };
     PieceSet set;
     std::vector<std::uint32_t> first;
@@ -53,10 +62,14 @@ std::string renderPiece(const sivra::engine::WordToken& token) {
 // Over 2 MiB of words drawn at random, with long and accented ones and line
 // breaks, so the text is cut into parts on a machine with several cores.
 std::string longRandomText() {
-    const std::vector<std::string> words = {
-        "the",  "The",      "hello,",  "world.", "naïve", "café", "zorblyfloop",
-        "\"quoted\"", "a\\b", "https://example.org/x", "世界", "superextraordinarilylongword",
-        "don’t", "x1", "1999"};
+    const std::vector<std::string> words = {"the",         "The",
+                                            "hello,",      "world.",
+                                            "naïve",       "café",
+                                            "zorblyfloop", "\"quoted\"",
+                                            "a\\b",        "https://example.org/x",
+                                            "世界",        "superextraordinarilylongword",
+                                            "don’t",       "x1",
+                                            "1999"};
     std::mt19937 random(7);
     std::string text;
     while (text.size() < (5u << 19)) {

@@ -455,6 +455,7 @@ TEST_F(PopupTest, LaunchAtLoginStateIsReadAtStartAndSwitched) {
     ASSERT_EQ(m_launch.enable(), std::nullopt);
     createPopup();
     EXPECT_TRUE(m_popup->launchAtLogin());
+    m_popup->openSettings();
     auto switches = m_popup->findChildren<ToggleSwitch*>(QStringLiteral("toggle"));
     ASSERT_EQ(switches.size(), 2);
     switches[1]->click();
@@ -468,6 +469,7 @@ TEST_F(PopupTest, LaunchAtLoginStateIsReadAtStartAndSwitched) {
 }
 
 TEST_F(PopupTest, AutoSpeakSwitchSavesTheSetting) {
+    m_popup->openSettings();
     auto* autoSpeak = m_popup->findChildren<ToggleSwitch*>(QStringLiteral("toggle")).at(0);
     EXPECT_TRUE(autoSpeak->isChecked());
     autoSpeak->click();

@@ -80,21 +80,10 @@ Popup::Popup(PopupContext context, QWidget* parent)
     if (!m_context.translationHint.isEmpty())
         m_lookupView->resultView()->setFailureText(kTranslationNotSetUp);
     m_lookupView->setSpeakHandler([this](const QString& clean) { speak(clean); });
-    m_favoritesView =
-        new FavoritesView({[this](const QString& text) { speak(text); },
-                           [this](const QString& text) { removeFavoriteEntry(text); }},
-                          m_views);
-    m_settingsView =
-        new SettingsView({[this] {
-                              m_recording = true;
-                              refreshSettings();
-                          },
-                          [this] { toggleAutoSpeak(); }, [this] { toggleLaunchAtLogin(); }},
-                         m_views);
-    // In the order of View.
+    // The favorites and settings views are made when first opened: laying
+    // out their labels would delay the window's first paint for views most
+    // starts never show.
     m_views->addWidget(m_lookupView);
-    m_views->addWidget(m_favoritesView);
-    m_views->addWidget(m_settingsView);
     layout->addWidget(m_views, 1);
     m_actionBar = new ActionBar({[this] {
                                      if (m_result)
@@ -325,7 +314,7 @@ void Popup::toggleFavorite() {
 void Popup::openFavorites() {
     m_view = View::Favorites;
     m_menuOpen = false;
-    m_favoritesView->render(m_context.favorites.list());
+    favoritesView().render(m_context.favorites.list());
     refresh();
 }
 
@@ -343,7 +332,7 @@ void Popup::setView(View view) {
 void Popup::removeFavoriteEntry(const QString& text) {
     if (!m_context.favorites.remove(text))
         showMessage(kFavoritesNotSaved);
-    m_favoritesView->render(m_context.favorites.list());
+    favoritesView().render(m_context.favorites.list());
     // The current text may be the one just removed: the button follows.
     if (m_result)
         m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
@@ -486,7 +475,7 @@ void Popup::refresh() {
     }
     m_close->setVisible(m_view == View::Lookup);
     m_back->setVisible(m_view != View::Lookup);
-    m_views->setCurrentIndex(int(m_view));
+    m_views->setCurrentWidget(viewWidget(m_view));
     m_lookupView->render(m_busy, m_result);
     m_actionBar->setVisible(m_view == View::Lookup && !m_busy);
     m_actionBar->render(m_result.has_value(), m_isFavorite, m_justCopied, m_translationPending);
@@ -497,7 +486,47 @@ void Popup::refresh() {
 }
 
 void Popup::refreshSettings() {
-    m_settingsView->render(settings(), m_launchAtLogin, m_recording);
+    // A view not made yet is rendered when it is.
+    if (m_settingsView)
+        m_settingsView->render(settings(), m_launchAtLogin, m_recording);
+}
+
+FavoritesView& Popup::favoritesView() {
+    if (!m_favoritesView) {
+        m_favoritesView =
+            new FavoritesView({[this](const QString& text) { speak(text); },
+                               [this](const QString& text) { removeFavoriteEntry(text); }},
+                              m_views);
+        m_views->addWidget(m_favoritesView);
+    }
+    return *m_favoritesView;
+}
+
+SettingsView& Popup::settingsView() {
+    if (!m_settingsView) {
+        m_settingsView =
+            new SettingsView({[this] {
+                                  m_recording = true;
+                                  refreshSettings();
+                              },
+                              [this] { toggleAutoSpeak(); }, [this] { toggleLaunchAtLogin(); }},
+                             m_views);
+        m_views->addWidget(m_settingsView);
+        refreshSettings();
+    }
+    return *m_settingsView;
+}
+
+QWidget* Popup::viewWidget(View view) {
+    switch (view) {
+    case View::Favorites:
+        return &favoritesView();
+    case View::Settings:
+        return &settingsView();
+    case View::Lookup:
+        break;
+    }
+    return m_lookupView;
 }
 
 void Popup::applyAppearance(bool dark, bool composited) {

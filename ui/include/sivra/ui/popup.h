@@ -104,6 +104,9 @@ private:
     QWidget* buildTitleBar();
     void refresh();
     void refreshSettings();
+    FavoritesView& favoritesView();
+    SettingsView& settingsView();
+    QWidget* viewWidget(View view);
     void placeMessageLine();
     void showHotkey();
     void annotate(quint64 lookup, const std::string& text, engine::WordsDone done);
@@ -150,8 +153,8 @@ private:
     QPushButton* m_back = nullptr;
     QStackedWidget* m_views = nullptr;
     LookupView* m_lookupView = nullptr;
-    FavoritesView* m_favoritesView = nullptr;
-    SettingsView* m_settingsView = nullptr;
+    FavoritesView* m_favoritesView = nullptr; // made on first use
+    SettingsView* m_settingsView = nullptr;   // made on first use
     ActionBar* m_actionBar = nullptr;
     ActionMenu* m_menu = nullptr;
     std::unique_ptr<FileDialog> m_ownDialog;
