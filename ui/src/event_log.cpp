@@ -1,8 +1,8 @@
 #include "sivra/ui/event_log.h"
 
+#include "sivra/engine/json.h"
+
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace sivra::ui {
 
@@ -19,14 +19,27 @@ bool eventLogEnabled() {
     return !logPath().isEmpty();
 }
 
-void logEvent(const QString& event, const QString& payload) {
+// Written with the engine's escaping straight from UTF-8: the payload of a
+// long text's words is megabytes, and a round through QString and a JSON
+// document took a tenth of a second on the road to the first screen.
+void logEvent(std::string_view event, std::string_view payloadUtf8) {
     if (!eventLogEnabled())
         return;
     QFile file(logPath());
     if (!file.open(QIODevice::Append))
         return;
-    const QJsonObject line{{QStringLiteral("event"), event}, {QStringLiteral("payload"), payload}};
-    file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    std::string line = "{\"event\":";
+    line.reserve(payloadUtf8.size() + payloadUtf8.size() / 8 + 64);
+    engine::appendJsonString(line, event);
+    line += ",\"payload\":";
+    engine::appendJsonString(line, payloadUtf8);
+    line += "}\n";
+    file.write(line.data(), qint64(line.size()));
+}
+
+void logEvent(std::string_view event, const QString& payload) {
+    if (eventLogEnabled())
+        logEvent(event, std::string_view(payload.toUtf8()));
 }
 
 } // namespace sivra::ui

@@ -1,5 +1,7 @@
 #include "sivra/ui/popup.h"
 
+#include "background_free.h"
+
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
 #include "sivra/ui/action_bar.h"
@@ -28,10 +30,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace sivra::ui {
 namespace {
 
@@ -39,25 +37,17 @@ constexpr int kMessageMs = 2600;
 constexpr std::size_t kLargeTextBytes = 64 * 1024;
 // More than a screenful of words, so a long text's first screen is drawn at
 // once and the rest follows from a pool thread.
-constexpr std::size_t kFirstScreenBytes = 8 * 1024;
+constexpr std::size_t kFirstScreenBytes = 2 * 1024;
 
 // The stored file is left as it is: it may hold what the user kept.
 const QString kFavoritesNotSaved = QStringLiteral("收藏未保存：收藏文件过大或无法读取");
 const QString kTranslationNotSetUp = QStringLiteral("未设置翻译服务");
 const QString kSettingsNotSaved = QStringLiteral("设置未保存：设置文件无法读取或写入");
 
-// The allocator keeps freed memory for reuse; after a huge result has gone
-// that is tens of megabytes a tray app would hold for nothing.
-void releaseFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
-QString resultJson(const engine::LookupResult& result) {
+std::string resultJson(const engine::LookupResult& result) {
     std::string json;
     engine::appendJson(json, result);
-    return QString::fromStdString(json);
+    return json;
 }
 
 } // namespace
@@ -142,7 +132,7 @@ void Popup::schedule(int milliseconds, std::function<void()> task) {
 }
 
 void Popup::lookUpSelection(const QString& text) {
-    logEvent(QStringLiteral("selection"), text);
+    logEvent("selection", text);
     runLookup(text);
 }
 
@@ -220,6 +210,8 @@ void Popup::showWords(quint64 lookup, const engine::LookupResult& words) {
     const bool replacesLarge = firstWords && m_shownBytes > kLargeTextBytes;
     if (firstWords) {
         m_shownLookup = lookup;
+        if (replacesLarge)
+            freeInBackground(std::move(m_result));
         m_result = words;
         m_translationPending = true;
         m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
@@ -233,10 +225,8 @@ void Popup::showWords(quint64 lookup, const engine::LookupResult& words) {
         m_lookupView->resultView()->setAllWords(m_result->words);
     }
     if (eventLogEnabled())
-        logEvent(QStringLiteral("words"), resultJson(*m_result));
+        logEvent("words", resultJson(*m_result));
     refresh();
-    if (replacesLarge)
-        releaseFreedMemory();
 }
 
 void Popup::finishLookup(quint64 lookup, engine::LookupResult result) {
@@ -254,7 +244,7 @@ void Popup::finishLookup(quint64 lookup, engine::LookupResult result) {
     // is given back the same way when the next lookup's words replace it.
     m_shownBytes += m_result->translation ? m_result->translation->size() : 0;
     if (eventLogEnabled())
-        logEvent(QStringLiteral("result"), resultJson(*m_result));
+        logEvent("result", resultJson(*m_result));
     refresh();
     if (!m_hintShown && !m_context.translationHint.isEmpty()) {
         m_hintShown = true;

@@ -1,8 +1,17 @@
 #include "sivra/ui/words_layout.h"
 
+#include "background_free.h"
+
 #include <algorithm>
+#include <tuple>
 
 namespace sivra::ui {
+namespace {
+
+// A long text's cells (three strings each) are freed off the UI thread.
+constexpr std::size_t kFreedInBackground = 10000;
+
+} // namespace
 
 WordsLayout::WordsLayout(const QFont& ipaFont, const QFont& rawFont)
     : m_ipaFont(ipaFont), m_rawFont(rawFont) {}
@@ -34,6 +43,9 @@ void WordsLayout::setTokens(const std::vector<engine::WordToken>& tokens) {
     // one must not keep its capacity (tens of megabytes) alive.
     // (`= {}` would pick the initializer-list assignment, which keeps the
     // old capacity.)
+    if (m_cells.size() >= kFreedInBackground)
+        freeInBackground(
+            std::make_tuple(std::move(m_cells), std::move(m_rawWidths), std::move(m_ipaWidths)));
     m_cells = std::vector<Cell>();
     m_rowStarts = std::vector<int>();
     m_rawWidths = QHash<QString, int>();
