@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 namespace sivra::ipa {
 namespace {
@@ -57,6 +58,24 @@ std::uint32_t hashOf(std::string_view piece) noexcept {
         hash ^= hash >> 29;
     }
     return std::uint32_t(hash ^ (hash >> 32));
+}
+
+// Looks up in `set` each piece `next` yields, until it yields none, and
+// hands `found` their indices in the same order. Each lookup comes a few
+// pieces after its slot was prefetched, so the waits for memory overlap.
+template <typename Next, typename Found> void indexInTurn(PieceSet& set, Next next, Found found) {
+    constexpr std::size_t kLookahead = 8;
+    std::array<PieceSet::Key, kLookahead> ahead;
+    std::size_t pending = 0;
+    while (std::optional<std::string_view> piece = next()) {
+        PieceSet::Key& key = ahead[pending++ % kLookahead];
+        if (pending > kLookahead)
+            found(set.indexOf(key));
+        key = PieceSet::keyOf(*piece);
+        set.prefetch(key);
+    }
+    for (std::size_t i = pending > kLookahead ? pending - kLookahead : 0; i < pending; ++i)
+        found(set.indexOf(ahead[i % kLookahead]));
 }
 
 } // namespace
@@ -119,14 +138,23 @@ std::uint32_t PieceSet::indexOf(const Key& key) {
 
 PieceTable::PieceTable(std::string_view text, const Render& render) {
     findPieces(text);
-    // The first part's set, which has seen most words by now, becomes the
-    // whole text's; the other parts' pieces are looked up in it once each.
+    // The first part's set, sized for the whole text, becomes the whole
+    // text's; the other parts' distinct pieces are looked up in it once each.
     PieceSet distinct = std::move(m_partPieces.front());
     m_parts.front().toDistinct.resize(distinct.pieces().size());
     std::iota(m_parts.front().toDistinct.begin(), m_parts.front().toDistinct.end(), 0u);
-    for (std::size_t k = 1; k < m_parts.size(); ++k)
-        for (std::string_view piece : m_partPieces[k].pieces())
-            m_parts[k].toDistinct.push_back(distinct.indexOf(piece));
+    for (std::size_t k = 1; k < m_parts.size(); ++k) {
+        const HugeVector<std::string_view>& pieces = m_partPieces[k].pieces();
+        HugeVector<std::uint32_t>& toDistinct = m_parts[k].toDistinct;
+        toDistinct.reserve(pieces.size());
+        std::size_t next = 0;
+        indexInTurn(
+            distinct,
+            [&]() -> std::optional<std::string_view> {
+                return next < pieces.size() ? std::optional(pieces[next++]) : std::nullopt;
+            },
+            [&](std::uint32_t index) { toDistinct.push_back(index); });
+    }
     m_partPieces.clear();
     renderDistinct(distinct.pieces(), render);
 }
@@ -135,28 +163,17 @@ void PieceTable::findPieces(std::string_view text) {
     const std::vector<std::string_view> texts = partsOf(text);
     m_parts.resize(texts.size());
     for (std::string_view part : texts)
-        m_partPieces.emplace_back(part.size() / kBytesPerDistinctPiece);
+        m_partPieces.emplace_back((m_partPieces.empty() ? text : part).size() /
+                                  kBytesPerDistinctPiece);
     forEachInParallel(texts.size(), 1, [&](std::size_t, std::size_t k) {
         // Pieces are separated, so there are at most half as many as bytes;
         // the pages of the reserve that are never written cost nothing.
         HugeVector<std::uint32_t>& order = m_parts[k].order;
         order.reserve(texts[k].size() / 2 + 1);
-        PieceSet& pieces = m_partPieces[k];
-        // Each piece is looked up kLookahead pieces after its slot was
-        // prefetched; the lookups still happen in text order.
-        constexpr std::size_t kLookahead = 8;
-        std::array<PieceSet::Key, kLookahead> ahead;
-        std::size_t pending = 0;
         engine::TokenSplitter splitter(texts[k]);
-        while (auto piece = splitter.next()) {
-            PieceSet::Key& key = ahead[pending++ % kLookahead];
-            if (pending > kLookahead)
-                order.push_back(pieces.indexOf(key));
-            key = PieceSet::keyOf(*piece);
-            pieces.prefetch(key);
-        }
-        for (std::size_t i = pending > kLookahead ? pending - kLookahead : 0; i < pending; ++i)
-            order.push_back(pieces.indexOf(ahead[i % kLookahead]));
+        indexInTurn(
+            m_partPieces[k], [&] { return splitter.next(); },
+            [&](std::uint32_t index) { order.push_back(index); });
     });
     for (std::size_t k = 1; k < m_parts.size(); ++k)
         m_parts[k].firstPiece = m_parts[k - 1].firstPiece + m_parts[k - 1].order.size();
