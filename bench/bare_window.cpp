@@ -1,13 +1,21 @@
-// The reference for start-up figures: a Qt Widgets window of the popup's
-// size and nothing else, built with the same compiler and flags.
+// The references for start-up figures: a Qt Widgets window of the popup's
+// size and nothing else, and (labelled_window) the same window with the
+// popup's first-screen hint in one label, which is what drawing any Chinese
+// text costs before the first map. Built with the same compiler and flags.
 
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(440, 340);
+#ifdef SIVRA_LABELLED_WINDOW
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("选中任意文字，按 ⌃⇧D 划词注音"), &window));
+#endif
     window.show();
     return QApplication::exec();
 }

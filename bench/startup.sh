@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Start -> first window mapped, and resident memory once idle, for SIVRA and
-# for a bare Qt window built in the same tree, taken in turns in one run
-# under Xvfb. Reports medians over RUNS starts (default 15). Further
+# Start -> first window mapped, and resident memory once idle, for SIVRA, a
+# bare Qt window and the same window with one label of Chinese, all built in
+# the same tree, taken in turns in one run under Xvfb. Reports medians over RUNS starts (default 15). Further
 # NAME=PROGRAM arguments (an older build, say) join the turns.
 #
 #   SIVRA=build/app/sivra/sivra BARE=build/bench/bare_window \
@@ -32,7 +32,10 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-programs=("sivra=$SIVRA" "bare=$BARE" "$@")
+# The labelled window (built beside the bare one) shows what one label of
+# Chinese adds: the floor for any window that draws the popup's text.
+labelled=${LABELLED:-$(dirname "$BARE")/labelled_window}
+programs=("sivra=$SIVRA" "bare=$BARE" "labelled=$labelled" "$@")
 for program in "${programs[@]}"; do : >"$E2E_ROOT/${program%%=*}.txt"; done
 for _ in $(seq "$runs"); do
     for program in "${programs[@]}"; do
