@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start -> first window mapped, and resident memory once idle, for SIVRA, a
 # bare Qt window and the same window with one label of Chinese, all built in
-# the same tree, taken in turns in one run under Xvfb. Reports medians over RUNS starts (default 15). Further
-# NAME=PROGRAM arguments (an older build, say) join the turns.
+# the same tree, taken in turns in one run under Xvfb. Reports medians over
+# RUNS starts (default 15). Further NAME=PROGRAM arguments (an older build,
+# say) join the turns.
 #
 #   SIVRA=build/app/sivra/sivra BARE=build/bench/bare_window \
 #   XHELPER=build/tests/e2e/sivra_xhelper bench/startup.sh [NAME=PROGRAM...]

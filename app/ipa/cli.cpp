@@ -11,7 +11,6 @@
 #include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -132,24 +131,12 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
 }
 
 // The first invalid byte of a long text, its parts checked on all cores.
-// A part starts on a byte that begins a character, so a sequence cut short
-// at a part's end is invalid in the whole text too.
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
-    constexpr std::size_t kPartBytes = 1 << 20;
-    const std::size_t parts = std::min(workerCount(), text.size() / kPartBytes + 1);
-    std::vector<std::size_t> starts{0};
-    for (std::size_t k = 1; k < parts; ++k) {
-        std::size_t start = std::max(starts.back(), k * text.size() / parts);
-        while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            ++start;
-        starts.push_back(start);
-    }
-    starts.push_back(text.size());
-    std::vector<std::optional<std::size_t>> found(parts);
-    forEachInParallel(parts, 1, [&](std::size_t, std::size_t k) {
-        if (auto offset =
-                engine::firstInvalidUtf8(text.substr(starts[k], starts[k + 1] - starts[k])))
-            found[k] = starts[k] + *offset;
+    const std::vector<std::string_view> parts = partsAtLineBreaks(text);
+    std::vector<std::optional<std::size_t>> found(parts.size());
+    forEachInParallel(parts.size(), 1, [&](std::size_t, std::size_t k) {
+        if (auto offset = engine::firstInvalidUtf8(parts[k]))
+            found[k] = std::size_t(parts[k].data() - text.data()) + *offset;
     });
     for (const auto& offset : found)
         if (offset)

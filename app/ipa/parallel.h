@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,26 @@ void forEachInParallel(std::size_t count, std::size_t batch, const Work& work) {
     drain(0);
     for (std::thread& helper : helpers)
         helper.join();
+}
+
+// The text cut after line breaks into about one part per core, below 1 MiB
+// not at all. No piece spans a line break and a line break is a character
+// of its own, so each part can be split into pieces, or checked as UTF-8,
+// on its own.
+inline std::vector<std::string_view> partsAtLineBreaks(std::string_view text) {
+    constexpr std::size_t kPartBytes = 1 << 20;
+    const std::size_t wanted = std::min(workerCount(), text.size() / kPartBytes + 1);
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < wanted; ++k) {
+        const std::size_t cut = text.find('\n', std::max(start, k * text.size() / wanted));
+        if (cut == std::string_view::npos)
+            break;
+        parts.push_back(text.substr(start, cut + 1 - start));
+        start = cut + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
 }
 
 } // namespace sivra::ipa

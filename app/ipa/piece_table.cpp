@@ -12,28 +12,9 @@
 namespace sivra::ipa {
 namespace {
 
-// Below this a text is not worth cutting into parts.
-constexpr std::size_t kPartBytes = 1 << 20;
 // English prose and documentation bring a new distinct piece every 60 to 80
 // bytes; sizing the set for that spares most of its doublings.
 constexpr std::size_t kBytesPerDistinctPiece = 64;
-
-// The text cut after line breaks into about one part per core; no piece
-// spans a line break, so each part splits into pieces on its own.
-std::vector<std::string_view> partsOf(std::string_view text) {
-    const std::size_t wanted = std::min(workerCount(), text.size() / kPartBytes + 1);
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t k = 1; k < wanted; ++k) {
-        const std::size_t cut = text.find('\n', std::max(start, k * text.size() / wanted));
-        if (cut == std::string_view::npos)
-            break;
-        parts.push_back(text.substr(start, cut + 1 - start));
-        start = cut + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 std::uint64_t loadUpTo8(const char* bytes, std::size_t count) noexcept {
     std::uint64_t value = 0;
@@ -160,7 +141,7 @@ PieceTable::PieceTable(std::string_view text, const Render& render) {
 }
 
 void PieceTable::findPieces(std::string_view text) {
-    const std::vector<std::string_view> texts = partsOf(text);
+    const std::vector<std::string_view> texts = partsAtLineBreaks(text);
     m_parts.resize(texts.size());
     for (std::string_view part : texts)
         m_partPieces.emplace_back((m_partPieces.empty() ? text : part).size() /

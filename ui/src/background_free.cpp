@@ -8,12 +8,15 @@
 #endif
 
 namespace sivra::ui {
+namespace {
 
 void releaseFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
+
+} // namespace
 
 void releaseFreedMemorySoon() {
     constexpr int kDelayMs = 1000;

@@ -8,14 +8,11 @@
 
 namespace sivra::ui {
 
-// Hands memory the allocator keeps for reuse back to the system: after a
-// huge result has gone that is tens of megabytes a tray app would hold for
-// nothing.
-void releaseFreedMemory();
-
-// Releases freed memory a moment later, from the UI thread's event loop.
-// Releasing walks the heap under its lock: done at once, it would stall the
-// UI thread's allocations while the next text's first screen is drawn.
+// Hands the memory the allocator keeps for reuse back to the system a
+// moment later, from the UI thread's event loop: after a huge result has
+// gone that is tens of megabytes a tray app would hold for nothing. Done at
+// once, the walk of the heap (under its lock) would stall the UI thread's
+// allocations while the next text's first screen is drawn.
 void releaseFreedMemorySoon();
 
 // Frees `garbage` on a pool thread, then releases the freed memory soon. A
