@@ -13,9 +13,9 @@
 #include "sivra/platform/selection.h"
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/settings.h"
+#include "sivra/services/speech.h"
 #include "sivra/services/stores.h"
 #include "sivra/services/translation_client.h"
-#include "sivra/ui/speaker.h"
 
 #include "sivra/platform/launch_at_login.h"
 #include "sivra/platform/single_instance.h"
@@ -121,7 +121,8 @@ int run(int argc, char** argv) {
     const services::TranslationConfig translation = services::loadTranslationConfig();
     services::TranslationClient translator(translation);
     warnIfTranslationRefused(translator);
-    const auto speaker = ui::createSpeaker();
+    // Started on the first utterance, which waits for the words' first paint.
+    services::SpeechHelper speaker;
 
     MainWindow window;
     window.centre();
@@ -135,7 +136,7 @@ int run(int argc, char** argv) {
          .translate = translator.translateFunction(),
          .settings = settings,
          .favorites = favorites,
-         .speaker = *speaker,
+         .speaker = speaker,
          .launchAtLogin = *launchAtLogin,
          .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint,
          .hotkeyChanged = [&tray](const QString& accelerator) {

@@ -1,13 +1,11 @@
 #include "sivra/services/ocr.h"
 
+#include "sivra/services/helper_program.h"
 #include "sivra/services/settings.h"
 #include "sivra/services/user_files.h"
 
 #include "reply_limits.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -59,15 +57,6 @@ bool transportFailed(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && int(error) < 100;
 }
 
-// Beside the program in a build tree; in the installed program's private
-// folder (/usr/libexec/sivra), since users never run it themselves.
-QString defaultHelper() {
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sivra-ocr"));
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QStringLiteral(SIVRA_LIBEXEC_DIR "/sivra-ocr");
-}
 
 } // namespace
 
@@ -87,7 +76,7 @@ OcrConfig loadOcrConfig() {
     config.requestTimeoutMs = requestTimeoutMs();
     config.helper = settingValue(QStringLiteral("SIVRA_OCR_HELPER"));
     if (config.helper.isEmpty())
-        config.helper = defaultHelper();
+        config.helper = helperProgram(QStringLiteral("sivra-ocr"));
     return config;
 }
 

@@ -73,6 +73,12 @@ Settings loadSettings(const KeyValueStore& store) {
     const QJsonValue hotkey = object.value(QLatin1String("hotkey"));
     if (hotkey.isString() && !hotkey.toString().isEmpty())
         settings.hotkey = hotkey.toString();
+    const QString voice = object.value(QLatin1String("voice")).toString();
+    if (isSpeechVoice(voice))
+        settings.voice = voice;
+    const double rate = object.value(QLatin1String("speechRate")).toDouble();
+    if (rate >= kMinSpeechRate && rate <= kMaxSpeechRate)
+        settings.speechRate = rate;
     return settings;
 }
 
@@ -83,7 +89,9 @@ bool saveSettings(KeyValueStore& store, const Settings& settings) {
     out += settings.autoSpeak ? "true" : "false";
     out += ',';
     appendMember(out, "hotkey", settings.hotkey);
-    out += '}';
+    out += ',';
+    appendMember(out, "voice", settings.voice);
+    out += ",\"speechRate\":" + QByteArray::number(settings.speechRate).toStdString() + '}';
     return store.set(kSettingsKey, QString::fromStdString(out));
 }
 

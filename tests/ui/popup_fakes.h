@@ -8,7 +8,7 @@
 #include "sivra/ui/file_dialog.h"
 #include "sivra/ui/popup_context.h"
 #include "sivra/ui/poster.h"
-#include "sivra/ui/speaker.h"
+#include "sivra/services/speech.h"
 
 #include <QStringList>
 
@@ -57,10 +57,17 @@ public:
     std::vector<Request> requests;
 };
 
-class FakeSpeaker : public ui::Speaker {
+// Records what it is asked to say; `outcome` answers as the helper would.
+class FakeSpeaker : public services::Speaker {
 public:
-    void speak(const QString& text) override { spoken << text; }
+    void speak(const QString& text, const services::SpeechOptions& options) override {
+        spoken << text;
+        lastOptions = options;
+    }
+    void setOutcomeHandler(Outcome handler) override { outcome = std::move(handler); }
     QStringList spoken;
+    services::SpeechOptions lastOptions;
+    Outcome outcome;
 };
 
 // Requests wait until the test answers them, oldest first.

@@ -8,6 +8,7 @@
 #include "wait_until.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -77,8 +78,10 @@ TEST_F(PopupTest, WordsFirstThenTheTranslation) {
         EXPECT_TRUE(m_popup->translationPending()) << c.name;
         EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("翻译中…")) << c.name;
         EXPECT_FALSE(m_popup->resultView()->translationIsError()) << c.name;
+        EXPECT_TRUE(m_speaker.spoken.isEmpty()) << c.name << ": not before the words are painted";
+        EXPECT_TRUE(waitUntil([&] { return !m_speaker.spoken.isEmpty(); }, 5000)) << c.name;
         EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("Hello, world")})
-            << c.name << ": auto-speak starts with the words";
+            << c.name << ": auto-speak follows the words' first paint";
         ASSERT_EQ(m_translation.pending.size(), 1u) << c.name;
         EXPECT_EQ(m_translation.pending.front().target, "Simplified Chinese");
 
@@ -97,6 +100,7 @@ TEST_F(PopupTest, WordsFirstThenTheTranslation) {
             break;
         case Ending::Overtaken:
             m_popup->lookUpSelection(QStringLiteral("Goodbye"));
+            EXPECT_TRUE(waitUntil([&] { return m_speaker.spoken.size() == 2; }, 5000));
             m_translation.answer("你好，世界"); // the older lookup's Chinese: dropped
             EXPECT_EQ(m_popup->result()->englishText, "Goodbye") << c.name;
             EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("翻译中…"));
@@ -126,7 +130,6 @@ TEST_F(PopupTest, ALongTextShowsItsFirstScreenAtOnce) {
     EXPECT_GT(first, 100u);
     EXPECT_LT(first, total) << "only the first screen so far";
     EXPECT_FALSE(m_popup->busy());
-    EXPECT_EQ(m_speaker.spoken.size(), 1);
     m_popup->copyResult();
     EXPECT_TRUE(m_copied.isEmpty()) << "the phonetics are copied whole or not at all";
     ASSERT_EQ(m_translation.pending.size(), 1u) << "the Chinese is asked for meanwhile";
@@ -137,6 +140,8 @@ TEST_F(PopupTest, ALongTextShowsItsFirstScreenAtOnce) {
         sivra::testing::waitUntil([&] { return m_popup->result()->words.size() == total; }, 10000));
     EXPECT_FALSE(m_popup->translationPending());
     EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("译文"));
+    EXPECT_TRUE(waitUntil([&] { return !m_speaker.spoken.isEmpty(); }, 5000));
+    QApplication::processEvents();
     EXPECT_EQ(m_speaker.spoken.size(), 1) << "spoken once";
     m_popup->copyResult();
     EXPECT_EQ(m_copied.size(), 1);
@@ -474,8 +479,90 @@ TEST_F(PopupTest, AutoSpeakSwitchSavesTheSetting) {
     EXPECT_TRUE(autoSpeak->isChecked());
     autoSpeak->click();
     EXPECT_FALSE(m_popup->settings().autoSpeak);
-    EXPECT_EQ(m_store.get(kSettingsKey),
-              QStringLiteral(R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D"})"));
+    EXPECT_EQ(
+        m_store.get(kSettingsKey),
+        QStringLiteral(
+            R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D","voice":"rms","speechRate":0.95})"));
+}
+
+// The voice and the rate are chosen in the settings, stored, and used by
+// every utterance; 试听 speaks with them.
+TEST_F(PopupTest, TheSpeechRowChoosesTheVoiceAndRate) {
+    m_popup->openSettings();
+    const auto boxes = m_popup->findChildren<QComboBox*>(QStringLiteral("setCombo"));
+    ASSERT_EQ(boxes.size(), 2);
+    QComboBox* voice = boxes[0];
+    QComboBox* rate = boxes[1];
+    EXPECT_EQ(voice->currentData().toString(), QStringLiteral("rms")) << "the default voice";
+    EXPECT_DOUBLE_EQ(rate->currentData().toDouble(), 0.95);
+
+    const int slt = voice->findData(QStringLiteral("slt"));
+    ASSERT_GE(slt, 0);
+    voice->setCurrentIndex(slt);
+    Q_EMIT voice->activated(slt);
+    const int slow = rate->findData(0.8);
+    ASSERT_GE(slow, 0);
+    rate->setCurrentIndex(slow);
+    Q_EMIT rate->activated(slow);
+    EXPECT_EQ(m_popup->settings().voice, QStringLiteral("slt"));
+    EXPECT_DOUBLE_EQ(m_popup->settings().speechRate, 0.8);
+
+    m_speaker.spoken.clear();
+    QPushButton* preview = nullptr;
+    for (auto* button : m_popup->findChildren<QPushButton*>(QStringLiteral("setBtn")))
+        if (button->text() == QStringLiteral("试听"))
+            preview = button;
+    ASSERT_TRUE(preview);
+    preview->click();
+    ASSERT_EQ(m_speaker.spoken.size(), 1);
+    EXPECT_EQ(m_speaker.lastOptions.voice, QStringLiteral("slt"));
+    EXPECT_DOUBLE_EQ(m_speaker.lastOptions.rate, 0.8);
+
+    // Kept across a start.
+    createPopup();
+    EXPECT_EQ(m_popup->settings().voice, QStringLiteral("slt"));
+    EXPECT_DOUBLE_EQ(m_popup->settings().speechRate, 0.8);
+}
+
+// When nothing can be heard the speak button and the words say why, and the
+// first failure of a run says it once in the message line; speech that
+// works again clears the tooltips.
+TEST_F(PopupTest, SpeechThatCannotBeHeardIsSaidOnce) {
+    struct Case {
+        SpeechFailure failure;
+        QString cause;
+    };
+    const Case cases[] = {
+        {SpeechFailure::NoSpeechService, QStringLiteral("未找到语音服务")},
+        {SpeechFailure::NotAnswering, QStringLiteral("未找到语音服务")},
+        {SpeechFailure::HelperCrashed, QStringLiteral("未找到语音服务")},
+        {SpeechFailure::HelperMissing, QStringLiteral("未找到语音服务")},
+        {SpeechFailure::NoAudio, QStringLiteral("没有可用的声音输出")},
+        {SpeechFailure::NoVoice, QStringLiteral("未找到所选语音，请在设置中换一个")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(speechFailureText(c.failure), c.cause);
+
+    lookUp(QStringLiteral("Hello"), "你好");
+    ASSERT_TRUE(m_speaker.outcome);
+    QPushButton* speakButton = nullptr;
+    for (auto* button : m_popup->findChildren<QPushButton*>(QStringLiteral("act")))
+        if (button->text() == QStringLiteral("🔊 发音"))
+            speakButton = button;
+    ASSERT_TRUE(speakButton);
+    m_speaker.outcome(SpeechFailure::NoSpeechService);
+    EXPECT_EQ(speakButton->toolTip(), QStringLiteral("未找到语音服务"));
+    EXPECT_EQ(m_popup->resultView()->wordToolTip(), QStringLiteral("未找到语音服务"));
+    EXPECT_EQ(m_popup->message(), QStringLiteral("无法朗读：未找到语音服务"));
+
+    m_clock.advance(10000);
+    m_speaker.outcome(SpeechFailure::NoAudio);
+    EXPECT_TRUE(m_popup->message().isEmpty()) << "said once a run";
+    EXPECT_EQ(speakButton->toolTip(), QStringLiteral("没有可用的声音输出"));
+
+    m_speaker.outcome(std::nullopt);
+    EXPECT_EQ(speakButton->toolTip(), QStringLiteral("朗读整句"));
+    EXPECT_EQ(m_popup->resultView()->wordToolTip(), QStringLiteral("点击朗读"));
 }
 
 TEST_F(PopupTest, FavoritesToggleListSpeakAndDelete) {

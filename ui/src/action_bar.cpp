@@ -59,6 +59,10 @@ ActionBar::ActionBar(Handlers handlers, QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_moreWrap, 1);
 }
 
+void ActionBar::setSpeechTrouble(const QString& trouble) {
+    m_speak->setToolTip(trouble.isEmpty() ? QStringLiteral("朗读整句") : trouble);
+}
+
 void ActionBar::render(bool hasResult, bool isFavorite, bool justCopied, bool translationPending) {
     for (QPushButton* button : {m_speak, m_copy})
         button->setEnabled(hasResult);

@@ -70,6 +70,11 @@ Popup::Popup(PopupContext context, QWidget* parent)
     if (!m_context.translationHint.isEmpty())
         m_lookupView->resultView()->setFailureText(kTranslationNotSetUp);
     m_lookupView->setSpeakHandler([this](const QString& clean) { speak(clean); });
+    m_context.speaker.setOutcomeHandler(
+        [self = QPointer<Popup>(this)](std::optional<services::SpeechFailure> failure) {
+            if (self)
+                self->noteSpeechOutcome(failure);
+        });
     // The favorites and settings views are made when first opened: laying
     // out their labels would delay the window's first paint for views most
     // starts never show.
@@ -216,7 +221,7 @@ void Popup::showWords(quint64 lookup, const engine::LookupResult& words) {
         m_translationPending = true;
         m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
         if (m_context.settings.settings().autoSpeak)
-            speak(QString::fromStdString(m_result->englishText));
+            speakAfterPaint(QString::fromStdString(m_result->englishText));
         m_busy = false;
         m_lookupView->setResult(*m_result, true);
         m_shownBytes = m_result->englishText.size() + m_result->sourceText.size();
@@ -277,7 +282,41 @@ void Popup::showMessage(const QString& text) {
 }
 
 void Popup::speak(const QString& text) {
-    m_context.speaker.speak(text);
+    m_speechAfterPaint.reset(); // a click replaces what auto-speak would say
+    m_context.speaker.speak(text, settings().speech());
+}
+
+// Said after the result view's next paint has finished, so the words are
+// on screen first, whatever the speech helper does.
+void Popup::speakAfterPaint(const QString& text) {
+    m_speechAfterPaint = text;
+    resultView()->viewport()->update();
+}
+
+QString speechFailureText(services::SpeechFailure failure) {
+    switch (failure) {
+    case services::SpeechFailure::NoAudio:
+        return QStringLiteral("没有可用的声音输出");
+    case services::SpeechFailure::NoVoice:
+        return QStringLiteral("未找到所选语音，请在设置中换一个");
+    case services::SpeechFailure::NoSpeechService:
+    case services::SpeechFailure::HelperMissing:
+    case services::SpeechFailure::NotAnswering:
+    case services::SpeechFailure::HelperCrashed:
+        break;
+    }
+    return QStringLiteral("未找到语音服务");
+}
+
+void Popup::noteSpeechOutcome(std::optional<services::SpeechFailure> failure) {
+    m_speechFailure = failure;
+    const QString trouble = failure ? speechFailureText(*failure) : QString();
+    m_actionBar->setSpeechTrouble(trouble);
+    resultView()->setSpeechTrouble(trouble);
+    if (failure && !m_speechFailureShown) {
+        m_speechFailureShown = true;
+        showMessage(QStringLiteral("无法朗读：") + trouble);
+    }
 }
 
 void Popup::toggleFavorite() {
@@ -332,6 +371,22 @@ void Popup::removeFavoriteEntry(const QString& text) {
 void Popup::toggleAutoSpeak() {
     Settings changed = settings();
     changed.autoSpeak = !changed.autoSpeak;
+    updateSettings(changed);
+}
+
+void Popup::chooseVoice(const QString& voice) {
+    Settings changed = settings();
+    changed.voice = voice;
+    updateSettings(changed);
+}
+
+void Popup::chooseSpeechRate(double rate) {
+    Settings changed = settings();
+    changed.speechRate = rate;
+    updateSettings(changed);
+}
+
+void Popup::updateSettings(const Settings& changed) {
     if (!m_context.settings.update(changed))
         showMessage(kSettingsNotSaved);
     refreshSettings();
@@ -364,6 +419,7 @@ void Popup::resizeEvent(QResizeEvent* event) {
 
 void Popup::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    m_speechAfterPaint.reset(); // hidden before it was seen: not read out later
     if (m_recording) {
         m_recording = false;
         refreshSettings();
@@ -371,6 +427,15 @@ void Popup::hideEvent(QHideEvent* event) {
 }
 
 bool Popup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && m_speechAfterPaint &&
+        watched == resultView()->viewport()) {
+        // Queued: this paint is still to be done.
+        QTimer::singleShot(0, this, [this] {
+            if (auto text = std::exchange(m_speechAfterPaint, std::nullopt))
+                speak(*text);
+        });
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !isVisible())
         return false;
     // Key events travel from the focus widget up to the window; act once,
@@ -499,7 +564,10 @@ SettingsView& Popup::settingsView() {
                                   m_recording = true;
                                   refreshSettings();
                               },
-                              [this] { toggleAutoSpeak(); }, [this] { toggleLaunchAtLogin(); }},
+                              [this] { toggleAutoSpeak(); }, [this] { toggleLaunchAtLogin(); },
+                              [this](const QString& voice) { chooseVoice(voice); },
+                              [this](double rate) { chooseSpeechRate(rate); },
+                              [this] { speak(QStringLiteral("This is how SIVRA reads to you.")); }},
                              m_views);
         m_views->addWidget(m_settingsView);
         refreshSettings();

@@ -3,11 +3,13 @@
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/widgets.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sivra::ui {
 namespace {
@@ -30,6 +32,25 @@ QWidget* settingsRow(const QString& title, const QString& hint, QWidget* control
     return row;
 }
 
+// The speeds a learner picks from, as parts of the normal speed.
+constexpr double kRates[] = {0.8, 0.9, 0.95, 1.0, 1.1};
+
+QComboBox* voiceBox(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("setCombo"));
+    for (const services::SpeechVoice& voice : services::speechVoices())
+        box->addItem(voice.label, voice.name);
+    return box;
+}
+
+QComboBox* rateBox(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("setCombo"));
+    for (const double rate : kRates)
+        box->addItem(QStringLiteral("%1×").arg(rate), rate);
+    return box;
+}
+
 } // namespace
 
 SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent) {
@@ -50,6 +71,24 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
                                   QStringLiteral("在任意 App 选中文字后按此键"), m_hotkeyButton,
                                   this));
     layout->addWidget(settingsRow(QStringLiteral("划词后自动朗读"), {}, m_autoSpeakSwitch, this));
+    m_voice = voiceBox(this);
+    connect(m_voice, &QComboBox::activated, this, [this, choose = handlers.chooseVoice](int index) {
+        choose(m_voice->itemData(index).toString());
+    });
+    m_rate = rateBox(this);
+    connect(m_rate, &QComboBox::activated, this, [this, choose = handlers.chooseRate](int index) {
+        choose(m_rate->itemData(index).toDouble());
+    });
+    QPushButton* preview = styledButton(QStringLiteral("试听"), "setBtn", this);
+    connect(preview, &QPushButton::clicked, this, handlers.preview);
+    auto* speech = new QWidget(this);
+    auto* speechLayout = new QHBoxLayout(speech);
+    speechLayout->setContentsMargins(0, 0, 0, 0);
+    speechLayout->setSpacing(6);
+    speechLayout->addWidget(m_voice);
+    speechLayout->addWidget(m_rate);
+    speechLayout->addWidget(preview);
+    layout->addWidget(settingsRow(QStringLiteral("朗读"), {}, speech, this));
     layout->addWidget(settingsRow(QStringLiteral("开机自动启动"), {}, m_launchSwitch, this));
     layout->addStretch(1);
 }
@@ -67,6 +106,14 @@ void SettingsView::render(const services::Settings& settings, bool launchAtLogin
     m_hotkeyButton->setFixedWidth(std::max(80, textWidth + 2 * 14 + 8));
     m_autoSpeakSwitch->setChecked(settings.autoSpeak);
     m_launchSwitch->setChecked(launchAtLogin);
+    m_voice->setCurrentIndex(std::max(0, m_voice->findData(settings.voice)));
+    // A rate stored by hand that is not offered shows as the nearest one.
+    int nearest = 0;
+    for (int i = 1; i < m_rate->count(); ++i)
+        if (std::abs(m_rate->itemData(i).toDouble() - settings.speechRate) <
+            std::abs(m_rate->itemData(nearest).toDouble() - settings.speechRate))
+            nearest = i;
+    m_rate->setCurrentIndex(nearest);
 }
 
 } // namespace sivra::ui

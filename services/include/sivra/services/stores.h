@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sivra/services/key_value_store.h"
+#include "sivra/services/speech.h"
 
 #include <QList>
 #include <QString>
@@ -19,14 +20,17 @@ inline constexpr int kMaxFavorites = 500;
 struct Settings {
     bool autoSpeak = true;
     QString hotkey = kDefaultHotkey;
+    QString voice = kDefaultVoice;
+    double speechRate = kDefaultSpeechRate; // of the normal speed
 
+    SpeechOptions speech() const { return {voice, speechRate}; }
     bool operator==(const Settings&) const = default;
 };
 
 // Defaults for anything missing or malformed; the stored text is left as it
 // is until the next save.
 Settings loadSettings(const KeyValueStore& store);
-// {"autoSpeak":…,"hotkey":…}. False, with the stored file untouched, when
+// {"autoSpeak":…,"hotkey":…,"voice":…,"speechRate":…}. False, with the stored file untouched, when
 // the write failed or the stored settings exist but cannot be read.
 bool saveSettings(KeyValueStore& store, const Settings& settings);
 

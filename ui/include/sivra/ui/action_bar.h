@@ -25,6 +25,9 @@ public:
     // keeps the translation with the text.
     void render(bool hasResult, bool isFavorite, bool justCopied, bool translationPending = false);
     QWidget* moreWrap() const { return m_moreWrap; }
+    // Why nothing can be heard, or empty when speech works: the speak
+    // button's tooltip says it.
+    void setSpeechTrouble(const QString& trouble);
 
 private:
     QPushButton* m_speak = nullptr;

@@ -36,6 +36,8 @@ QString copyTextOf(const engine::LookupResult& result);
 // (a file that is not text, a service that cannot be reached, a server's
 // own list of messages as plain text).
 QString importFailureCause(const QString& error);
+// Why nothing could be heard, in the UI's language.
+QString speechFailureText(services::SpeechFailure failure);
 // The translation line for a failed translation: what the translation
 // client reported (`why`), said in the UI's language.
 QString translationFailureText(const QString& why);
@@ -62,7 +64,10 @@ public:
     // the translation line then says it in the UI's language.
     void noteTranslationFailure(const QString& why) { m_translationFailure = why; }
     void showMessage(const QString& text);
+    // Speaks with the voice and rate the settings name.
     void speak(const QString& text);
+    // Whether the last utterance could not be heard, and why.
+    std::optional<services::SpeechFailure> speechFailure() const { return m_speechFailure; }
 
     void toggleFavorite();
     void copyResult();
@@ -116,6 +121,11 @@ private:
     void applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error);
     void removeFavoriteEntry(const QString& text);
     void toggleAutoSpeak();
+    void chooseVoice(const QString& voice);
+    void chooseSpeechRate(double rate);
+    void updateSettings(const Settings& changed);
+    void speakAfterPaint(const QString& text);
+    void noteSpeechOutcome(std::optional<services::SpeechFailure> failure);
     void toggleLaunchAtLogin();
     void schedule(int milliseconds, std::function<void()> task);
     void chooseFile(const QString& filterName, const QStringList& extensions,
@@ -148,6 +158,11 @@ private:
     QString m_message;
     bool m_launchAtLogin = false;
     bool m_recording = false;
+    // Auto-speak waits until the words are on screen: nothing about speech
+    // runs on the road from the hotkey to the painted words.
+    std::optional<QString> m_speechAfterPaint;
+    std::optional<services::SpeechFailure> m_speechFailure;
+    bool m_speechFailureShown = false; // the message, once a run
 
     QPushButton* m_close = nullptr;
     QPushButton* m_back = nullptr;

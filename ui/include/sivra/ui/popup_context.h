@@ -3,7 +3,7 @@
 #include "sivra/engine/lookup.h"
 #include "sivra/platform/launch_at_login.h"
 #include "sivra/services/stores.h"
-#include "sivra/ui/speaker.h"
+#include "sivra/services/speech.h"
 
 #include <QString>
 
@@ -55,7 +55,7 @@ struct PopupContext {
     engine::TranslateFunction translate;
     services::SettingsModel& settings;
     services::FavoritesModel& favorites;
-    Speaker& speaker;
+    services::Speaker& speaker;
     platform::LaunchAtLogin& launchAtLogin;
     // Runs `task` after `milliseconds` on the popup's thread (QTimer when unset).
     std::function<void(int milliseconds, std::function<void()> task)> schedule{};

@@ -27,6 +27,12 @@ public:
     // What the line says when there is no translation: by default that the
     // service could not be reached.
     void setFailureText(const QString& text) { m_failureText = text; }
+    // Why nothing can be heard, or empty: a word's tooltip says it instead
+    // of inviting a click.
+    void setSpeechTrouble(const QString& trouble) { m_speechTrouble = trouble; }
+    QString wordToolTip() const {
+        return m_speechTrouble.isEmpty() ? QStringLiteral("点击朗读") : m_speechTrouble;
+    }
 
     // Called with a word's clean form when its cell is clicked.
     void setSpeakHandler(std::function<void(const QString&)> handler) {
@@ -53,6 +59,7 @@ private:
     void relayout();
     void showTranslation(const std::optional<std::string>& translation, bool pending);
     QString m_failureText = QStringLiteral("翻译暂不可用（检查网络）");
+    QString m_speechTrouble;
     int textHeight(const QFont& font, const QString& text) const;
     int wordsTop() const { return kPadding + m_fromHeight; }
     int translationTop() const;

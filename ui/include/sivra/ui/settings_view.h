@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QPushButton;
 
 namespace sivra::ui {
@@ -13,7 +14,8 @@ namespace sivra::ui {
 class ToggleSwitch;
 
 // The "settings" view: the hotkey button (which starts the recorder), the
-// auto-speak switch and the launch-at-login switch. It shows the popup's
+// auto-speak switch, the voice with its rate and a button to hear them, and
+// the launch-at-login switch. It shows the popup's
 // state and reports which control the user worked.
 class SettingsView : public QWidget {
 public:
@@ -21,6 +23,9 @@ public:
         std::function<void()> record;
         std::function<void()> toggleAutoSpeak;
         std::function<void()> toggleLaunchAtLogin;
+        std::function<void(const QString& voice)> chooseVoice;
+        std::function<void(double rate)> chooseRate;
+        std::function<void()> preview;
     };
 
     explicit SettingsView(Handlers handlers, QWidget* parent = nullptr);
@@ -31,6 +36,8 @@ private:
     QPushButton* m_hotkeyButton = nullptr;
     ToggleSwitch* m_autoSpeakSwitch = nullptr;
     ToggleSwitch* m_launchSwitch = nullptr;
+    QComboBox* m_voice = nullptr;
+    QComboBox* m_rate = nullptr;
 };
 
 } // namespace sivra::ui
