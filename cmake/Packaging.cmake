@@ -37,7 +37,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-dejavu-core, fonts-noto-cjk | fonts-wqy-microhei, tesseract-ocr-eng, publicsuffix")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-speech-speechd-plugin, speech-dispatcher, qt6-translations-l10n")
+# The flite voices come with libflite1, which the speaking helper links; a
+# sound server plays them. speech-dispatcher is a voice the user may choose.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, speech-dispatcher, qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pronunciation popup for selected English text")
 # CPack writes the summary as the synopsis and this as the text under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -3,7 +3,7 @@
 # `sivra-ipa` on them instead (for example: scripts/run.sh "Hello, world").
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-debian.sh --with-speech
+scripts/setup-debian.sh
 scripts/build.sh
 if [ $# -gt 0 ]; then
     exec build/app/ipa/sivra-ipa "$@"

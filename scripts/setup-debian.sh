@@ -7,18 +7,20 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libicu-dev libtesseract-dev tesseract-ocr-eng libpsl-dev publicsuffix
     qt6-base-dev qt6-qpa-plugins libssl3
-    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
+    flite1-dev libpulse-dev libasound2-dev libspeechd-dev
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n
     xvfb xauth xdotool xclip trayer x11-utils imagemagick picom dbus-daemon
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
+    # The speech server the tests speak through for real.
+    speech-dispatcher speech-dispatcher-espeak-ng
 )
 
 for option in "$@"; do
     case $option in
-    # Speaking aloud needs a speech server; the tests use a fake speaker.
-    --with-speech) packages+=(speech-dispatcher speech-dispatcher-espeak-ng) ;;
+    # The voices' intelligibility bench: a recogniser, a resampler and espeak-ng.
+    --bench) packages+=(pocketsphinx pocketsphinx-en-us sox espeak-ng) ;;
     # Building and checking the Debian package.
     --packaging) packages+=(help2man dpkg-dev lintian desktop-file-utils) ;;
     *) echo "setup-debian.sh: unknown option $option" >&2; exit 2 ;;

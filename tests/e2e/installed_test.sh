@@ -15,6 +15,13 @@ done
 [ -x /usr/libexec/sivra/sivra-ocr ] || fail "OCR helper not installed"
 
 start_session
+echo "-- the speaking helper speaks with the default voice"
+[ -x /usr/libexec/sivra/sivra-speak ] || fail "speaking helper not installed"
+printf 'Hello there.' | /usr/libexec/sivra/sivra-speak --wav "$E2E_ROOT/hello.wav" rms 0.95 ||
+    fail "sivra-speak --wav"
+[ "$(stat -c %s "$E2E_ROOT/hello.wav")" -gt 16000 ] || fail "the voice wrote almost nothing"
+! ldd "$SIVRA" | grep -Eq 'flite|speechd|pulse|TextToSpeech' || fail "a speech library is linked into sivra"
+
 echo "-- text recognition through the installed helper"
 convert -size 520x120 xc:white -fill black -font DejaVu-Sans -pointsize 56 \
     -annotate +20+85 'hello world' "$E2E_ROOT/text.png"

@@ -590,6 +590,7 @@ QWidget* Popup::viewWidget(View view) {
 void Popup::applyAppearance(bool dark, bool composited) {
     Style::setCurrent(dark, composited);
     setStyleSheet(Style::current().styleSheet());
+    refreshSettings(); // its open lists are windows of their own
     update();
     resultView()->viewport()->update();
 }

@@ -1,8 +1,10 @@
 #include "sivra/ui/settings_view.h"
 
 #include "sivra/ui/popup_widgets.h"
+#include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -33,21 +35,40 @@ QWidget* settingsRow(const QString& title, const QString& hint, QWidget* control
 }
 
 // The speeds a learner picks from, as parts of the normal speed.
-constexpr double kRates[] = {0.8, 0.9, 0.95, 1.0, 1.1};
+struct Rate {
+    double rate;
+    const char* label;
+};
+constexpr Rate kRates[] = {{0.8, "0.8×"}, {0.9, "0.9×"}, {0.95, "0.95×"}, {1.0, "1.0×"}, {1.1, "1.1×"}};
 
-QComboBox* voiceBox(QWidget* parent) {
+QComboBox* settingsCombo(QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QStringLiteral("setCombo"));
+    return box;
+}
+
+// The open list is a window of its own, which the popup's style sheet does
+// not reach (it would be drawn black): it is given the look in force.
+void styleOpenList(QComboBox* box) {
+    const Style& style = Style::current();
+    box->view()->window()->setStyleSheet(
+        QStringLiteral("QWidget { background-color: %1; color: %2; border: 1px solid %3; }"
+                       "QAbstractItemView { border: none; selection-background-color: %4;"
+                       " selection-color: %2; }")
+            .arg(style.bg.name(), style.ink.name(), style.border.name(), style.accentSoft.name()));
+}
+
+QComboBox* voiceBox(QWidget* parent) {
+    auto* box = settingsCombo(parent);
     for (const services::SpeechVoice& voice : services::speechVoices())
         box->addItem(voice.label, voice.name);
     return box;
 }
 
 QComboBox* rateBox(QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QStringLiteral("setCombo"));
-    for (const double rate : kRates)
-        box->addItem(QStringLiteral("%1×").arg(rate), rate);
+    auto* box = settingsCombo(parent);
+    for (const Rate& rate : kRates)
+        box->addItem(QString::fromUtf8(rate.label), rate.rate);
     return box;
 }
 
@@ -71,6 +92,7 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
                                   QStringLiteral("在任意 App 选中文字后按此键"), m_hotkeyButton,
                                   this));
     layout->addWidget(settingsRow(QStringLiteral("划词后自动朗读"), {}, m_autoSpeakSwitch, this));
+    layout->addWidget(settingsRow(QStringLiteral("开机自动启动"), {}, m_launchSwitch, this));
     m_voice = voiceBox(this);
     connect(m_voice, &QComboBox::activated, this, [this, choose = handlers.chooseVoice](int index) {
         choose(m_voice->itemData(index).toString());
@@ -89,7 +111,6 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
     speechLayout->addWidget(m_rate);
     speechLayout->addWidget(preview);
     layout->addWidget(settingsRow(QStringLiteral("朗读"), {}, speech, this));
-    layout->addWidget(settingsRow(QStringLiteral("开机自动启动"), {}, m_launchSwitch, this));
     layout->addStretch(1);
 }
 
@@ -106,6 +127,8 @@ void SettingsView::render(const services::Settings& settings, bool launchAtLogin
     m_hotkeyButton->setFixedWidth(std::max(80, textWidth + 2 * 14 + 8));
     m_autoSpeakSwitch->setChecked(settings.autoSpeak);
     m_launchSwitch->setChecked(launchAtLogin);
+    styleOpenList(m_voice);
+    styleOpenList(m_rate);
     m_voice->setCurrentIndex(std::max(0, m_voice->findData(settings.voice)));
     // A rate stored by hand that is not offered shows as the nearest one.
     int nearest = 0;

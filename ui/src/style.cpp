@@ -60,8 +60,6 @@ QPushButton#favDel:hover { color: #ff3b30; border-color: #ff3b30; }
 QWidget#setRow { border-bottom: 1px solid @border; }
 QComboBox#setCombo { border: 1px solid @border; background: @bg; color: @ink; border-radius: 6px;
     padding: 3px 6px; font-size: 12px; }
-QComboBox#setCombo QAbstractItemView { background: @bg; color: @ink;
-    selection-background-color: @accentSoft; selection-color: @ink; }
 QLabel#setLabel { font-size: 15px; font-weight: 600; }
 QLabel#setHint { color: @muted; font-size: 12px; }
 QPushButton#setBtn { border: 1px solid @accent; background: @accentSoft; color: @accent;
