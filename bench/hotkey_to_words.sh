@@ -4,6 +4,8 @@
 # press until the popup has drawn the words (its "words" event), over RUNS
 # presses (default 20). Reports the median and the spread. TEXT_FILE selects
 # that file's text instead of a sentence (a 100,000-word selection, say).
+# VOICE=rms (or another voice) turns auto-speak on with that voice, sound
+# going to a file through ALSA, to show that speaking holds nothing up.
 #
 #   SIVRA=build/app/sivra/sivra XHELPER=build/tests/e2e/sivra_xhelper \
 #   FAKE_TRANSLATE=build/tests/support/fake_translate_server bench/hotkey_to_words.sh
@@ -12,6 +14,13 @@ runs=${RUNS:-20}
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
 start_fake_translation 'Slow service, quick words.=慢服务，快单词。@5000'
+if [ -n "${VOICE:-}" ]; then
+    printf '{"autoSpeak":true,"hotkey":"CmdOrCtrl+Shift+D","voice":"%s","speechRate":0.95}' "$VOICE" \
+        >"$XDG_DATA_HOME/SIVRA/sivra.settings.json"
+    printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' \
+        "$E2E_ROOT/sound.raw" >"$HOME/.asoundrc"
+    export PULSE_SERVER=unix:$E2E_ROOT/no-pulse
+fi
 "$SIVRA" 2>"$E2E_ROOT/err" &
 E2E_PIDS+=($!)
 wait_for window_visible || fail "window not shown"
@@ -40,6 +49,7 @@ for i in $(seq "$runs"); do
     done
     times+=($((($(date +%s%N) - start) / 1000)))
 done
+awk -v t="${times[0]}" 'BEGIN { printf "first press after start: %.1f ms\n", t / 1000 }'
 printf '%s\n' "${times[@]}" | sort -n | awk -v n="$runs" '
     { t[NR] = $1 / 1000 }
     END { printf "hotkey -> words painted over %d presses: median %.1f ms, min %.1f ms, max %.1f ms\n",
