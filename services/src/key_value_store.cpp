@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace sivra::services {
 
@@ -20,8 +21,10 @@ QString FileKeyValueStore::pathOf(const QString& key) const {
 }
 
 // Only a regular file of sensible size is read: a FIFO would block the popup
-// in open(), a link to /dev/zero would never end. Anything else reads as
-// nothing stored (the defaults), and stays as it is until the next change.
+// in open(), a link to /dev/zero would never end. Text that is not UTF-8
+// would come back with its bad bytes replaced, and written back so. Anything
+// else reads as nothing stored (the defaults), and stays as it is until the
+// next change.
 std::optional<QString> FileKeyValueStore::get(const QString& key) const {
     const QString path = pathOf(key);
     const QFileInfo info(path);
@@ -33,7 +36,11 @@ std::optional<QString> FileKeyValueStore::get(const QString& key) const {
     const QByteArray bytes = file.read(kMaxValueBytes + 1);
     if (bytes.size() > kMaxValueBytes)
         return std::nullopt;
-    return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 // The same checks get() makes, short of reading: a change must not pay for
@@ -49,6 +56,11 @@ bool FileKeyValueStore::isUnreadable(const QString& key) const {
     return !file.open(QIODevice::ReadOnly);
 }
 
+bool FileKeyValueStore::holds(const QString& key) const {
+    const QFileInfo info(pathOf(key));
+    return info.exists() || info.isSymLink();
+}
+
 // The writer keeps the reader's ceiling, and writes only over a regular
 // file (see writeFileAtomically): a favorites file that is a link is left
 // alone, never written through.
@@ -60,12 +72,18 @@ bool FileKeyValueStore::set(const QString& key, const QString& value) {
 }
 
 std::optional<QString> MemoryKeyValueStore::get(const QString& key) const {
+    if (unreadableKeys.contains(key))
+        return std::nullopt;
     auto it = m_values.find(key);
     return it == m_values.end() ? std::nullopt : std::optional<QString>(*it);
 }
 
 bool MemoryKeyValueStore::isUnreadable(const QString& key) const {
     return unreadableKeys.contains(key);
+}
+
+bool MemoryKeyValueStore::holds(const QString& key) const {
+    return m_values.contains(key) || unreadableKeys.contains(key);
 }
 
 bool MemoryKeyValueStore::set(const QString& key, const QString& value) {

@@ -95,18 +95,28 @@ bool saveSettings(KeyValueStore& store, const Settings& settings) {
     return store.set(kSettingsKey, QString::fromStdString(out));
 }
 
-QList<Favorite> loadFavorites(const KeyValueStore& store) {
+std::optional<QList<Favorite>> parseFavorites(const QString& stored) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
     QList<Favorite> favorites;
-    const QJsonDocument document = parse(store.get(kFavoritesKey), "[]");
-    if (!document.isArray())
-        return favorites;
-    for (const QJsonValue& value : document.array()) {
+    const QJsonArray entries = document.array();
+    favorites.reserve(entries.size());
+    for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
-        favorites.append({entry.value(QLatin1String("text")).toString(),
-                          entry.value(QLatin1String("translation")).toString(),
+        const QJsonValue text = entry.value(QLatin1String("text"));
+        if (!value.isObject() || !text.isString())
+            return std::nullopt;
+        favorites.append({text.toString(), entry.value(QLatin1String("translation")).toString(),
                           qint64(entry.value(QLatin1String("at")).toDouble())});
     }
     return favorites;
+}
+
+QList<Favorite> loadFavorites(const KeyValueStore& store) {
+    const std::optional<QString> stored = store.get(kFavoritesKey);
+    return stored ? parseFavorites(*stored).value_or(QList<Favorite>()) : QList<Favorite>();
 }
 
 namespace {
@@ -116,39 +126,7 @@ bool holds(const QList<Favorite>& favorites, const QString& text) {
                        [&](const Favorite& f) { return f.text == text; });
 }
 
-QList<Favorite> withAdded(QList<Favorite> favorites, const Favorite& favorite) {
-    favorites.prepend(favorite);
-    if (favorites.size() > kMaxFavorites)
-        favorites.resize(kMaxFavorites);
-    return favorites;
-}
-
-QList<Favorite> withRemoved(QList<Favorite> favorites, const QString& text) {
-    favorites.removeIf([&](const Favorite& f) { return f.text == text; });
-    return favorites;
-}
-
-// A stored list that cannot be read is never replaced by one change.
-bool saveFavorites(KeyValueStore& store, const QList<Favorite>& favorites) {
-    return !store.isUnreadable(kFavoritesKey) && store.set(kFavoritesKey, favoritesJson(favorites));
-}
-
 } // namespace
-
-bool hasFavorite(const KeyValueStore& store, const QString& text) {
-    return holds(loadFavorites(store), text);
-}
-
-bool addFavorite(KeyValueStore& store, const Favorite& favorite) {
-    if (store.isUnreadable(kFavoritesKey))
-        return false;
-    const QList<Favorite> favorites = loadFavorites(store);
-    return holds(favorites, favorite.text) || saveFavorites(store, withAdded(favorites, favorite));
-}
-
-bool removeFavorite(KeyValueStore& store, const QString& text) {
-    return saveFavorites(store, withRemoved(loadFavorites(store), text));
-}
 
 bool SettingsModel::update(const Settings& changed) {
     if (!saveSettings(m_store, changed))
@@ -167,20 +145,44 @@ bool FavoritesModel::contains(const QString& text) const {
     return holds(list(), text);
 }
 
-bool FavoritesModel::add(const Favorite& favorite) {
-    return contains(favorite.text) ? !m_store.isUnreadable(kFavoritesKey)
-                                   : replace(withAdded(list(), favorite));
+std::variant<QList<Favorite>, StoreFailure> FavoritesModel::readForChange() const {
+    const std::optional<QString> stored = m_store.get(kFavoritesKey);
+    if (!stored)
+        return m_store.holds(kFavoritesKey) ? std::variant<QList<Favorite>, StoreFailure>(
+                                                  StoreFailure::Unreadable)
+                                            : QList<Favorite>();
+    if (auto favorites = parseFavorites(*stored))
+        return std::move(*favorites);
+    return StoreFailure::Unparsable;
 }
 
-bool FavoritesModel::remove(const QString& text) {
-    return replace(withRemoved(list(), text));
+StoreChange FavoritesModel::add(const Favorite& favorite) {
+    auto stored = readForChange();
+    if (auto* failure = std::get_if<StoreFailure>(&stored))
+        return {*failure};
+    auto& favorites = std::get<QList<Favorite>>(stored);
+    if (holds(favorites, favorite.text)) {
+        m_favorites = std::move(favorites);
+        return {};
+    }
+    favorites.prepend(favorite);
+    return replace(std::move(favorites));
 }
 
-bool FavoritesModel::replace(QList<Favorite> favorites) {
-    if (!saveFavorites(m_store, favorites))
-        return false;
+StoreChange FavoritesModel::remove(const QString& text) {
+    auto stored = readForChange();
+    if (auto* failure = std::get_if<StoreFailure>(&stored))
+        return {*failure};
+    auto& favorites = std::get<QList<Favorite>>(stored);
+    favorites.removeIf([&](const Favorite& f) { return f.text == text; });
+    return replace(std::move(favorites));
+}
+
+StoreChange FavoritesModel::replace(QList<Favorite> favorites) {
+    if (!m_store.set(kFavoritesKey, favoritesJson(favorites)))
+        return {StoreFailure::WriteFailed};
     m_favorites = std::move(favorites);
-    return true;
+    return {};
 }
 
 } // namespace sivra::services

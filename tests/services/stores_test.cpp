@@ -56,40 +56,67 @@ TEST(Settings, SavesMembersInOrderAndLeavesMalformedTextUntilThen) {
     store.set(kSettingsKey, QStringLiteral("{broken"));
     loadSettings(store);
     EXPECT_EQ(store.get(kSettingsKey), QStringLiteral("{broken")) << "reading never rewrites";
-    saveSettings(store, {false, QStringLiteral("Shift+\"F5\"")});
+    saveSettings(store, {false, QStringLiteral("Shift+\"F5\""), QStringLiteral("slt"), 1.1});
     EXPECT_EQ(store.get(kSettingsKey),
-              QStringLiteral(R"({"autoSpeak":false,"hotkey":"Shift+\"F5\""})"));
+              QStringLiteral(
+                  R"({"autoSpeak":false,"hotkey":"Shift+\"F5\"","voice":"slt","speechRate":1.1})"));
 }
 
-TEST(Favorites, AddKeepsTextsUniqueNewestFirstAndCapped) {
+// A voice SIVRA does not offer, or a rate no listener can follow, reads as
+// the default.
+TEST(Settings, SpeechChoicesOutOfRangeReadAsTheDefaults) {
+    struct Case {
+        const char* stored;
+        QString voice;
+        double rate;
+    };
+    const Case cases[] = {
+        {R"({"voice":"kal16","speechRate":0.8})", QStringLiteral("kal16"), 0.8},
+        {R"({"voice":"../../evil","speechRate":0.1})", QStringLiteral("rms"), 0.95},
+        {R"({"voice":7,"speechRate":"fast"})", QStringLiteral("rms"), 0.95},
+        {R"({"speechRate":1e308})", QStringLiteral("rms"), 0.95},
+        {R"({})", QStringLiteral("rms"), 0.95},
+    };
+    for (const auto& c : cases) {
+        MemoryKeyValueStore store;
+        store.set(kSettingsKey, QString::fromUtf8(c.stored));
+        const Settings settings = loadSettings(store);
+        EXPECT_EQ(settings.voice, c.voice) << c.stored;
+        EXPECT_DOUBLE_EQ(settings.speechRate, c.rate) << c.stored;
+    }
+}
+
+TEST(Favorites, AddKeepsTextsUniqueNewestFirstWithNoCap) {
     MemoryKeyValueStore store;
-    addFavorite(store, {QStringLiteral("one"), QStringLiteral("一"), 1});
-    addFavorite(store, {QStringLiteral("two"), QString(), 2});
-    addFavorite(store, {QStringLiteral("one"), QStringLiteral("changed"), 3});
-    addFavorite(store, {QStringLiteral("One"), QString(), 4});
-    addFavorite(store, {QStringLiteral("one "), QString(), 5});
+    FavoritesModel favorites(store);
+    favorites.add({QStringLiteral("one"), QStringLiteral("一"), 1});
+    favorites.add({QStringLiteral("two"), QString(), 2});
+    favorites.add({QStringLiteral("one"), QStringLiteral("changed"), 3});
+    favorites.add({QStringLiteral("One"), QString(), 4});
+    favorites.add({QStringLiteral("one "), QString(), 5});
     EXPECT_EQ(store.get(kFavoritesKey),
               QStringLiteral(R"([{"text":"one ","translation":"","at":5},)"
                              R"({"text":"One","translation":"","at":4},)"
                              R"({"text":"two","translation":"","at":2},)"
                              R"({"text":"one","translation":"一","at":1}])"));
-    EXPECT_TRUE(hasFavorite(store, QStringLiteral("One")));
-    EXPECT_FALSE(hasFavorite(store, QStringLiteral("ONE")));
+    EXPECT_TRUE(favorites.contains(QStringLiteral("One")));
+    EXPECT_FALSE(favorites.contains(QStringLiteral("ONE")));
 
     for (int i = 0; i < 600; ++i)
-        addFavorite(store, {QStringLiteral("word %1").arg(i), QString(), 100 + i});
-    const auto favorites = loadFavorites(store);
-    ASSERT_EQ(favorites.size(), kMaxFavorites);
-    EXPECT_EQ(favorites.front().text, QStringLiteral("word 599"));
-    EXPECT_EQ(favorites.back().text, QStringLiteral("word 100"));
+        favorites.add({QStringLiteral("word %1").arg(i), QString(), 100 + i});
+    const auto stored = loadFavorites(store);
+    ASSERT_EQ(stored.size(), 604) << "nothing is cut";
+    EXPECT_EQ(stored.front().text, QStringLiteral("word 599"));
+    EXPECT_EQ(stored.back().text, QStringLiteral("one"));
 }
 
 TEST(Favorites, RemoveAndMalformedStore) {
     MemoryKeyValueStore store;
-    addFavorite(store, {QStringLiteral("keep"), QString(), 1});
-    addFavorite(store, {QStringLiteral("drop"), QString(), 2});
-    removeFavorite(store, QStringLiteral("drop"));
-    removeFavorite(store, QStringLiteral("absent"));
+    FavoritesModel favorites(store);
+    favorites.add({QStringLiteral("keep"), QString(), 1});
+    favorites.add({QStringLiteral("drop"), QString(), 2});
+    favorites.remove(QStringLiteral("drop"));
+    favorites.remove(QStringLiteral("absent"));
     ASSERT_EQ(loadFavorites(store).size(), 1);
     EXPECT_EQ(loadFavorites(store).front().text, QStringLiteral("keep"));
 
@@ -148,6 +175,7 @@ TEST(FileStore, OnlyRegularFilesOfSensibleSizeAreRead) {
 TEST(FileStore, ChangesToAnUnreadableStoreAreRefused) {
     QTemporaryDir dir;
     FileKeyValueStore store(dir.path());
+    FavoritesModel favorites(store);
     const QString path = store.pathOf(kFavoritesKey);
     auto fileBytes = [&] {
         QFile file(path);
@@ -156,10 +184,10 @@ TEST(FileStore, ChangesToAnUnreadableStoreAreRefused) {
     // Favorites of 3.5 MiB each: the fifth would take the file past the
     // ceiling, so it is refused and the four stay.
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(addFavorite(
-            store, {QString(3 << 20, QChar(u'a' + i)) + QString(512 << 10, u'x'), QString(), i}));
+        ASSERT_TRUE(favorites.add(
+            {QString(3 << 20, QChar(u'a' + i)) + QString(512 << 10, u'x'), QString(), i}));
     const QByteArray four = fileBytes();
-    EXPECT_FALSE(addFavorite(store, {QString(3584 << 10, u'e'), QString(), 5}));
+    EXPECT_FALSE(favorites.add({QString(3584 << 10, u'e'), QString(), 5}));
     EXPECT_EQ(fileBytes(), four);
     EXPECT_EQ(loadFavorites(store).size(), 4);
 
@@ -172,8 +200,8 @@ TEST(FileStore, ChangesToAnUnreadableStoreAreRefused) {
     }
     const QByteArray grown = fileBytes();
     EXPECT_TRUE(store.isUnreadable(kFavoritesKey));
-    EXPECT_FALSE(addFavorite(store, {QStringLiteral("small"), QString(), 6}));
-    EXPECT_FALSE(removeFavorite(store, QStringLiteral("small")));
+    EXPECT_FALSE(favorites.add({QStringLiteral("small"), QString(), 6}));
+    EXPECT_FALSE(favorites.remove(QStringLiteral("small")));
     EXPECT_EQ(fileBytes(), grown);
 
     // Settings behave the same; a missing file is simply written.
@@ -187,12 +215,97 @@ TEST(FileStore, ChangesToAnUnreadableStoreAreRefused) {
 
 TEST(Favorites, UnreadableMemoryStoreRefusesChanges) {
     MemoryKeyValueStore store;
-    addFavorite(store, {QStringLiteral("kept"), QString(), 1});
+    FavoritesModel favorites(store);
+    favorites.add({QStringLiteral("kept"), QString(), 1});
     store.unreadableKeys << kFavoritesKey;
-    EXPECT_FALSE(addFavorite(store, {QStringLiteral("new"), QString(), 2}));
-    EXPECT_FALSE(removeFavorite(store, QStringLiteral("kept")));
+    EXPECT_FALSE(favorites.add({QStringLiteral("new"), QString(), 2}));
+    EXPECT_FALSE(favorites.remove(QStringLiteral("kept")));
     store.unreadableKeys.clear();
     ASSERT_EQ(loadFavorites(store).size(), 1);
+}
+
+// A favorites file that holds anything but a favorites list is kept as it
+// is, byte for byte, through one ☆ and one removal; a large list loses
+// nothing when one more is added.
+TEST(Favorites, NoStoredFileIsLostToOneChange) {
+    auto entries = [](int count) {
+        QByteArray json = "[";
+        for (int i = 0; i < count; ++i)
+            json += (i ? "," : "") + QByteArray(R"({"text":"word )") + QByteArray::number(i) +
+                    R"(","translation":"词","at":)" + QByteArray::number(i) + "}";
+        return json + "]";
+    };
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        bool refused; // else the new entry joins every old one
+        qsizetype kept;
+    };
+    const Case cases[] = {
+        {"trailing comma", R"([{"text":"a","translation":"","at":1},])", true, 0},
+        {"nested 2,000 deep", QByteArray(2000, '[') + QByteArray(2000, ']'), true, 0},
+        {"an object", R"({"favorites":[{"text":"a","translation":"","at":1}]})", true, 0},
+        {"an entry without a text", R"([{"text":"a"},{"translation":"b"}])", true, 0},
+        {"invalid UTF-8", "[{\"text\":\"caf\xe9\",\"translation\":\"\",\"at\":1}]", true, 0},
+        {"3,000 entries", entries(3000), false, 3000},
+        {"100,000 entries", entries(100000), false, 100000},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        FileKeyValueStore store(dir.path());
+        QFile file(store.pathOf(kFavoritesKey));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.stored);
+        file.close();
+        auto bytes = [&] {
+            QFile read(store.pathOf(kFavoritesKey));
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        };
+
+        FavoritesModel favorites(store);
+        const StoreChange added = favorites.add({QStringLiteral("new"), QString(), 9});
+        if (c.refused) {
+            EXPECT_FALSE(added) << c.name;
+            EXPECT_TRUE(added.failure == StoreFailure::Unparsable ||
+                        added.failure == StoreFailure::Unreadable)
+                << c.name;
+            EXPECT_FALSE(favorites.remove(QStringLiteral("a"))) << c.name;
+            EXPECT_EQ(bytes(), c.stored) << c.name << ": the file is kept as it was";
+            continue;
+        }
+        ASSERT_TRUE(added) << c.name;
+        const QList<Favorite> stored = loadFavorites(store);
+        ASSERT_EQ(stored.size(), c.kept + 1) << c.name;
+        EXPECT_EQ(stored.front().text, QStringLiteral("new")) << c.name;
+        EXPECT_EQ(stored.back().text, QStringLiteral("word %1").arg(c.kept - 1)) << c.name;
+    }
+}
+
+// Two copies of SIVRA on one folder (or an edit while SIVRA runs): each
+// change is made to what is stored now, so both keep their entries, and a
+// removal by one is not undone by the other.
+TEST(Favorites, TwoWritersOnOneFolderKeepEachOthersEntries) {
+    QTemporaryDir dir;
+    FileKeyValueStore storeA(dir.path());
+    FileKeyValueStore storeB(dir.path());
+    FavoritesModel a(storeA);
+    FavoritesModel b(storeB);
+    EXPECT_TRUE(a.list().isEmpty()); // both have read the (empty) list
+    EXPECT_TRUE(b.list().isEmpty());
+    ASSERT_TRUE(a.add({QStringLiteral("from A"), QString(), 1}));
+    ASSERT_TRUE(b.add({QStringLiteral("from B"), QString(), 2}));
+    QStringList texts;
+    for (const Favorite& f : loadFavorites(storeA))
+        texts << f.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("from B"), QStringLiteral("from A")}));
+
+    ASSERT_TRUE(a.remove(QStringLiteral("from B")));
+    ASSERT_TRUE(b.add({QStringLiteral("again B"), QString(), 3}));
+    texts.clear();
+    for (const Favorite& f : loadFavorites(storeA))
+        texts << f.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("again B"), QStringLiteral("from A")}));
+    EXPECT_TRUE(b.contains(QStringLiteral("from A"))) << "B's list follows what it read";
 }
 
 // Writes replace only a regular file: whatever a link at the target points

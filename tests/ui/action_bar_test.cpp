@@ -299,9 +299,9 @@ TEST_F(ActionBarTest, FavoriteButtonFollowsTheStore) {
     ASSERT_NE(done, nullptr);
     EXPECT_TRUE(done->property("done").toBool());
     EXPECT_EQ(done->toolTip(), QStringLiteral("点击取消收藏"));
-    EXPECT_TRUE(hasFavorite(m_store, QStringLiteral("hello")));
+    EXPECT_TRUE(FavoritesModel(m_store).contains(QStringLiteral("hello")));
     click(QStringLiteral("★ 已收藏"));
-    EXPECT_FALSE(hasFavorite(m_store, QStringLiteral("hello")));
+    EXPECT_FALSE(FavoritesModel(m_store).contains(QStringLiteral("hello")));
 }
 
 } // namespace

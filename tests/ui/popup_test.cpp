@@ -168,14 +168,14 @@ TEST_F(PopupTest, FavoriteButtonFollowsTheFavoritesView) {
     button("navBtn")->click();
     EXPECT_FALSE(m_popup->isFavorite()) << "the button says ☆ 收藏 again";
     m_popup->toggleFavorite();
-    EXPECT_TRUE(hasFavorite(m_store, QStringLiteral("Hello"))) << "one click saves it again";
+    EXPECT_TRUE(FavoritesModel(m_store).contains(QStringLiteral("Hello"))) << "one click saves it again";
     EXPECT_TRUE(m_popup->isFavorite());
 
     // Removed elsewhere in the program: the click still does what the list
     // says.
     ASSERT_TRUE(m_favorites->remove(QStringLiteral("Hello")));
     m_popup->toggleFavorite();
-    EXPECT_TRUE(hasFavorite(m_store, QStringLiteral("Hello")));
+    EXPECT_TRUE(FavoritesModel(m_store).contains(QStringLiteral("Hello")));
 }
 
 // Nothing jumps: a message floats above the action bar without moving it,
@@ -296,7 +296,7 @@ TEST_F(PopupTest, ActionsWhileTheTranslationIsPending) {
     ASSERT_TRUE(favorite);
     EXPECT_FALSE(favorite->isEnabled());
     m_popup->toggleFavorite();
-    EXPECT_FALSE(hasFavorite(m_store, QStringLiteral("Hello")));
+    EXPECT_FALSE(FavoritesModel(m_store).contains(QStringLiteral("Hello")));
     m_popup->makePoster();
     EXPECT_EQ(m_popup->message(), QStringLiteral("翻译完成后再生成海报"));
     m_translation.answer("你好");
@@ -598,7 +598,7 @@ TEST_F(PopupTest, FavoritesToggleListSpeakAndDelete) {
     EXPECT_FALSE(m_popup->isFavorite());
     m_popup->toggleFavorite();
     m_popup->toggleFavorite();
-    EXPECT_FALSE(hasFavorite(m_store, QStringLiteral("Hello")));
+    EXPECT_FALSE(FavoritesModel(m_store).contains(QStringLiteral("Hello")));
 }
 
 TEST_F(PopupTest, RecorderSendsTheCombinationAndSavesItWhenAccepted) {

@@ -40,7 +40,17 @@ constexpr std::size_t kLargeTextBytes = 64 * 1024;
 constexpr std::size_t kFirstScreenBytes = 2 * 1024;
 
 // The stored file is left as it is: it may hold what the user kept.
-const QString kFavoritesNotSaved = QStringLiteral("收藏未保存：收藏文件过大或无法读取");
+QString favoritesNotSaved(services::StoreFailure failure) {
+    switch (failure) {
+    case services::StoreFailure::Unparsable:
+        return QStringLiteral("收藏未保存：收藏文件无法识别，已原样保留");
+    case services::StoreFailure::WriteFailed:
+        return QStringLiteral("收藏未保存：无法写入收藏文件");
+    case services::StoreFailure::Unreadable:
+        break;
+    }
+    return QStringLiteral("收藏未保存：收藏文件过大或无法读取");
+}
 const QString kTranslationNotSetUp = QStringLiteral("未设置翻译服务");
 const QString kSettingsNotSaved = QStringLiteral("设置未保存：设置文件无法读取或写入");
 
@@ -325,18 +335,18 @@ void Popup::toggleFavorite() {
     const QString english = QString::fromStdString(m_result->englishText);
     // The list decides, not the label: it may have changed in 我的收藏.
     m_isFavorite = m_context.favorites.contains(english);
-    bool changed = false;
+    services::StoreChange change;
     if (m_isFavorite) {
-        changed = m_context.favorites.remove(english);
+        change = m_context.favorites.remove(english);
     } else {
         const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
-        changed = m_context.favorites.add(
+        change = m_context.favorites.add(
             {english, QString::fromStdString(m_result->translation.value_or("")), now});
     }
-    if (changed)
+    if (change)
         m_isFavorite = !m_isFavorite;
     else
-        showMessage(kFavoritesNotSaved);
+        showMessage(favoritesNotSaved(*change.failure));
     refresh();
 }
 
@@ -359,8 +369,8 @@ void Popup::setView(View view) {
 }
 
 void Popup::removeFavoriteEntry(const QString& text) {
-    if (!m_context.favorites.remove(text))
-        showMessage(kFavoritesNotSaved);
+    if (const auto change = m_context.favorites.remove(text); !change)
+        showMessage(favoritesNotSaved(*change.failure));
     favoritesView().render(m_context.favorites.list());
     // The current text may be the one just removed: the button follows.
     if (m_result)

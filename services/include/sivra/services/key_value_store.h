@@ -19,6 +19,8 @@ public:
     // regular file, unreadable): get() then answers none, and a change made
     // from that must not replace what is there.
     virtual bool isUnreadable(const QString& key) const = 0;
+    // Whether anything at all is stored under the key, readable or not.
+    virtual bool holds(const QString& key) const = 0;
 };
 
 // One file per key in a folder (by default the per-user data folder). Every
@@ -38,6 +40,7 @@ public:
     std::optional<QString> get(const QString& key) const override;
     bool set(const QString& key, const QString& value) override;
     bool isUnreadable(const QString& key) const override;
+    bool holds(const QString& key) const override;
 
 private:
     QString m_folder;
@@ -48,6 +51,7 @@ public:
     std::optional<QString> get(const QString& key) const override;
     bool set(const QString& key, const QString& value) override;
     bool isUnreadable(const QString& key) const override;
+    bool holds(const QString& key) const override;
 
     bool failWrites = false;
     QStringList unreadableKeys;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 namespace sivra::services {
 
@@ -15,7 +16,6 @@ namespace sivra::services {
 inline const QString kDefaultHotkey = QStringLiteral("CmdOrCtrl+Shift+D");
 inline const QString kSettingsKey = QStringLiteral("sivra.settings");
 inline const QString kFavoritesKey = QStringLiteral("sivra.favorites");
-inline constexpr int kMaxFavorites = 500;
 
 struct Settings {
     bool autoSpeak = true;
@@ -42,15 +42,26 @@ struct Favorite {
     bool operator==(const Favorite&) const = default;
 };
 
-// Newest first; empty when nothing or something malformed is stored.
+// The list a favorites file holds, newest first; none when it holds
+// something else (not JSON, not an array of entries with a text): such a
+// file may still be the user's and is never replaced.
+std::optional<QList<Favorite>> parseFavorites(const QString& stored);
+// Newest first; empty when nothing, or anything but a favorites list, is
+// stored.
 QList<Favorite> loadFavorites(const KeyValueStore& store);
-bool hasFavorite(const KeyValueStore& store, const QString& text);
-// Adds at the front unless the text is already kept; keeps at most 500.
-// Both change nothing and answer false when the stored list exists but
-// cannot be read (it would otherwise be replaced by the one change) or the
-// new list cannot be written (too large for the store, say).
-bool addFavorite(KeyValueStore& store, const Favorite& favorite);
-bool removeFavorite(KeyValueStore& store, const QString& text);
+
+// Why a change to a store was refused; what is stored is then untouched.
+enum class StoreFailure {
+    Unreadable, // too large, not a regular file, no permission
+    Unparsable, // holds something that is not what SIVRA writes
+    WriteFailed // the new text could not be written (too large, disk full)
+};
+
+// A change's outcome: true when it was stored.
+struct StoreChange {
+    std::optional<StoreFailure> failure;
+    explicit operator bool() const { return !failure; }
+};
 
 // The settings as the running program holds them: read once at start and
 // written on each change. A change the store refuses is not made in memory
@@ -69,20 +80,27 @@ private:
     Settings m_settings;
 };
 
-// The favorites as the running program holds them, under the same rules as
-// the functions above. The list is read on first use, not at start: it can
-// be megabytes, and the popup needs it only once something is looked up.
+// The favorites as the running program holds them. The list is read on
+// first use, not at start: it can be megabytes, and the popup needs it only
+// once something is looked up. Each change reads the store again and is
+// made to what is there, so another copy's entries (a second SIVRA on a
+// synced folder, an edit by hand) are kept; a store that cannot be read or
+// does not hold a favorites list is never replaced. There is no limit on
+// the count below the store's size ceiling.
 class FavoritesModel {
 public:
     explicit FavoritesModel(KeyValueStore& store) : m_store(store) {}
 
     const QList<Favorite>& list() const;
     bool contains(const QString& text) const;
-    bool add(const Favorite& favorite);
-    bool remove(const QString& text);
+    // Adds at the front unless the text is already kept.
+    StoreChange add(const Favorite& favorite);
+    StoreChange remove(const QString& text);
 
 private:
-    bool replace(QList<Favorite> favorites);
+    // What the store holds now, or why it cannot be changed.
+    std::variant<QList<Favorite>, StoreFailure> readForChange() const;
+    StoreChange replace(QList<Favorite> favorites);
 
     KeyValueStore& m_store;
     mutable std::optional<QList<Favorite>> m_favorites;
