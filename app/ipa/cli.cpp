@@ -12,7 +12,10 @@
 #include "sivra/engine/unicode.h"
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -215,7 +218,40 @@ int annotateInput(const Options& options, Output& out) {
 
 } // namespace
 
+namespace {
+
+// A file given as standard input is mapped; when it shrinks while it is
+// read, touching the lost pages raises SIGBUS. That is the input going
+// away, said as such (only async-signal-safe calls here).
+void inputVanished(int) {
+    static const char message[] = "sivra-ipa: cannot read standard input (it changed while read)\n";
+    static std::atomic<bool> told{false}; // several threads may touch the lost pages
+    if (!told.exchange(true)) {
+        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    }
+    ::_exit(kExitIoError);
+}
+
+int runGuarded(int argc, char** argv);
+
+} // namespace
+
 int run(int argc, char** argv) {
+    struct sigaction action {};
+    action.sa_handler = inputVanished;
+    ::sigaction(SIGBUS, &action, nullptr);
+    try {
+        return runGuarded(argc, argv);
+    } catch (const std::bad_alloc&) {
+        static const char message[] = "sivra-ipa: out of memory\n";
+        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
+        return kExitIoError;
+    }
+}
+
+namespace {
+
+int runGuarded(int argc, char** argv) {
     int status = kExitOk;
     auto options = parseArguments(argc, argv, status);
     if (!options)
@@ -244,5 +280,7 @@ int run(int argc, char** argv) {
     }
     return annotateInput(*options, out);
 }
+
+} // namespace
 
 } // namespace sivra::ipa

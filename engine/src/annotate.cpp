@@ -44,7 +44,11 @@ std::optional<std::string_view> TokenSplitter::next() noexcept {
         runKind = kindAt(text, pos);
     } while (runKind == CharKind::Separator);
 
-    while (pos < text.size()) {
+    // A run longer than kMaxPieceBytes is cut there (at a character): no
+    // word is that long, and a file of one endless run would otherwise be
+    // one piece whose rendering costs many times its size.
+    const std::size_t end = std::min(text.size(), start + kMaxPieceBytes);
+    while (pos < end) {
         auto byte = static_cast<unsigned char>(text[pos]);
         if (byte < 0x80) {
             // Printable ASCII is the common case: one compare per byte.

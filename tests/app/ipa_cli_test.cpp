@@ -1,7 +1,10 @@
 // Drives the real sivra-ipa binary: arguments, standard input, exit status.
 
+#include "sivra/engine/annotate.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -281,3 +284,56 @@ TEST(IpaCli, UnwritableOutputIsAnError) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs a shell command; its exit status.
+int shell(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+} // namespace
+
+// A file that shrinks while it is read: the program either finished before
+// or says it cannot read its input, with status 1; never SIGBUS.
+TEST(IpaCli, AFileTruncatedWhileReadIsAnInputError) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("sivra-ipa-shrink-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string text;
+    for (int i = 0; text.size() < (48u << 20); ++i)
+        text += "word" + std::to_string(i % 5000) + (i % 12 ? " " : "\n");
+    for (const char* delay : {"0", "0.02", "0.1", "0.3"}) {
+        std::ofstream(dir / "in", std::ios::binary) << text;
+        const std::string in = shellQuote(dir / "in");
+        const int status = shell("{ " + shellQuote(SIVRA_IPA_BINARY) + " --jsonl <" + in +
+                                 " >/dev/null 2>" + shellQuote(dir / "err") + " & pid=$!; sleep " +
+                                 delay + "; truncate -s 0 " + in + "; wait $pid; }");
+        const std::string err = slurp(dir / "err");
+        EXPECT_TRUE(status == 0 || status == 1) << "after " << delay << " s: status " << status;
+        if (status == 1) {
+            EXPECT_NE(err.find("cannot read standard input"), std::string::npos) << err;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// One endless token costs a small multiple of its size, not many times it:
+// it is cut into pieces of at most 64 KiB, all alike.
+TEST(IpaCli, OneHugeTokenStaysWithinASmallMultipleOfItsSize) {
+    constexpr std::size_t kBytes = 64u << 20;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("sivra-ipa-token-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "in", std::ios::binary) << std::string(kBytes, '\0');
+    const int status = shell(shellQuote(SIVRA_IPA_BINARY) + " --jsonl <" + shellQuote(dir / "in") +
+                             " | wc -l >" + shellQuote(dir / "lines"));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::stoul(slurp(dir / "lines")), kBytes / sivra::engine::kMaxPieceBytes);
+    struct rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto peakBytes = std::size_t(usage.ru_maxrss) * 1024;
+    EXPECT_LT(peakBytes, 4 * kBytes) << "peak RSS " << (peakBytes >> 20) << " MiB";
+    std::filesystem::remove_all(dir);
+}

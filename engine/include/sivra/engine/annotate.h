@@ -20,6 +20,10 @@ struct WordToken {
 
 // Walks a text's pieces: runs of non-separator characters of one class (CJK
 // or other). Pieces are views into the text, which must outlive the splitter.
+// The longest piece a text is split into; a longer run of non-separators
+// is cut into pieces of this size (at a character boundary).
+inline constexpr std::size_t kMaxPieceBytes = 64 * 1024;
+
 class TokenSplitter {
 public:
     explicit TokenSplitter(std::string_view text) noexcept : m_text(text) {}
