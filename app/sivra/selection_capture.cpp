@@ -12,14 +12,20 @@ SelectionCapture::SelectionCapture(std::shared_ptr<platform::SelectionSource> so
     : m_source(std::move(source)), m_window(&window), m_deliver(std::move(deliver)) {}
 
 SelectionCapture::~SelectionCapture() {
-    for (Worker& worker : m_workers)
-        worker.thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void SelectionCapture::start() {
-    reapFinished();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, source = m_source, done] {
+    if (m_thread.joinable()) {
+        m_pending = true;
+        return;
+    }
+    launch();
+}
+
+void SelectionCapture::launch() {
+    m_thread = std::thread([this, source = m_source] {
         const QByteArray captured = source->capture().toUtf8();
         // A selection of many megabytes (a whole log file) would hold the
         // popup for seconds and its memory for good; the start of it is what
@@ -31,9 +37,16 @@ void SelectionCapture::start() {
             QMetaObject::invokeMethod(
                 this, [this, text] { deliver(text); }, Qt::QueuedConnection);
         }
-        done->store(true);
+        QMetaObject::invokeMethod(this, [this] { finished(); }, Qt::QueuedConnection);
     });
-    m_workers.push_back({std::move(thread), std::move(done)});
+}
+
+// Presses merged while the capture ran are answered by one capture more:
+// the user may have selected something new before pressing again.
+void SelectionCapture::finished() {
+    m_thread.join();
+    if (std::exchange(m_pending, false))
+        launch();
 }
 
 // Show, focus, then the text: the popup gets it after the window has been
@@ -41,17 +54,6 @@ void SelectionCapture::start() {
 void SelectionCapture::deliver(const QString& text) {
     showMainWindow(m_window);
     m_deliver(text);
-}
-
-void SelectionCapture::reapFinished() {
-    for (auto it = m_workers.begin(); it != m_workers.end();) {
-        if (it->done->load()) {
-            it->thread.join();
-            it = m_workers.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 } // namespace sivra::app

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <mutex>
+
 using namespace sivra;
 
 namespace {
@@ -46,6 +51,68 @@ TEST_F(SelectionCaptureTest, AHugeSelectionIsCutAtAWordBefore1MiB) {
     EXPECT_TRUE(payload->endsWith(QStringLiteral("words")) ||
                 payload->endsWith(QStringLiteral("你好")))
         << "cut between words";
+}
+
+// A selection owner that answers only when told, counting how many
+// captures wait on it at once.
+class HeldSource final : public platform::SelectionSource {
+public:
+    QString capture() override {
+        std::unique_lock lock(m_mutex);
+        ++m_waiting;
+        m_peak = std::max(m_peak, m_waiting);
+        ++m_captures;
+        m_released.wait(lock, [this] { return m_open; });
+        --m_waiting;
+        return QStringLiteral("selection %1").arg(m_captures);
+    }
+    void release() {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_released.notify_all();
+    }
+    int peak() {
+        const std::lock_guard lock(m_mutex);
+        return m_peak;
+    }
+    int captures() {
+        const std::lock_guard lock(m_mutex);
+        return m_captures;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_open = false;
+    int m_waiting = 0;
+    int m_peak = 0;
+    int m_captures = 0;
+};
+
+// 300 presses while the selection's owner does not answer: one capture
+// waits at a time, the presses merge into one more capture after it, and
+// the newest selection is what the popup gets.
+TEST_F(SelectionCaptureTest, PressesWhileACaptureWaitsAreMergedIntoOne) {
+    auto source = std::make_shared<HeldSource>();
+    QStringList delivered;
+    {
+        app::SelectionCapture capture(source, m_window,
+                                      [&](const QString& got) { delivered << got; });
+        for (int i = 0; i < 300; ++i)
+            capture.start();
+        EXPECT_TRUE(capture.running());
+        EXPECT_TRUE(capture.anotherPending());
+        ASSERT_TRUE(sivra::testing::waitUntil([&] { return source->captures() == 1; }, 5000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(source->peak(), 1) << "no second capture while the first waits";
+        source->release();
+        ASSERT_TRUE(sivra::testing::waitUntil([&] { return delivered.size() == 2; }, 5000));
+        ASSERT_TRUE(sivra::testing::waitUntil([&] { return !capture.running(); }, 5000));
+        EXPECT_EQ(source->captures(), 2) << "the merged presses take one capture";
+        EXPECT_EQ(source->peak(), 1);
+        EXPECT_EQ(delivered.last(), QStringLiteral("selection 2"));
+    }
 }
 
 } // namespace

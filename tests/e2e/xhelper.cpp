@@ -6,8 +6,11 @@
 //                          killed
 //   xhelper wait-map       say "ready", then print the wall-clock time in
 //                          nanoseconds when the next top-level window maps
+//   xhelper silent-primary own the PRIMARY selection and never answer a
+//                          request for it, until killed
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
@@ -57,11 +60,24 @@ int waitForMap(Display* display) {
     }
 }
 
+int ownPrimarySilently(Display* display) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0,
+                                              0, 0);
+    XSetSelectionOwner(display, XA_PRIMARY, window, CurrentTime);
+    XSync(display, False);
+    if (XGetSelectionOwner(display, XA_PRIMARY) != window)
+        return 1;
+    std::printf("owned\n");
+    std::fflush(stdout);
+    for (XEvent event;;)
+        XNextEvent(display, &event); // SelectionRequest events go unanswered
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: xhelper close WINDOW | grab | wait-map\n");
+        std::fprintf(stderr, "usage: xhelper close WINDOW | grab | wait-map | silent-primary\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -76,6 +92,8 @@ int main(int argc, char** argv) {
         status = holdGrab(display);
     else if (std::strcmp(argv[1], "wait-map") == 0)
         status = waitForMap(display);
+    else if (std::strcmp(argv[1], "silent-primary") == 0)
+        status = ownPrimarySilently(display);
     XCloseDisplay(display);
     return status;
 }
