@@ -1,5 +1,7 @@
 #include "hotkey_control.h"
 
+#include <QRegularExpression>
+
 #include "sivra/services/stores.h"
 
 namespace sivra::app {
@@ -9,8 +11,15 @@ HotkeyControl::HotkeyControl(platform::GlobalShortcut& shortcut, Report report)
 
 void HotkeyControl::registerAtStart(const QString& stored) {
     auto hotkey = platform::parseAccelerator(stored.toStdString());
-    if (!hotkey)
+    if (!hotkey) {
+        // Said, not silently replaced: the settings still name the stored
+        // text until a new hotkey is recorded.
+        QString shown = stored.left(40);
+        shown.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")), QStringLiteral("?"));
+        m_report(QStringLiteral("[SIVRA] 存储的热键无法解析（\"%1\"），改用 Ctrl+Shift+D")
+                     .arg(shown + (stored.size() > 40 ? QStringLiteral("…") : QString())));
         hotkey = platform::parseAccelerator(services::kDefaultHotkey.toStdString());
+    }
     m_shortcut.registerHotkey(*hotkey, [this](const std::optional<QString>& error) {
         if (error)
             m_report(QStringLiteral("[SIVRA] 全局热键注册失败（可能已被占用）: ") + *error);

@@ -1,9 +1,12 @@
 #include "sivra/services/settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace sivra::services {
 
@@ -16,8 +19,25 @@ QString settingValue(const QString& key) {
     const QByteArray name = key.toUtf8();
     if (qEnvironmentVariableIsSet(name.constData()))
         return qEnvironmentVariable(name.constData());
-    QSettings file(configFilePath(), QSettings::IniFormat);
+    const QFileInfo info(configFilePath());
+    if (!info.isFile())
+        return {};
+    if (info.size() > kMaxConfigFileBytes) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            std::fprintf(stderr, "[SIVRA] %s is larger than 1 MiB and is not read\n",
+                         qPrintable(info.filePath()));
+        return {};
+    }
+    QSettings file(info.filePath(), QSettings::IniFormat);
     return file.value(key).toString();
+}
+
+bool isPlainKeyText(const QString& value) {
+    return std::none_of(value.cbegin(), value.cend(), [](QChar c) {
+        return c == QChar::ReplacementCharacter || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
 }
 
 bool hasControlCharacters(const QString& value) {

@@ -25,14 +25,31 @@ QUrl endpointOf(const TranslationConfig& config, const TranslationProtocol& prot
     return config.provider == TranslateProvider::Unknown ? QUrl() : protocol.url();
 }
 
-// A key that cannot go into a header is refused, named but never shown.
+// A key that cannot go into a header is refused, named but never shown:
+// control characters would end the header early, and text that is not
+// UTF-8 (read back with replacement characters) or holds line or paragraph
+// separators is not the key the user meant.
 QString keyRefusal(const TranslationConfig& config) {
     const std::pair<const char*, const QString*> keys[] = {{"SUPABASE_ANON_KEY", &config.anonKey},
                                                            {"TRANSLATE_API_KEY", &config.apiKey}};
     for (const auto& [name, value] : keys) {
         if (hasControlCharacters(*value))
             return QStringLiteral("%1 holds control characters").arg(QLatin1String(name));
+        if (!isPlainKeyText(*value))
+            return QStringLiteral("%1 is not plain text (invalid UTF-8 or a line separator)")
+                .arg(QLatin1String(name));
     }
+    return {};
+}
+
+// A base URL is a server and a path: a query or fragment would swallow the
+// path the protocol adds after it.
+QString baseUrlRefusal(const TranslationConfig& config) {
+    if (config.provider != TranslateProvider::OpenAi &&
+        config.provider != TranslateProvider::LibreTranslate)
+        return {};
+    if (config.baseUrl.contains(QLatin1Char('?')) || config.baseUrl.contains(QLatin1Char('#')))
+        return QStringLiteral("TRANSLATE_BASE_URL must not hold a query (?) or fragment (#)");
     return {};
 }
 
@@ -43,6 +60,8 @@ TranslationClient::TranslationClient(TranslationConfig config, QObject* parent)
       m_endpoint(endpointOf(m_config, *m_protocol)), m_scope(m_endpoint),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }) {
     m_keyRefusal = keyRefusal(m_config);
+    if (m_keyRefusal.isEmpty())
+        m_keyRefusal = baseUrlRefusal(m_config);
 }
 
 TranslationClient::~TranslationClient() = default;

@@ -47,10 +47,25 @@ TEST_F(HotkeyControlTest, SetHotkeyFollowsTheRegistrationRules) {
     EXPECT_TRUE(m_lines.isEmpty()) << "the recorder's failures are the popup's to show";
 }
 
-TEST_F(HotkeyControlTest, AStoredTextThatDoesNotParseFallsBackToTheDefault) {
-    m_control.registerAtStart(QStringLiteral("not an accelerator"));
-    EXPECT_EQ(m_shortcut.registered, kCtrlShiftD);
-    EXPECT_EQ(m_shortcut.registrations, 1);
+// A stored text that does not parse falls back to the default, and says
+// so in one short line that never carries control characters.
+TEST(HotkeyControl, AStoredTextThatDoesNotParseIsSaidAndFallsBack) {
+    const QString hostile[] = {
+        QStringLiteral("not an accelerator"), QStringLiteral("Ctrl+Shift+"), QStringLiteral("+++"),
+        QStringLiteral("Ctrl+").repeated(10000), QStringLiteral("Ctrl+\u0000D"),
+    };
+    for (const QString& stored : hostile) {
+        NullGlobalShortcut shortcut;
+        QStringList lines;
+        HotkeyControl control(shortcut, [&](const QString& line) { lines << line; });
+        control.registerAtStart(stored);
+        EXPECT_EQ(shortcut.registered, kCtrlShiftD);
+        EXPECT_EQ(shortcut.registrations, 1);
+        ASSERT_EQ(lines.size(), 1) << stored.left(20).toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[SIVRA] 存储的热键无法解析")));
+        EXPECT_LT(lines[0].size(), 100);
+        EXPECT_FALSE(lines[0].contains(QChar(0)));
+    }
 }
 
 // A backend that works only in part says so once, however often the hotkey

@@ -45,6 +45,17 @@ TEST_F(SettingsTest, ReadsTheConfigFile) {
     EXPECT_TRUE(config.caFile.isEmpty());
 }
 
+// A settings file past 1 MiB is not read at all (it would cost its size at
+// every setting looked up); one just under is.
+TEST_F(SettingsTest, AHugeConfigFileIsNotRead) {
+    const QByteArray line = "TRANSLATE_ENDPOINT=https://abc.example.co/t\n";
+    QByteArray padding(kMaxConfigFileBytes - line.size() - 2, '#');
+    writeConfig(line + padding + "\n");
+    EXPECT_EQ(loadTranslationConfig().endpoint, QStringLiteral("https://abc.example.co/t"));
+    writeConfig(line + padding + QByteArray(64, '#') + "\n");
+    EXPECT_TRUE(loadTranslationConfig().endpoint.isEmpty());
+}
+
 TEST_F(SettingsTest, EnvironmentWinsEvenWhenEmpty) {
     writeConfig("TRANSLATE_ENDPOINT=https://abc.example.co/t\nSUPABASE_ANON_KEY=file-key\n");
     qputenv("TRANSLATE_ENDPOINT", "https://env.example.co/t");

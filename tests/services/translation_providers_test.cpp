@@ -238,6 +238,26 @@ TEST(TranslationRefusals, NothingIsSentAndTheReasonNamesTheSettingOnly) {
          {},
          {},
          QStringLiteral("TRANSLATE_PROVIDER is not one of function, openai, libretranslate")},
+        {TranslateProvider::OpenAi,
+         local + QStringLiteral("?x=1#frag"),
+         {},
+         {},
+         QStringLiteral("TRANSLATE_BASE_URL must not hold a query (?) or fragment (#)")},
+        {TranslateProvider::LibreTranslate,
+         local + QStringLiteral("#frag"),
+         {},
+         {},
+         QStringLiteral("TRANSLATE_BASE_URL must not hold a query (?) or fragment (#)")},
+        {TranslateProvider::OpenAi,
+         local,
+         QString::fromUtf8("sk-\xff\xfe"), // read from a file that is not UTF-8
+         {},
+         QStringLiteral("TRANSLATE_API_KEY is not plain text (invalid UTF-8 or a line separator)")},
+        {TranslateProvider::Function,
+         {},
+         {},
+         QStringLiteral("key\u2028more"),
+         QStringLiteral("SUPABASE_ANON_KEY is not plain text (invalid UTF-8 or a line separator)")},
     };
     for (const Case& c : cases) {
         TranslationConfig config{

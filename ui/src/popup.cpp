@@ -4,6 +4,7 @@
 
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
+#include "sivra/platform/hotkey.h"
 #include "sivra/ui/action_bar.h"
 #include "sivra/ui/event_log.h"
 #include "sivra/ui/favorites_view.h"
@@ -488,10 +489,15 @@ void Popup::record(QKeyEvent* event) {
         });
 }
 
+// The hotkey in force: a stored text that does not parse was replaced by
+// the default at start, and the key cap and the tray say that one.
 void Popup::showHotkey() {
-    m_lookupView->setHotkey(settings().hotkey);
+    const QString& stored = settings().hotkey;
+    const QString inForce =
+        platform::parseAccelerator(stored.toStdString()) ? stored : services::kDefaultHotkey;
+    m_lookupView->setHotkey(inForce);
     if (m_context.hotkeyChanged)
-        m_context.hotkeyChanged(settings().hotkey);
+        m_context.hotkeyChanged(inForce);
 }
 
 void Popup::applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error) {

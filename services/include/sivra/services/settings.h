@@ -20,6 +20,14 @@ QString settingValue(const QString& key);
 // Whether a value holds control characters, which in a request header would
 // end it early and start another: such keys are never sent.
 bool hasControlCharacters(const QString& value);
+// Whether a key read from the settings is plain text: no replacement
+// character (what invalid UTF-8 reads as) and no line or paragraph
+// separator (U+2028, U+2029).
+bool isPlainKeyText(const QString& value);
+
+// The most of sivra.conf that is read: a settings file is a few lines, and
+// a huge one would cost its size in memory at every lookup of a setting.
+inline constexpr qint64 kMaxConfigFileBytes = 1024 * 1024;
 
 // The service that translates, by TRANSLATE_PROVIDER: "function" (the
 // default), "openai" (chat completions, as local model servers offer them)
