@@ -130,6 +130,10 @@ TextFileResult readTextFile(const QString& path) {
     FileBytes file = readUserFile(path, {qint64(engine::kMaxLookupTextBytes), true});
     if (!file.ok)
         return {false, {}, file.error};
+    return decodeTextFile(file);
+}
+
+TextFileResult decodeTextFile(FileBytes file) {
     if (auto utf16 = readUtf16(file))
         return *utf16;
     std::string_view text = file.bytes;

@@ -41,5 +41,8 @@ struct TextFileResult {
 // lookup's cap is cut there, at white space, as a long selection is. Errors:
 // those of readUserFile, or "stream did not contain valid UTF-8".
 TextFileResult readTextFile(const QString& path);
+// The decoding half of readTextFile: the bytes read (cut at the limit when
+// `truncated`) as UTF-16 with a byte-order mark, or UTF-8.
+TextFileResult decodeTextFile(FileBytes file);
 
 } // namespace sivra::services

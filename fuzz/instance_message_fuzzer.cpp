@@ -1,0 +1,21 @@
+// The single-instance guard's message decoder reads bytes another process
+// sent: any bytes decode, and a decoded message encodes and decodes to
+// itself.
+
+#include "sivra/platform/single_instance.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using sivra::platform::SingleInstanceGuard;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const SingleInstanceGuard::Message message = SingleInstanceGuard::decode(bytes);
+    const SingleInstanceGuard::Message again =
+        SingleInstanceGuard::decode(SingleInstanceGuard::encode(message));
+    if (again.workingDirectory != message.workingDirectory)
+        std::abort();
+    (void)SingleInstanceGuard::framedLength(bytes);
+    return 0;
+}
