@@ -19,7 +19,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, platform::popupWindowF
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("SIVRA"));
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(kWidth, kHeight);
+    // Fixed, and so told to the window manager (equal minimum and maximum
+    // size hints): nothing in the popup follows a larger window.
+    setFixedSize(kWidth, kHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The window keeps the size it was given: nothing the popup shows (a long

@@ -159,8 +159,9 @@ int run(int argc, char** argv) {
     // notifier items (and, with no bus running, forks dbus-launch), and its
     // menu costs milliseconds more: both are kept off the road to the
     // window's first paint.
-    QTimer::singleShot(0, &window, [&tray, &window, &settings] {
-        tray = std::make_unique<Tray>(window);
+    QTimer::singleShot(0, &window, [&tray, &window, &settings, popup] {
+        tray = std::make_unique<Tray>(
+            window, Tray::Views{[popup] { popup->openFavorites(); }, [popup] { popup->openSettings(); }});
         QString error;
         if (!tray->create(error)) {
             QApplication::exit(startupFailure(error));

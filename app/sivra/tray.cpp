@@ -16,9 +16,28 @@ QString trayTooltip(const QString& accelerator) {
     return QStringLiteral("SIVRA · 选中文字按 %1 划词").arg(hotkey);
 }
 
-Tray::Tray(MainWindow& window, QObject* parent) : QObject(parent), m_window(window) {}
+Tray::Tray(MainWindow& window, Views views, QObject* parent)
+    : QObject(parent), m_window(window), m_views(std::move(views)) {}
 
 bool Tray::create(QString& error) {
+    QAction* show = m_menu.addAction(QStringLiteral("显示 SIVRA"));
+    show->setObjectName(QStringLiteral("show"));
+    connect(show, &QAction::triggered, this, [this] { showMainWindow(&m_window); });
+    QAction* favorites = m_menu.addAction(QStringLiteral("我的收藏"));
+    favorites->setObjectName(QStringLiteral("favorites"));
+    connect(favorites, &QAction::triggered, this, [this] {
+        showMainWindow(&m_window);
+        if (m_views.favorites)
+            m_views.favorites();
+    });
+    QAction* settings = m_menu.addAction(QStringLiteral("设置"));
+    settings->setObjectName(QStringLiteral("settings"));
+    connect(settings, &QAction::triggered, this, [this] {
+        showMainWindow(&m_window);
+        if (m_views.settings)
+            m_views.settings();
+    });
+    m_menu.addSeparator();
     QAction* quit = m_menu.addAction(QStringLiteral("退出 SIVRA"));
     quit->setObjectName(QStringLiteral("quit"));
     connect(quit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });

@@ -6,14 +6,22 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <functional>
+
 namespace sivra::app {
 
-// The tray icon and its one-item menu. On Linux a left click brings the
-// window forward and the right click opens the menu; on macOS a click does
-// both. The item `quit` ends the program with status 0.
+// The tray icon and its menu: 显示 SIVRA, 我的收藏, 设置, 退出 SIVRA. On
+// Linux a left click brings the window forward and the right click opens
+// the menu; on macOS a click does both. The item `quit` ends the program
+// with status 0; the others bring the window forward on a view.
 class Tray : public QObject {
 public:
-    explicit Tray(MainWindow& window, QObject* parent = nullptr);
+    struct Views {
+        std::function<void()> favorites;
+        std::function<void()> settings;
+    };
+
+    Tray(MainWindow& window, Views views, QObject* parent = nullptr);
 
     // False, with a reason, when the menu or the icon cannot be made.
     bool create(QString& error);
@@ -25,6 +33,7 @@ private:
     void activated(QSystemTrayIcon::ActivationReason reason);
 
     MainWindow& m_window;
+    Views m_views;
     QMenu m_menu;
     QSystemTrayIcon m_icon;
 };

@@ -272,18 +272,22 @@ TEST_F(ActionBarTest, PosterOutcomeMessages) {
     struct Case {
         bool saveFails;
         bool copyFails;
+        bool revealFails;
         QString message;
     };
     const Case cases[] = {
-        {false, false, QStringLiteral("已存到「下载」 · 已复制图片")},
-        {true, false, QStringLiteral("已复制图片")},
-        {false, true, QStringLiteral("已存到「下载」")},
-        {true, true, QStringLiteral("海报生成失败")},
+        {false, false, false, QStringLiteral("已存到「下载」：SIVRA-1700000000000.png · 已复制图片")},
+        {true, false, false, QStringLiteral("已复制图片")},
+        {false, true, false, QStringLiteral("已存到「下载」：SIVRA-1700000000000.png")},
+        {true, true, false, QStringLiteral("海报生成失败")},
+        {false, false, true,
+         QStringLiteral("已存到 /downloads/SIVRA-1700000000000.png（未能打开文件管理器） · 已复制图片")},
     };
     lookUp(QStringLiteral("hello"), "你好");
     for (const Case& c : cases) {
         m_posterOutput.saveFails = c.saveFails;
         m_posterOutput.copyFails = c.copyFails;
+        m_posterOutput.revealFails = c.revealFails;
         click(QStringLiteral("⋯ 更多"));
         click(QStringLiteral("🎨 生成海报"));
         EXPECT_FALSE(m_popup->menuOpen());

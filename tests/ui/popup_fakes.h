@@ -132,7 +132,11 @@ public:
         bytes = png;
         return saveFails ? QString() : QStringLiteral("/downloads/") + fileName;
     }
-    void reveal(const QString& path) override { revealed = path; }
+    bool reveal(const QString& path) override {
+        revealed = path;
+        return !revealFails;
+    }
+    bool revealFails = false;
     bool copyImage(const QByteArray&) override {
         ++copies;
         return !copyFails;

@@ -99,7 +99,7 @@ TEST(PosterLayout, TranslationLinesAddTheirHeight) {
     }
 }
 
-TEST(WrapByCharacter, BreaksBetweenAnyTwoCharacters) {
+TEST(WrapTranslation, BreaksWhereUnicodeAllowsAndCutsNoWordThatFits) {
     auto measure = [](const QString& text) {
         return tenPerCharacter(PosterFont::Translation, text);
     };
@@ -115,14 +115,20 @@ TEST(WrapByCharacter, BreaksBetweenAnyTwoCharacters) {
         {QStringLiteral("abc"), 5, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {QStringLiteral("😀😀"), 10, {QStringLiteral("😀"), QStringLiteral("😀")}},
         {QString(), 10, {}},
+        {QStringLiteral("students learn pronunciation"), 140,
+         {QStringLiteral("students "), QStringLiteral("learn "), QStringLiteral("pronunciation")}},
+        {QStringLiteral("学生 students 学习"), 100,
+         {QStringLiteral("学生 "), QStringLiteral("students 学"), QStringLiteral("习")}},
+        {QStringLiteral("supercalifragilistic"), 100,
+         {QStringLiteral("supercalif"), QStringLiteral("ragilistic")}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(wrapByCharacter(measure, c.text, c.width), c.lines) << c.text.toStdString();
+        EXPECT_EQ(wrapTranslation(measure, c.text, c.width), c.lines) << c.text.toStdString();
 }
 
-TEST(WrapByCharacter, ChineseWrapsAt332UnitsInThePosterFont) {
+TEST(WrapTranslation, ChineseWrapsAt332UnitsInThePosterFont) {
     const QString text(80, QChar(0x4e2d));
-    const auto lines = wrapByCharacter(
+    const auto lines = wrapTranslation(
         [](const QString& t) { return fontMeasure()(PosterFont::Translation, t); }, text, 332);
     ASSERT_GT(lines.size(), 1);
     for (const QString& line : lines)

@@ -23,9 +23,12 @@ void setClass(QWidget* widget, const char* name, bool on) {
     widget->style()->polish(widget);
 }
 
+// The one fading of a disabled button, emoji included: its colours stay the
+// enabled ones (fading them as well left the text at a fifth of its
+// contrast, unreadable on the light card).
 QGraphicsOpacityEffect* fadedEffect(QWidget* owner) {
     auto* effect = new QGraphicsOpacityEffect(owner);
-    effect->setOpacity(0.45);
+    effect->setOpacity(kDisabledOpacity);
     return effect;
 }
 

@@ -461,7 +461,13 @@ bool Popup::eventFilter(QObject* watched, QEvent* event) {
         return true; // the recorder keeps keys from doing anything else
     }
     if (key->key() == Qt::Key_Escape) {
-        window()->hide();
+        // An open menu is what Escape closes first, as everywhere else.
+        if (m_menuOpen) {
+            m_menuOpen = false;
+            refresh();
+        } else {
+            window()->hide();
+        }
         return true;
     }
     return false;

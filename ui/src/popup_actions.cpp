@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,8 +198,12 @@ void Popup::makePoster() {
     const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
     const PosterOutcome outcome = renderPoster(*m_result, *m_context.posterOutput, now);
     QStringList done;
-    if (outcome.saved)
-        done << QStringLiteral("已存到「下载」");
+    // The file is named: the user may look for it. Where no file manager
+    // showed it, the message gives the whole path instead.
+    if (outcome.saved && outcome.revealed)
+        done << QStringLiteral("已存到「下载」：") + QFileInfo(outcome.path).fileName();
+    else if (outcome.saved)
+        done << QStringLiteral("已存到 %1（未能打开文件管理器）").arg(outcome.path);
     if (outcome.copied)
         done << QStringLiteral("已复制图片");
     showMessage(done.isEmpty() ? QStringLiteral("海报生成失败") : done.join(QStringLiteral(" · ")));

@@ -3,6 +3,7 @@
 #include "sivra/ui/style.h"
 
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -47,22 +48,49 @@ PosterMeasure fontMeasure() {
     };
 }
 
-QStringList wrapByCharacter(const std::function<qreal(const QString&)>& measure,
-                            const QString& text, qreal maxWidth) {
-    QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size();) {
-        // One code point: a surrogate pair stays together.
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, length);
+namespace {
+
+// Appends `piece` to the lines one code point at a time (a surrogate pair
+// stays together), starting a line where the next would not fit.
+void appendByCharacter(const std::function<qreal(const QString&)>& measure, const QString& piece,
+                       qreal maxWidth, QStringList& lines, QString& line) {
+    for (qsizetype i = 0; i < piece.size();) {
+        const qsizetype length = piece.at(i).isHighSurrogate() && i + 1 < piece.size() ? 2 : 1;
+        const QString character = piece.mid(i, length);
         i += length;
-        const QString candidate = line + character;
-        if (measure(candidate) > maxWidth && !line.isEmpty()) {
+        if (!line.isEmpty() && measure(line + character) > maxWidth) {
             lines.append(line);
             line = character;
         } else {
-            line = candidate;
+            line += character;
         }
+    }
+}
+
+} // namespace
+
+QStringList wrapTranslation(const std::function<qreal(const QString&)>& measure,
+                            const QString& text, qreal maxWidth) {
+    QStringList lines;
+    QString line;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = breaks.toNextBoundary();
+        if (end <= start)
+            end = text.size();
+        const QString piece = text.mid(start, end - start);
+        start = end;
+        if (measure(line + piece) <= maxWidth) {
+            line += piece;
+            continue;
+        }
+        if (!line.isEmpty()) {
+            lines.append(line);
+            line.clear();
+        }
+        // Only a word wider than the whole line is broken inside.
+        appendByCharacter(measure, piece, maxWidth, lines, line);
     }
     if (!line.isEmpty())
         lines.append(line);
@@ -103,7 +131,7 @@ PosterLayout layoutPoster(const engine::LookupResult& result, const PosterMeasur
     layout.translationTop = y + kRowHeight;
     if (result.translation && !result.translation->empty()) {
         layout.translationTop += kTranslationGap;
-        layout.translationLines = wrapByCharacter(
+        layout.translationLines = wrapTranslation(
             [&measure](const QString& text) { return measure(PosterFont::Translation, text); },
             fromStd(*result.translation), POSTER_CONTENT_WIDTH);
     }

@@ -23,8 +23,8 @@ QString SystemPosterOutput::save(const QString& fileName, const QByteArray& png)
     return path;
 }
 
-void SystemPosterOutput::reveal(const QString& path) {
-    platform::revealFile(path, m_downloads);
+bool SystemPosterOutput::reveal(const QString& path) {
+    return !platform::revealFile(path, m_downloads);
 }
 
 // One item of type image/png, as image viewers and chat programs paste it.

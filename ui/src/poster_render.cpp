@@ -105,7 +105,8 @@ PosterOutcome renderPoster(const engine::LookupResult& result, PosterOutput& out
     const QString path = output.save(posterFileName(millisecondsSinceEpoch), png);
     if (!path.isEmpty()) {
         outcome.saved = true;
-        output.reveal(path);
+        outcome.path = path;
+        outcome.revealed = output.reveal(path);
     }
     outcome.copied = output.copyImage(png);
     return outcome;

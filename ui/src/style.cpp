@@ -41,7 +41,7 @@ QPushButton#act { border: 1px solid @border; background: transparent; color: @in
     border-radius: 8px; padding: 8px 10px; font-size: 13px; font-weight: 600; }
 QPushButton#act:hover { background: @accentSoft; }
 QPushButton#act[done="true"] { color: @accent; border-color: @accent; }
-QPushButton#act:disabled { color: @mutedInk; border-color: @mutedBorder; background: transparent; }
+QPushButton#act:disabled { color: @ink; border-color: @border; background: transparent; }
 QPushButton#menuItem { border: none; background: transparent; color: @ink; font-size: 13px;
     padding: 8px 10px; border-radius: 7px; text-align: left; }
 QPushButton#menuItem:hover { background: @accentSoft; }
@@ -69,13 +69,6 @@ QScrollBar::handle:vertical { background: @border; border-radius: 3px; min-heigh
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 )";
-
-// Disabled buttons stand at 40 % opacity: their colours mixed into the card.
-QColor faded(const QColor& colour, const QColor& background) {
-    auto mix = [](int a, int b) { return int(a * 0.4 + b * 0.6 + 0.5); };
-    return {mix(colour.red(), background.red()), mix(colour.green(), background.green()),
-            mix(colour.blue(), background.blue())};
-}
 
 } // namespace
 
@@ -114,9 +107,7 @@ void Style::setCurrent(bool dark, bool composited) {
 
 QString Style::styleSheet() const {
     QString sheet = QString::fromUtf8(kSheet);
-    // Longer names first, so @mutedInk is not read as @muted + "Ink".
-    sheet.replace(QStringLiteral("@mutedInk"), hex(faded(ink, bg)));
-    sheet.replace(QStringLiteral("@mutedBorder"), hex(faded(border, bg)));
+    // Longer names first, so @accentSoft is not read as @accent + "Soft".
     sheet.replace(QStringLiteral("@accentSoft"), hex(accentSoft));
     sheet.replace(QStringLiteral("@accent"), hex(accent));
     sheet.replace(QStringLiteral("@border"), hex(border));

@@ -8,6 +8,9 @@ class QPushButton;
 
 namespace sivra::ui {
 
+// How much of a disabled action button shows, in both looks.
+inline constexpr double kDisabledOpacity = 0.5;
+
 // Under the lookup view: Speak, Copy and Favorite act on the shown result,
 // More opens the menu. It shows the popup's state and reports clicks.
 class ActionBar : public QWidget {

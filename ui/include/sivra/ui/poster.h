@@ -30,10 +30,11 @@ QFont posterFont(PosterFont which);
 using PosterMeasure = std::function<qreal(PosterFont, const QString&)>;
 PosterMeasure fontMeasure();
 
-// Greedy, one code point at a time: a line is closed as soon as the next
-// character would pass `maxWidth`. Nothing is trimmed; a character wider
-// than the line stands alone.
-QStringList wrapByCharacter(const std::function<qreal(const QString&)>& measure,
+// Greedy, at the places Unicode allows a line to break: between Chinese
+// characters and after the spaces of Latin text, so no word is cut. Only a
+// word wider than the whole line is broken inside (between code points).
+// Nothing is trimmed; a character wider than the line stands alone.
+QStringList wrapTranslation(const std::function<qreal(const QString&)>& measure,
                             const QString& text, qreal maxWidth);
 
 struct PlacedWord {
@@ -74,6 +75,8 @@ QString posterFileName(qint64 millisecondsSinceEpoch);
 struct PosterOutcome {
     bool saved = false;
     bool copied = false;
+    QString path;          // where it was saved
+    bool revealed = false; // a file manager showed it
 };
 
 // Where a finished poster goes: a file in Downloads, shown in the file
@@ -83,7 +86,8 @@ public:
     virtual ~PosterOutput() = default;
     // The full path written, or empty on failure.
     virtual QString save(const QString& fileName, const QByteArray& png) = 0;
-    virtual void reveal(const QString& path) = 0;
+    // False when no file manager could show it.
+    virtual bool reveal(const QString& path) = 0;
     virtual bool copyImage(const QByteArray& png) = 0;
 };
 
@@ -93,7 +97,7 @@ class SystemPosterOutput final : public PosterOutput {
 public:
     explicit SystemPosterOutput(QString downloads = {});
     QString save(const QString& fileName, const QByteArray& png) override;
-    void reveal(const QString& path) override;
+    bool reveal(const QString& path) override;
     bool copyImage(const QByteArray& png) override;
 
 private:
