@@ -10,7 +10,7 @@ packages=(
     flite1-dev libpulse-dev libasound2-dev libspeechd-dev
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n
-    xvfb xauth xdotool xclip trayer x11-utils imagemagick picom dbus-daemon
+    xvfb xauth xdotool xclip trayer x11-utils imagemagick picom openbox dbus-daemon
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     # The speech server the tests speak through for real.
