@@ -34,7 +34,14 @@ QString favoritesJson(const QList<Favorite>& favorites) {
         appendMember(out, "text", favorites[i].text);
         out += ',';
         appendMember(out, "translation", favorites[i].translation);
-        out += ",\"at\":" + std::to_string(favorites[i].at) + '}';
+        out += ",\"at\":" + std::to_string(favorites[i].at);
+        // Only translated entries carry their source: files of entries
+        // without one stay as earlier versions wrote them.
+        if (!favorites[i].source.isEmpty()) {
+            out += ',';
+            appendMember(out, "source", favorites[i].source);
+        }
+        out += '}';
     }
     out += ']';
     return QString::fromStdString(out);
@@ -109,7 +116,8 @@ std::optional<QList<Favorite>> parseFavorites(const QString& stored) {
         if (!value.isObject() || !text.isString())
             return std::nullopt;
         favorites.append({text.toString(), entry.value(QLatin1String("translation")).toString(),
-                          qint64(entry.value(QLatin1String("at")).toDouble())});
+                          qint64(entry.value(QLatin1String("at")).toDouble()),
+                          entry.value(QLatin1String("source")).toString()});
     }
     return favorites;
 }
@@ -166,6 +174,19 @@ StoreChange FavoritesModel::add(const Favorite& favorite) {
         return {};
     }
     favorites.prepend(favorite);
+    return replace(std::move(favorites));
+}
+
+StoreChange FavoritesModel::insert(const Favorite& favorite, qsizetype index) {
+    auto stored = readForChange();
+    if (auto* failure = std::get_if<StoreFailure>(&stored))
+        return {*failure};
+    auto& favorites = std::get<QList<Favorite>>(stored);
+    if (holds(favorites, favorite.text)) {
+        m_favorites = std::move(favorites);
+        return {};
+    }
+    favorites.insert(std::clamp<qsizetype>(index, 0, favorites.size()), favorite);
     return replace(std::move(favorites));
 }
 

@@ -601,6 +601,77 @@ TEST_F(PopupTest, FavoritesToggleListSpeakAndDelete) {
     EXPECT_FALSE(FavoritesModel(m_store).contains(QStringLiteral("Hello")));
 }
 
+// A long favourite takes two lines until 展开; the view counts its entries;
+// 删除 can be undone, back at the entry's place; an entry made from Chinese
+// input shows the Chinese it came from.
+TEST_F(PopupTest, FavoritesShowTwoLinesACountUndoAndTheSource) {
+    QString long400;
+    for (int i = 0; i < 400; ++i)
+        long400 += QStringLiteral("word%1 ").arg(i);
+    long400 = long400.trimmed();
+    FavoritesModel model(m_store);
+    ASSERT_TRUE(model.add({QStringLiteral("older"), QStringLiteral("旧"), 1}));
+    ASSERT_TRUE(model.add({long400, QStringLiteral("长"), 2}));
+    ASSERT_TRUE(model.add({QStringLiteral("Hello, world"), QStringLiteral("你好，世界"), 3,
+                           QStringLiteral("你好，世界")}));
+    createPopup();
+    m_popup->openFavorites();
+    QApplication::processEvents();
+
+    bool counted = false;
+    for (auto* label : m_popup->findChildren<QLabel*>(QStringLiteral("favTr")))
+        counted = counted || label->text() == QStringLiteral("共 3 条");
+    EXPECT_TRUE(counted);
+    const auto texts = m_popup->findChildren<QLabel*>(QStringLiteral("favText"));
+    ASSERT_EQ(texts.size(), 3);
+    QLabel* longLabel = texts[1];
+    EXPECT_TRUE(longLabel->text().endsWith(QStringLiteral("…")));
+    EXPECT_LT(longLabel->text().size(), 200) << "two lines, not 400 words";
+    EXPECT_LE(longLabel->heightForWidth(300), 3 * longLabel->fontMetrics().lineSpacing());
+    QPushButton* more = nullptr;
+    for (auto* button : m_popup->findChildren<QPushButton*>(QStringLiteral("favMore")))
+        if (button->text() == QStringLiteral("展开"))
+            more = button;
+    ASSERT_TRUE(more);
+    more->click();
+    EXPECT_EQ(longLabel->text(), long400);
+
+    bool source = false;
+    for (auto* label : m_popup->findChildren<QLabel*>(QStringLiteral("favTr")))
+        source = source || label->text() == QStringLiteral("原文：你好，世界");
+    EXPECT_TRUE(source);
+
+    auto rows = m_popup->findChildren<QWidget*>(QStringLiteral("favRow"));
+    ASSERT_EQ(rows.size(), 3);
+    rows[1]->findChild<QPushButton*>(QStringLiteral("favDel"))->click();
+    EXPECT_EQ(m_popup->favorites().size(), 2);
+    QPushButton* undo = nullptr;
+    for (auto* button : m_popup->findChildren<QPushButton*>(QStringLiteral("favUndoBtn")))
+        if (button->text() == QStringLiteral("撤销"))
+            undo = button;
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->isVisibleTo(m_popup));
+    undo->click();
+    const QList<Favorite> back = loadFavorites(m_store);
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_EQ(back[1].text, long400) << "back at its place";
+    EXPECT_EQ(back[0].source, QStringLiteral("你好，世界"));
+}
+
+// A lookup translated into English first keeps the selected text with the
+// favourite.
+TEST_F(PopupTest, AFavoriteFromChineseKeepsItsSource) {
+    m_popup->lookUpSelection(QStringLiteral("你好，世界"));
+    m_translation.answer("Hello, world");
+    m_translation.answer("你好，世界");
+    m_popup->toggleFavorite();
+    const QList<Favorite> stored = loadFavorites(m_store);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].text, QStringLiteral("Hello, world"));
+    EXPECT_EQ(stored[0].source, QStringLiteral("你好，世界"));
+    EXPECT_TRUE(m_store.get(kFavoritesKey)->contains(QStringLiteral(R"("source":"你好，世界")")));
+}
+
 TEST_F(PopupTest, RecorderSendsTheCombinationAndSavesItWhenAccepted) {
     m_popup->openSettings();
     button("setBtn")->click();

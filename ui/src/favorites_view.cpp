@@ -1,15 +1,23 @@
 #include "sivra/ui/favorites_view.h"
 
 #include "sivra/ui/popup_widgets.h"
+#include "sivra/ui/style.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace sivra::ui {
 namespace {
+
+// What a row's text has beside it: the list's margins, the row's, the
+// delete button and the scroll bar.
+constexpr int kTextWidth = 440 - 2 * 16 - 2 * 4 - 8 - 56 - 8;
 
 // The clickable text part of a row.
 class FavoriteMain : public QWidget {
@@ -21,11 +29,33 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(2);
-        auto* text = styledLabel(favorite.text, "favText", this);
+        const QString shortText =
+            twoLinesOf(favorite.text, Style::font(15, QFont::DemiBold), kTextWidth);
+        auto* text = styledLabel(shortText, "favText", this);
         text->setWordWrap(true);
         layout->addWidget(text);
+        if (shortText != favorite.text) {
+            auto* more = styledButton(QStringLiteral("展开"), "favMore", this);
+            more->setCursor(Qt::PointingHandCursor);
+            connect(more, &QPushButton::clicked, this,
+                    [text, more, shortText, whole = favorite.text] {
+                        const bool open = text->text() == shortText;
+                        text->setText(open ? whole : shortText);
+                        more->setText(open ? QStringLiteral("收起") : QStringLiteral("展开"));
+                    });
+            layout->addWidget(more, 0, Qt::AlignLeft);
+        }
+        if (!favorite.source.isEmpty()) {
+            auto* source = styledLabel(
+                QStringLiteral("原文：") +
+                    twoLinesOf(favorite.source, Style::font(13), kTextWidth / 2),
+                "favTr", this);
+            source->setWordWrap(true);
+            layout->addWidget(source);
+        }
         if (!favorite.translation.isEmpty()) {
-            auto* translation = styledLabel(favorite.translation, "favTr", this);
+            auto* translation = styledLabel(
+                twoLinesOf(favorite.translation, Style::font(13), kTextWidth), "favTr", this);
             translation->setWordWrap(true);
             layout->addWidget(translation);
         }
@@ -41,15 +71,79 @@ private:
     std::function<void()> m_onClick;
 };
 
+void clearLayout(QVBoxLayout* layout) {
+    // Rows leave the tree at once but are deleted later: the click that
+    // asked for this may come from a button inside one of them.
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+}
+
 } // namespace
+
+QString twoLinesOf(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qsizetype secondStart = 0;
+    qsizetype end = text.size();
+    for (int line = 0;; ++line) {
+        QTextLine next = layout.createLine();
+        if (!next.isValid())
+            break;
+        next.setLineWidth(width);
+        if (line == 1)
+            secondStart = next.textStart();
+        if (line == 2) {
+            end = next.textStart();
+            break;
+        }
+    }
+    layout.endLayout();
+    if (end >= text.size())
+        return text;
+    // The second line ends in "…", cut further when that would not fit.
+    const QString second = text.mid(secondStart, end - secondStart).trimmed();
+    return text.left(secondStart) +
+           QFontMetrics(font).elidedText(second + QStringLiteral("…"), Qt::ElideRight, width);
+}
 
 FavoritesView::FavoritesView(Handlers handlers, QWidget* parent)
     : QWidget(parent), m_handlers(std::move(handlers)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_states = new QStackedWidget(this);
-    layout->addWidget(m_states);
+    layout->setSpacing(0);
 
+    m_undoBar = new QWidget(this);
+    m_undoBar->setObjectName(QStringLiteral("favUndo"));
+    auto* undoLayout = new QHBoxLayout(m_undoBar);
+    undoLayout->setContentsMargins(20, 6, 20, 6);
+    undoLayout->addWidget(styledLabel(QStringLiteral("已删除一条收藏"), "favTr", m_undoBar), 1);
+    auto* undo = styledButton(QStringLiteral("撤销"), "favUndoBtn", m_undoBar);
+    connect(undo, &QPushButton::clicked, this, [this] {
+        m_undoTimer.stop();
+        m_undoBar->hide();
+        if (auto undone = std::exchange(m_undo, std::nullopt))
+            m_handlers.restore(undone->first, undone->second);
+    });
+    undoLayout->addWidget(undo);
+    m_undoBar->hide();
+    layout->addWidget(m_undoBar);
+    m_undoTimer.setSingleShot(true);
+    connect(&m_undoTimer, &QTimer::timeout, this, [this] {
+        m_undo.reset();
+        m_undoBar->hide();
+    });
+
+    m_states = new QStackedWidget(this);
+    layout->addWidget(m_states, 1);
     m_states->addWidget(
         viewHint(QStringLiteral("还没有收藏。划词后点「☆ 收藏」保存生词。"), m_states));
 
@@ -58,28 +152,52 @@ FavoritesView::FavoritesView(Handlers handlers, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);
-    m_rows = new QVBoxLayout(list);
-    m_rows->setContentsMargins(16, 8, 16, 16);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(16, 8, 16, 16);
+    listLayout->setSpacing(0);
+    m_count = styledLabel(QString(), "favTr", list);
+    listLayout->addWidget(m_count);
+    m_rows = new QVBoxLayout;
     m_rows->setSpacing(0);
+    listLayout->addLayout(m_rows);
+    listLayout->addStretch(1);
     scroll->setWidget(list);
     m_states->addWidget(scroll);
 }
 
 void FavoritesView::render(const QList<services::Favorite>& favorites) {
-    // Rows leave the tree at once but are deleted later: the click that
-    // asked for this may come from a button inside one of them.
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
+    m_favorites = favorites;
+    m_shownRows = kPageRows;
+    showRows();
+}
+
+void FavoritesView::showRows() {
+    clearLayout(m_rows);
+    m_states->setCurrentIndex(m_favorites.isEmpty() ? 0 : 1);
+    m_count->setText(QStringLiteral("共 %1 条").arg(m_favorites.size()));
+    const qsizetype shown = std::min<qsizetype>(m_shownRows, m_favorites.size());
+    for (qsizetype i = 0; i < shown; ++i)
+        m_rows->addWidget(row(m_favorites[i]));
+    if (shown < m_favorites.size()) {
+        auto* more = styledButton(
+            QStringLiteral("再显示 %1 条").arg(std::min<qsizetype>(kPageRows, m_favorites.size() - shown)),
+            "favMore", nullptr);
+        connect(more, &QPushButton::clicked, this, [this] {
+            m_shownRows += kPageRows;
+            showRows();
+        });
+        m_rows->addWidget(more, 0, Qt::AlignHCenter);
     }
-    m_states->setCurrentIndex(favorites.isEmpty() ? 0 : 1);
-    for (const services::Favorite& favorite : favorites)
-        m_rows->addWidget(row(favorite));
-    m_rows->addStretch(1);
+}
+
+void FavoritesView::offerUndo(const services::Favorite& favorite, qsizetype index) {
+    m_undo.emplace(favorite, index);
+    m_undoBar->show();
+    m_undoTimer.start(kUndoMs);
+}
+
+bool FavoritesView::undoOffered() const {
+    return m_undo.has_value();
 }
 
 QWidget* FavoritesView::row(const services::Favorite& favorite) {
@@ -97,7 +215,7 @@ QWidget* FavoritesView::row(const services::Favorite& favorite) {
                       1);
     auto* remove = styledButton(QStringLiteral("删除"), "favDel", row);
     connect(remove, &QPushButton::clicked, this, [this, text] { m_handlers.remove(text); });
-    layout->addWidget(remove);
+    layout->addWidget(remove, 0, Qt::AlignTop);
     return row;
 }
 

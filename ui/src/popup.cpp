@@ -341,8 +341,12 @@ void Popup::toggleFavorite() {
         change = m_context.favorites.remove(english);
     } else {
         const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
+        // An entry translated into English keeps the text as selected.
+        const QString source = m_result->translatedFrom
+                                   ? QString::fromStdString(m_result->sourceText)
+                                   : QString();
         change = m_context.favorites.add(
-            {english, QString::fromStdString(m_result->translation.value_or("")), now});
+            {english, QString::fromStdString(m_result->translation.value_or("")), now, source});
     }
     if (change)
         m_isFavorite = !m_isFavorite;
@@ -370,10 +374,28 @@ void Popup::setView(View view) {
 }
 
 void Popup::removeFavoriteEntry(const QString& text) {
-    if (const auto change = m_context.favorites.remove(text); !change)
+    const QList<Favorite>& before = m_context.favorites.list();
+    const auto at = std::find_if(before.begin(), before.end(),
+                                 [&](const Favorite& f) { return f.text == text; });
+    const std::optional<Favorite> removed =
+        at == before.end() ? std::nullopt : std::optional<Favorite>(*at);
+    const qsizetype index = at - before.begin();
+    if (const auto change = m_context.favorites.remove(text); !change) {
         showMessage(favoritesNotSaved(*change.failure));
+    } else if (removed) {
+        favoritesView().offerUndo(*removed, index);
+    }
     favoritesView().render(m_context.favorites.list());
     // The current text may be the one just removed: the button follows.
+    if (m_result)
+        m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
+    refresh();
+}
+
+void Popup::restoreFavoriteEntry(const Favorite& favorite, qsizetype index) {
+    if (const auto change = m_context.favorites.insert(favorite, index); !change)
+        showMessage(favoritesNotSaved(*change.failure));
+    favoritesView().render(m_context.favorites.list());
     if (m_result)
         m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
     refresh();
@@ -572,7 +594,10 @@ FavoritesView& Popup::favoritesView() {
     if (!m_favoritesView) {
         m_favoritesView =
             new FavoritesView({[this](const QString& text) { speak(text); },
-                               [this](const QString& text) { removeFavoriteEntry(text); }},
+                               [this](const QString& text) { removeFavoriteEntry(text); },
+                               [this](const Favorite& favorite, qsizetype index) {
+                                   restoreFavoriteEntry(favorite, index);
+                               }},
                               m_views);
         m_views->addWidget(m_favoritesView);
     }

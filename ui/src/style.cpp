@@ -54,6 +54,11 @@ QToolTip { background: @bg; color: @ink; border: 1px solid @border; padding: 4px
     font-size: 12px; }
 QLabel#favText { font-size: 15px; font-weight: 600; }
 QLabel#favTr { color: @muted; font-size: 13px; }
+QPushButton#favMore { border: none; background: transparent; color: @accent; font-size: 12px;
+    padding: 2px 0; text-align: left; }
+QWidget#favUndo { background: @accentSoft; }
+QPushButton#favUndoBtn { border: 1px solid @accent; background: transparent; color: @accent;
+    border-radius: 6px; padding: 3px 10px; font-size: 12px; }
 QPushButton#favDel { border: 1px solid @border; background: transparent; color: @muted;
     border-radius: 6px; padding: 4px 10px; font-size: 12px; }
 QPushButton#favDel:hover { color: #ff3b30; border-color: #ff3b30; }

@@ -38,6 +38,7 @@ struct Favorite {
     QString text;        // the English text; identifies the entry
     QString translation; // empty when the lookup had none
     qint64 at = 0;       // milliseconds since the epoch
+    QString source{};    // the text as selected, when it was translated into English
 
     bool operator==(const Favorite&) const = default;
 };
@@ -96,6 +97,9 @@ public:
     // Adds at the front unless the text is already kept.
     StoreChange add(const Favorite& favorite);
     StoreChange remove(const QString& text);
+    // Puts back an entry just removed, at its place (undo), unless its text
+    // is kept again meanwhile.
+    StoreChange insert(const Favorite& favorite, qsizetype index);
 
 private:
     // What the store holds now, or why it cannot be changed.

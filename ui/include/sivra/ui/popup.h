@@ -120,6 +120,7 @@ private:
     void record(QKeyEvent* event);
     void applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error);
     void removeFavoriteEntry(const QString& text);
+    void restoreFavoriteEntry(const Favorite& favorite, qsizetype index);
     void toggleAutoSpeak();
     void chooseVoice(const QString& voice);
     void chooseSpeechRate(double rate);
