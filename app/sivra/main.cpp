@@ -5,12 +5,9 @@
 #include "run.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/services/settings.h"
+#include "sivra/ui/memory_policy.h"
 #include "trigger_command.h"
 #include "usage.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <cstring>
 #include <string>
@@ -35,13 +32,7 @@ constexpr Command kCommands[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-    // A huge lookup's arrays are megabytes each. With a fixed threshold
-    // they always get their own mapping and go back to the system the
-    // moment they are freed; glibc's sliding one would move them into the
-    // heap after the first, where some stay resident for good.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-#endif
+    sivra::ui::configureAllocator(); // see memory_policy.h
     sivra::app::installMessageFilter();
     sivra::engine::setTranscriptionOptions({sivra::services::ipaFallback(), true});
     if (argc < 2)

@@ -64,7 +64,7 @@ echo "-- the tray menu's quit item exits 0"
 sleep 0.5
 xdotool mousemove 16 16 click 3
 sleep 0.5
-xdotool key Down Return
+xdotool key Up Return # 退出 SIVRA, the last item
 wait_for process_gone "$pid" || fail "quit did not end the process"
 wait "$pid" && status=0 || status=$?
 [ "$status" = 0 ] || fail "quit exited $status"

@@ -1,6 +1,6 @@
 #include "sivra/ui/popup.h"
 
-#include "background_free.h"
+#include "sivra/ui/memory_policy.h"
 
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
@@ -35,10 +35,6 @@ namespace sivra::ui {
 namespace {
 
 constexpr int kMessageMs = 2600;
-constexpr std::size_t kLargeTextBytes = 64 * 1024;
-// More than a screenful of words, so a long text's first screen is drawn at
-// once and the rest follows from a pool thread.
-constexpr std::size_t kFirstScreenBytes = 2 * 1024;
 
 // The stored file is left as it is: it may hold what the user kept.
 QString favoritesNotSaved(services::StoreFailure failure) {
@@ -64,8 +60,7 @@ std::string resultJson(const engine::LookupResult& result) {
 } // namespace
 
 Popup::Popup(PopupContext context, QWidget* parent)
-    : QWidget(parent), m_context(std::move(context)) {
-    m_annotation.setExpiryTimeout(0);
+    : QWidget(parent), m_context(std::move(context)), m_session(m_context.translate, *this) {
     setObjectName(QStringLiteral("app"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -92,8 +87,8 @@ Popup::Popup(PopupContext context, QWidget* parent)
     m_views->addWidget(m_lookupView);
     layout->addWidget(m_views, 1);
     m_actionBar = new ActionBar({[this] {
-                                     if (m_result)
-                                         speak(QString::fromStdString(m_result->englishText));
+                                     if (result())
+                                         speak(QString::fromStdString(result()->englishText));
                                  },
                                  [this] { copyResult(); }, [this] { toggleFavorite(); },
                                  [this] { toggleMenu(); }},
@@ -153,114 +148,40 @@ void Popup::lookUpSelection(const QString& text) {
 }
 
 void Popup::runLookup(const QString& text, std::function<void()> done) {
-    // Imported files and recognised images take the selection's cap. The
-    // engine trims the text; here it is only looked at.
-    const std::string utf8 = text.toStdString();
-    const std::string_view kept = engine::truncateAtWhiteSpace(utf8, engine::kMaxLookupTextBytes);
-    if (engine::isBlankText(kept))
-        return;
+    m_session.start(text, std::move(done));
+}
+
+void Popup::lookupStarted() {
     m_view = View::Lookup;
     m_menuOpen = false;
-    m_busy = true;
-    m_translationPending = false;
-    m_allWordsShown = true;
-    m_result.reset();
     m_isFavorite = false;
     m_message.clear();
     refresh();
-    QPointer<Popup> self(this);
-    const quint64 lookup = ++m_newestLookup;
-    engine::lookupText(
-        m_context.translate, std::string(kept),
-        [self, lookup, done = std::move(done)](engine::LookupResult result) {
-            if (!self)
-                return;
-            self->finishLookup(lookup, std::move(result));
-            if (done)
-                done();
-        },
-        [self, lookup](const engine::LookupResult& words) {
-            if (self)
-                self->showWords(lookup, words);
-        },
-        [self, lookup](const std::string& english, engine::WordsDone annotated) {
-            if (self)
-                self->annotate(lookup, english, std::move(annotated));
-        });
-}
-
-// A text of 100,000 words takes the model seconds (a word the lexicon lacks
-// costs most of a millisecond): its first screen is annotated here and
-// drawn at once, the whole on a pool thread, so neither the first screen nor
-// the popup waits for it.
-void Popup::annotate(quint64 lookup, const std::string& text, engine::WordsDone done) {
-    if (text.size() <= kFirstScreenBytes) {
-        done(engine::annotateText(text), true);
-        return;
-    }
-    if (lookup == m_newestLookup)
-        m_allWordsShown = false;
-    done(engine::annotateText(engine::truncateAtWhiteSpace(text, kFirstScreenBytes)), false);
-    QPointer<Popup> self(this);
-    m_annotation.start([self, lookup, text, done = std::move(done)] {
-        auto words = engine::annotateText(text);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, lookup, words = std::move(words), done]() mutable {
-                if (!self)
-                    return;
-                if (lookup == self->m_newestLookup)
-                    self->m_allWordsShown = true;
-                done(std::move(words), true);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 // The words need no network: they are drawn as soon as they are annotated,
 // and the translation line waits for the Chinese.
-void Popup::showWords(quint64 lookup, const engine::LookupResult& words) {
-    if (lookup != m_newestLookup)
-        return;
-    const bool firstWords = lookup != m_shownLookup; // else the rest of a long text
-    const bool replacesLarge = firstWords && m_shownBytes > kLargeTextBytes;
-    if (firstWords) {
-        m_shownLookup = lookup;
-        if (replacesLarge)
-            freeInBackground(std::move(m_result));
-        m_result = words;
-        m_translationPending = true;
-        m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
+void Popup::wordsShown(const engine::LookupResult& result, bool first, bool) {
+    if (first) {
+        m_isFavorite = m_context.favorites.contains(QString::fromStdString(result.englishText));
         if (m_context.settings.settings().autoSpeak)
-            speakAfterPaint(QString::fromStdString(m_result->englishText));
-        m_busy = false;
-        m_lookupView->setResult(*m_result, true);
-        m_shownBytes = m_result->englishText.size() + m_result->sourceText.size();
+            speakAfterPaint(QString::fromStdString(result.englishText));
+        m_lookupView->setResult(result, true);
     } else {
-        m_result->words = words.words;
-        m_lookupView->resultView()->setAllWords(m_result->words);
+        m_lookupView->resultView()->setAllWords(result.words);
     }
     if (eventLogEnabled())
-        logEvent("words", resultJson(*m_result));
+        logEvent("words", resultJson(result));
     refresh();
 }
 
-void Popup::finishLookup(quint64 lookup, engine::LookupResult result) {
-    if (lookup != m_newestLookup)
-        return;
-    if (lookup != m_shownLookup) // no words were shown for this lookup
-        showWords(lookup, result);
-    m_translationPending = false;
-    m_result->translation = std::move(result.translation);
+void Popup::translationShown(const engine::LookupResult& result) {
     if (m_context.translationHint.isEmpty())
         m_lookupView->resultView()->setFailureText(translationFailureText(m_translationFailure));
     m_translationFailure.clear();
-    m_lookupView->resultView()->setTranslation(m_result->translation);
-    // A huge translation holds as much memory as a huge English text, and
-    // is given back the same way when the next lookup's words replace it.
-    m_shownBytes += m_result->translation ? m_result->translation->size() : 0;
+    m_lookupView->resultView()->setTranslation(result.translation);
     if (eventLogEnabled())
-        logEvent("result", resultJson(*m_result));
+        logEvent("result", resultJson(result));
     refresh();
     if (!m_hintShown && !m_context.translationHint.isEmpty()) {
         m_hintShown = true;
@@ -331,9 +252,9 @@ void Popup::noteSpeechOutcome(std::optional<services::SpeechFailure> failure) {
 }
 
 void Popup::toggleFavorite() {
-    if (!m_result || m_translationPending)
+    if (!result() || m_session.translationPending())
         return;
-    const QString english = QString::fromStdString(m_result->englishText);
+    const QString english = QString::fromStdString(result()->englishText);
     // The list decides, not the label: it may have changed in 我的收藏.
     m_isFavorite = m_context.favorites.contains(english);
     services::StoreChange change;
@@ -342,11 +263,11 @@ void Popup::toggleFavorite() {
     } else {
         const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
         // An entry translated into English keeps the text as selected.
-        const QString source = m_result->translatedFrom
-                                   ? QString::fromStdString(m_result->sourceText)
+        const QString source = result()->translatedFrom
+                                   ? QString::fromStdString(result()->sourceText)
                                    : QString();
         change = m_context.favorites.add(
-            {english, QString::fromStdString(m_result->translation.value_or("")), now, source});
+            {english, QString::fromStdString(result()->translation.value_or("")), now, source});
     }
     if (change)
         m_isFavorite = !m_isFavorite;
@@ -387,8 +308,8 @@ void Popup::removeFavoriteEntry(const QString& text) {
     }
     favoritesView().render(m_context.favorites.list());
     // The current text may be the one just removed: the button follows.
-    if (m_result)
-        m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
+    if (result())
+        m_isFavorite = m_context.favorites.contains(QString::fromStdString(result()->englishText));
     refresh();
 }
 
@@ -396,8 +317,8 @@ void Popup::restoreFavoriteEntry(const Favorite& favorite, qsizetype index) {
     if (const auto change = m_context.favorites.insert(favorite, index); !change)
         showMessage(favoritesNotSaved(*change.failure));
     favoritesView().render(m_context.favorites.list());
-    if (m_result)
-        m_isFavorite = m_context.favorites.contains(QString::fromStdString(m_result->englishText));
+    if (result())
+        m_isFavorite = m_context.favorites.contains(QString::fromStdString(result()->englishText));
     refresh();
 }
 
@@ -575,9 +496,9 @@ void Popup::refresh() {
     m_close->setVisible(m_view == View::Lookup);
     m_back->setVisible(m_view != View::Lookup);
     m_views->setCurrentWidget(viewWidget(m_view));
-    m_lookupView->render(m_busy, m_result);
-    m_actionBar->setVisible(m_view == View::Lookup && !m_busy);
-    m_actionBar->render(m_result.has_value(), m_isFavorite, m_justCopied, m_translationPending);
+    m_lookupView->render(m_session.busy(), result());
+    m_actionBar->setVisible(m_view == View::Lookup && !m_session.busy());
+    m_actionBar->render(result().has_value(), m_isFavorite, m_justCopied, m_session.translationPending());
     m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     m_messageLine->setText(m_message);
     m_messageLine->setVisible(!m_message.isEmpty());

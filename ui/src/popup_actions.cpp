@@ -72,9 +72,9 @@ void Popup::toggleMenu() {
 
 void Popup::copyResult() {
     // A long text's phonetics are copied whole or not at all.
-    if (!m_result || !m_allWordsShown)
+    if (!result() || !m_session.allWordsShown())
         return;
-    const QString text = copyTextOf(*m_result);
+    const QString text = copyTextOf(*result());
     const bool copied = m_context.copyText ? m_context.copyText(text) : systemCopyText(text);
     if (!copied)
         return;
@@ -186,17 +186,17 @@ Importer::Done Popup::lookUpImported(const QString& emptyMessage, const QString&
 void Popup::makePoster() {
     m_menuOpen = false;
     refresh();
-    if (!m_result) {
+    if (!result()) {
         showMessage(QStringLiteral("先划词查询，再生成海报"));
         return;
     }
-    if (m_translationPending) {
+    if (m_session.translationPending()) {
         showMessage(QStringLiteral("翻译完成后再生成海报"));
         return;
     }
     showMessage(QStringLiteral("海报生成中…"));
     const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
-    const PosterOutcome outcome = renderPoster(*m_result, *m_context.posterOutput, now);
+    const PosterOutcome outcome = renderPoster(*result(), *m_context.posterOutput, now);
     QStringList done;
     // The file is named: the user may look for it. Where no file manager
     // showed it, the message gives the whole path instead.

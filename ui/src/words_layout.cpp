@@ -1,6 +1,6 @@
 #include "sivra/ui/words_layout.h"
 
-#include "background_free.h"
+#include "sivra/ui/memory_policy.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "sivra/engine/lookup.h"
+#include "sivra/ui/lookup_session.h"
 #include "sivra/ui/popup_context.h"
 
-#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -47,7 +47,7 @@ inline const QString kNoTranslationHint =
 
 // The popup: everything drawn inside the window "main". It reaches the rest
 // of the program only through its `PopupContext`.
-class Popup : public QWidget {
+class Popup : public QWidget, private LookupObserver {
 public:
     enum class View { Lookup, Favorites, Settings };
 
@@ -83,11 +83,11 @@ public:
     void applyAppearance(bool dark, bool composited);
 
     // State, for the program's wiring and for tests.
-    const std::optional<engine::LookupResult>& result() const { return m_result; }
-    bool busy() const { return m_busy; }
-    bool translationPending() const { return m_translationPending; }
+    const std::optional<engine::LookupResult>& result() const { return m_session.result(); }
+    bool busy() const { return m_session.busy(); }
+    bool translationPending() const { return m_session.translationPending(); }
     // A long text's words are being annotated off the popup's thread.
-    bool annotating() const { return m_annotation.activeThreadCount() > 0; }
+    bool annotating() const { return m_session.annotating(); }
     View view() const { return m_view; }
     QString message() const { return m_message; }
     bool isFavorite() const { return m_isFavorite; }
@@ -114,9 +114,10 @@ private:
     QWidget* viewWidget(View view);
     void placeMessageLine();
     void showHotkey();
-    void annotate(quint64 lookup, const std::string& text, engine::WordsDone done);
-    void showWords(quint64 lookup, const engine::LookupResult& words);
-    void finishLookup(quint64 lookup, engine::LookupResult result);
+    // What the lookup session says to paint.
+    void lookupStarted() override;
+    void wordsShown(const engine::LookupResult& result, bool first, bool complete) override;
+    void translationShown(const engine::LookupResult& result) override;
     void record(QKeyEvent* event);
     void applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error);
     void removeFavoriteEntry(const QString& text);
@@ -136,21 +137,8 @@ private:
     Importer::Done lookUpImported(const QString& emptyMessage, const QString& failurePrefix);
 
     PopupContext m_context;
-    // Where long texts are annotated. Its thread ends as soon as it is idle,
-    // taking its caches of decoded words with it.
-    QThreadPool m_annotation;
-
-    std::optional<engine::LookupResult> m_result;
-    // Lookups are neither queued nor cancelled, but only the newest one is
-    // shown: an older one that ends later is dropped (its caller still hears
-    // that it ended), and `busy` lasts until the newest ends.
-    bool m_busy = false;
-    bool m_translationPending = false; // words shown, the Chinese not yet
-    bool m_allWordsShown = false;      // not only a long text's first part
-    quint64 m_shownLookup = 0;         // whose words are on screen
+    LookupSession m_session;
     QString m_translationFailure;
-    quint64 m_newestLookup = 0;
-    std::size_t m_shownBytes = 0; // of the texts last drawn
     bool m_isFavorite = false;
     bool m_justCopied = false;
     bool m_menuOpen = false;

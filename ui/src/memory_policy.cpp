@@ -1,4 +1,4 @@
-#include "background_free.h"
+#include "sivra/ui/memory_policy.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,6 +17,19 @@ void releaseFreedMemory() {
 }
 
 } // namespace
+
+void configureAllocator() {
+#if defined(__GLIBC__)
+    // With a fixed threshold large blocks always get their own mapping;
+    // glibc's sliding one would move them into the heap after the first,
+    // where some stay resident for good.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+void configureAnnotationPool(QThreadPool& pool) {
+    pool.setExpiryTimeout(0);
+}
 
 void releaseFreedMemorySoon() {
     constexpr int kDelayMs = 1000;
