@@ -42,8 +42,8 @@ void BM_OfflineOcr(benchmark::State& state) {
     config.helper = QStringLiteral(SIVRA_OCR_HELPER);
     sivra::services::OcrService service(config);
     for (auto _ : state) {
-        std::optional<sivra::services::OcrOutcome> outcome;
-        service.recognise(path, [&](const sivra::services::OcrOutcome& o) { outcome = o; });
+        std::optional<sivra::services::TextOutcome> outcome;
+        service.recognise(path, [&](const sivra::services::TextOutcome& o) { outcome = o; });
         QDeadlineTimer deadline(60000);
         while (!outcome && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);

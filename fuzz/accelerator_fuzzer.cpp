@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const auto key : {sivra::platform::CommandKey::IsControl, sivra::platform::CommandKey::IsMeta}) {
+    for (const auto key :
+         {sivra::platform::CommandKey::IsControl, sivra::platform::CommandKey::IsMeta}) {
         if (sivra::platform::parseAccelerator(text, key))
             (void)sivra::platform::hotkeyDisplay(text, key);
     }

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto model = sivra::engine::g2p::G2pModel::load(std::span(data, size));
     if (!model)
         return 0;
-    for (const char* word : {"hello", "strengths", "a", "qwxz'", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})
+    for (const char* word :
+         {"hello", "strengths", "a", "qwxz'", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})
         (void)model->transcribe(word);
     return 0;
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.truncated = data[0] & 1;
     file.bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
     const auto result = sivra::services::decodeTextFile(file);
-    if (result.ok == !result.error.isEmpty())
+    if (result.ok == !result.failure.detail.isEmpty())
         std::abort(); // text or a reason, never both or neither
     return 0;
 }

@@ -15,10 +15,14 @@
 
 namespace {
 
-int fail(const char* message) {
+int fail(const char* message, int status = 1) {
     std::fprintf(stderr, "%s\n", message);
-    return 1;
+    return status;
 }
+
+// The tray app tells the user why by the status, not by the words.
+constexpr int kNotAnImage = 3;
+constexpr int kNoLanguageData = 4;
 
 // Screenshots carry no resolution; text on screen reads best as 96 dpi.
 constexpr int kScreenDpi = 96;
@@ -44,7 +48,7 @@ int main(int argc, char** argv) {
     const QImage image =
         QImage::fromData(input.readAll()).convertToFormat(QImage::Format_Grayscale8);
     if (image.isNull())
-        return fail("the file is not an image that can be read");
+        return fail("the file is not an image that can be read", kNotAnImage);
 
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, argv[1], tesseract::OEM_LSTM_ONLY) != 0) {
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
                      "text recognition needs the Tesseract language data \"%s\" "
                      "(on Debian: tesseract-ocr-eng)\n",
                      argv[1]);
-        return 1;
+        return kNoLanguageData;
     }
     api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
     api.SetSourceResolution(kScreenDpi);

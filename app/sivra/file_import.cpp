@@ -12,20 +12,13 @@ void FileImport::readTextFile(const QString& path, Done done) {
     QThreadPool::globalInstance()->start([path, done = std::move(done)] {
         auto file = services::readTextFile(path);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [file = std::move(file), done] {
-                done(file.ok ? ui::ImportOutcome::success(file.text)
-                             : ui::ImportOutcome::failure(file.error));
-            },
+            QCoreApplication::instance(), [file = std::move(file), done] { done(file); },
             Qt::QueuedConnection);
     });
 }
 
 void FileImport::recogniseImage(const QString& path, Done done) {
-    m_ocr.recognise(path, [done = std::move(done)](const services::OcrOutcome& outcome) {
-        done(outcome.ok ? ui::ImportOutcome::success(outcome.text)
-                        : ui::ImportOutcome::failure(outcome.error));
-    });
+    m_ocr.recognise(path, std::move(done));
 }
 
 } // namespace sivra::app

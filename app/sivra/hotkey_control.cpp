@@ -15,7 +15,8 @@ void HotkeyControl::registerAtStart(const QString& stored) {
         // Said, not silently replaced: the settings still name the stored
         // text until a new hotkey is recorded.
         QString shown = stored.left(40);
-        shown.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")), QStringLiteral("?"));
+        shown.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")),
+                      QStringLiteral("?"));
         m_report(QStringLiteral("[SIVRA] 存储的热键无法解析（\"%1\"），改用 Ctrl+Shift+D")
                      .arg(shown + (stored.size() > 40 ? QStringLiteral("…") : QString())));
         hotkey = platform::parseAccelerator(services::kDefaultHotkey.toStdString());

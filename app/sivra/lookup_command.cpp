@@ -72,9 +72,9 @@ void lookUpThen(const std::string& text, std::function<void(const engine::Lookup
     static auto* client = [] {
         auto* created = new services::TranslationClient(services::loadTranslationConfig());
         warnIfTranslationRefused(*created);
-        created->setFailureReporter([](const QString& why) {
+        created->setFailureReporter([](const services::Failure& why) {
             std::fprintf(stderr, "sivra: translation failed: %s\n",
-                         services::terminalSafe(why).toLocal8Bit().constData());
+                         services::terminalSafe(why.detail).toLocal8Bit().constData());
         });
         return created;
     }();

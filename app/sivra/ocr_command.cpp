@@ -17,11 +17,11 @@ int runOcrCommand(int argc, char** argv) {
         return usageError("ocr needs exactly one PATH");
     QCoreApplication app(argc, argv);
     services::OcrService ocr(services::loadOcrConfig());
-    ocr.recognise(QFile::decodeName(argv[2]), [](const services::OcrOutcome& outcome) {
+    ocr.recognise(QFile::decodeName(argv[2]), [](const services::TextOutcome& outcome) {
         // Both texts come from outside (a server, an image): what could
         // drive the terminal is shown, not obeyed.
         if (!outcome.ok) {
-            const QByteArray error = services::terminalSafe(outcome.error).toUtf8();
+            const QByteArray error = services::terminalSafe(outcome.failure.detail).toUtf8();
             std::fprintf(stderr, "%s\n", error.constData());
             QCoreApplication::exit(1);
             return;

@@ -145,10 +145,11 @@ int run(int argc, char** argv) {
          }});
     window.setPopup(popup);
     // The translation line says what went wrong in a few words.
-    translator.setFailureReporter([popup = QPointer<ui::Popup>(popup)](const QString& why) {
-        if (popup)
-            popup->noteTranslationFailure(why);
-    });
+    translator.setFailureReporter(
+        [popup = QPointer<ui::Popup>(popup)](const services::Failure& why) {
+            if (popup)
+                popup->noteTranslationFailure(why);
+        });
     platform::AppearanceWatcher appearance;
     popup->applyAppearance(appearance.state().dark, appearance.state().composited);
     appearance.setHandler([popup](const platform::AppearanceState& state) {
@@ -160,8 +161,8 @@ int run(int argc, char** argv) {
     // menu costs milliseconds more: both are kept off the road to the
     // window's first paint.
     QTimer::singleShot(0, &window, [&tray, &window, &settings, popup] {
-        tray = std::make_unique<Tray>(
-            window, Tray::Views{[popup] { popup->openFavorites(); }, [popup] { popup->openSettings(); }});
+        tray = std::make_unique<Tray>(window, Tray::Views{[popup] { popup->openFavorites(); },
+                                                          [popup] { popup->openSettings(); }});
         QString error;
         if (!tray->create(error)) {
             QApplication::exit(startupFailure(error));

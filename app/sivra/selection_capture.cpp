@@ -37,7 +37,8 @@ void SelectionCapture::launch() {
             QMetaObject::invokeMethod(
                 this, [this, text] { deliver(text); }, Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(this, [this] { finished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finished(); }, Qt::QueuedConnection);
     });
 }
 

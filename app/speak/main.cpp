@@ -124,7 +124,8 @@ int writeWave(const char* path, const char* voice, const char* rate) {
     const auto failure = flite.speak(
         voice, std::atof(rate), text, [] {}, [] { return false; }, sink.get());
     if (failure) {
-        std::fprintf(stderr, "sivra-speak: %s\n", std::string(speech::reasonName(*failure)).c_str());
+        std::fprintf(stderr, "sivra-speak: %s\n",
+                     std::string(speech::reasonName(*failure)).c_str());
         return 1;
     }
     return 0;

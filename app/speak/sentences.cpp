@@ -26,8 +26,7 @@ void addPiece(std::vector<std::string>& pieces, std::string_view piece) {
 
 // Ends after `marks` when a space or the end follows, so "3.5" and "e.g."
 // inside a word stay whole.
-template <typename Cut>
-void cutAfter(std::string_view text, std::string_view marks, Cut cut) {
+template <typename Cut> void cutAfter(std::string_view text, std::string_view marks, Cut cut) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool lineEnd = text[i] == '\n';
@@ -58,8 +57,9 @@ std::vector<std::string> speechPieces(std::string_view text) {
                 addPiece(pieces, pending);
                 pending = {};
             }
-            pending = pending.empty() ? clause
-                                      : std::string_view(pending.data(), pending.size() + clause.size());
+            pending = pending.empty()
+                          ? clause
+                          : std::string_view(pending.data(), pending.size() + clause.size());
         });
         addPiece(pieces, pending);
     });

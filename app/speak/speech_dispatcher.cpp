@@ -20,8 +20,7 @@ bool SpeechDispatcher::connect() {
         return true;
     char* error = nullptr;
     // The server is started when none runs, as every client of it does.
-    SPDConnection* spd =
-        spd_open2("sivra", "speak", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+    SPDConnection* spd = spd_open2("sivra", "speak", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
     std::free(error);
     if (!spd)
         return false;

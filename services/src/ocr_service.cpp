@@ -57,7 +57,6 @@ bool transportFailed(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && int(error) < 100;
 }
 
-
 } // namespace
 
 OcrConfig loadOcrConfig() {
@@ -97,7 +96,7 @@ void OcrService::recognise(const QString& path, OcrCallback done) {
             [self, path, file = std::move(file), bytes = std::move(bytes),
              done = std::move(done)]() mutable {
                 if (!file.ok)
-                    done({false, {}, file.error});
+                    done(TextOutcome::failed(file.failure));
                 else
                     self->recogniseBytes(path, std::move(bytes), std::move(done));
             },
@@ -116,11 +115,11 @@ void OcrService::sendToService(const QString& path, const QByteArray& bytes, Ocr
     const QUrl endpoint(m_config.endpoint, QUrl::StrictMode);
     if (!endpoint.isValid() || endpoint.scheme() != QLatin1String("https") ||
         endpoint.host().isEmpty() || hasControlCharacters(m_config.apiKey)) {
-        done({false,
-              {},
-              m_config.endpoint.isEmpty()
-                  ? QStringLiteral("builder error")
-                  : QStringLiteral("builder error for url (%1)").arg(m_config.endpoint)});
+        done(TextOutcome::failed(
+            FailureKind::BadAddress,
+            m_config.endpoint.isEmpty()
+                ? QStringLiteral("builder error")
+                : QStringLiteral("builder error for url (%1)").arg(m_config.endpoint)));
         return;
     }
     // Each call has its own client, as independent calls should.
@@ -155,11 +154,12 @@ void OcrService::sendToService(const QString& path, const QByteArray& bytes, Ocr
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (*refusedRedirect || reply->error() == QNetworkReply::TooManyRedirectsError ||
                 reply->error() == QNetworkReply::InsecureRedirectError) {
-                done({false, {}, sendError(endpoint, true)});
+                done(TextOutcome::failed(FailureKind::Unreachable, sendError(endpoint, true)));
             } else if (!status.isValid()) {
-                done({false, {}, sendError(endpoint)});
+                done(TextOutcome::failed(FailureKind::Unreachable, sendError(endpoint)));
             } else if (transportFailed(reply->error()) || !limitReached(reply).isEmpty()) {
-                done({false, {}, QStringLiteral("error decoding response body")});
+                done(TextOutcome::failed(FailureKind::UnreadableAnswer,
+                                         QStringLiteral("error decoding response body")));
             } else {
                 done(parseOcrAnswer(reply->readAll()));
             }
@@ -173,11 +173,25 @@ namespace {
 struct HelperRun {
     QByteArray out;
     QByteArray err;
-    QString failure; // set when SIVRA stopped the helper
+    std::optional<Failure> failure; // set when SIVRA stopped the helper
     bool answered = false;
 };
 
 constexpr qsizetype kMaxHelperErrorBytes = 4096;
+
+// The helper's exit statuses (see app/ocr/main.cpp).
+FailureKind helperFailureKind(QProcess::ExitStatus status, int code) {
+    if (status != QProcess::NormalExit)
+        return FailureKind::Other;
+    switch (code) {
+    case 3:
+        return FailureKind::NotAnImage;
+    case 4:
+        return FailureKind::NotInstalled;
+    default:
+        return FailureKind::Other;
+    }
+}
 
 } // namespace
 
@@ -189,15 +203,15 @@ void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
     environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process->setProcessEnvironment(environment);
     auto run = std::make_shared<HelperRun>();
-    auto answer = [run, done](const OcrOutcome& outcome) {
+    auto answer = [run, done](const TextOutcome& outcome) {
         if (run->answered)
             return;
         run->answered = true;
         done(outcome);
     };
-    auto stop = [process, run](QString why) {
-        if (run->failure.isEmpty())
-            run->failure = std::move(why);
+    auto stop = [process, run](FailureKind kind, QString why) {
+        if (!run->failure)
+            run->failure = Failure{kind, std::move(why)};
         process->kill();
     };
     // The same overall limit as the online road: the helper is killed there.
@@ -205,7 +219,8 @@ void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, process,
             [stop, seconds = m_config.requestTimeoutMs / 1000.0] {
-                stop(QStringLiteral("text recognition took longer than %1 s").arg(seconds));
+                stop(FailureKind::TimedOut,
+                     QStringLiteral("text recognition took longer than %1 s").arg(seconds));
             });
     deadline->start(m_config.requestTimeoutMs);
     const qint64 maxOut = m_config.maxAnswerBytes;
@@ -213,7 +228,8 @@ void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
         run->out += process->readAllStandardOutput();
         if (run->out.size() > maxOut) {
             run->out.clear();
-            stop(QStringLiteral("text recognition gave more text than %1 MiB").arg(maxOut >> 20));
+            stop(FailureKind::TooMuchText,
+                 QStringLiteral("text recognition gave more text than %1 MiB").arg(maxOut >> 20));
         }
     });
     connect(process, &QProcess::readyReadStandardError, process, [process, run] {
@@ -225,23 +241,23 @@ void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
                 process->deleteLater();
                 run->out += process->readAllStandardOutput();
                 const QString err = QString::fromUtf8(run->err).trimmed();
-                if (!run->failure.isEmpty())
-                    answer({false, {}, run->failure});
+                if (run->failure)
+                    answer(TextOutcome::failed(*run->failure));
                 else if (status == QProcess::NormalExit && code == 0)
-                    answer({true, cleanRecognisedText(QString::fromUtf8(run->out)), {}});
+                    answer(TextOutcome::success(cleanRecognisedText(QString::fromUtf8(run->out))));
                 else
-                    answer({false,
-                            {},
-                            err.isEmpty() ? QStringLiteral("text recognition failed") : err});
+                    answer(TextOutcome::failed(
+                        helperFailureKind(status, code),
+                        err.isEmpty() ? QStringLiteral("text recognition failed") : err));
             });
     connect(process, &QProcess::errorOccurred, this,
             [process, answer](QProcess::ProcessError error) {
                 if (error != QProcess::FailedToStart)
                     return;
                 process->deleteLater();
-                answer({false,
-                        {},
-                        QStringLiteral("text recognition is not installed (sivra-ocr missing)")});
+                answer(TextOutcome::failed(
+                    FailureKind::NotInstalled,
+                    QStringLiteral("text recognition is not installed (sivra-ocr missing)")));
             });
     process->start(m_config.helper, {m_config.languages});
     process->write(bytes);

@@ -38,11 +38,12 @@ QString cleanRecognisedText(const QString& raw) {
     return QString::fromUtf8(joined.data(), qsizetype(joined.size()));
 }
 
-OcrOutcome parseOcrAnswer(const QByteArray& body) {
+TextOutcome parseOcrAnswer(const QByteArray& body) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        return {false, {}, QStringLiteral("error decoding response body")};
+        return TextOutcome::failed(FailureKind::UnreadableAnswer,
+                                   QStringLiteral("error decoding response body"));
     const QJsonObject answer = document.object();
     if (answer.value(QLatin1String("IsErroredOnProcessing")) == QJsonValue(true)) {
         const QJsonValue message = answer.value(QLatin1String("ErrorMessage"));
@@ -61,7 +62,7 @@ OcrOutcome parseOcrAnswer(const QByteArray& body) {
                 QString::fromUtf8(QJsonDocument(QJsonArray{message}).toJson(QJsonDocument::Compact))
                     .mid(1)
                     .chopped(1);
-        return {false, {}, cutServerText(text)};
+        return TextOutcome::failed(FailureKind::ServiceSaid, cutServerText(text));
     }
     const QJsonValue results = answer.value(QLatin1String("ParsedResults"));
     QString raw;
@@ -71,7 +72,7 @@ OcrOutcome parseOcrAnswer(const QByteArray& body) {
         if (parsed.isString())
             raw = parsed.toString();
     }
-    return {true, cleanRecognisedText(raw), {}};
+    return TextOutcome::success(cleanRecognisedText(raw));
 }
 
 } // namespace sivra::services

@@ -45,19 +45,20 @@ QString limitReached(const QNetworkReply* reply) {
     return reply->property(kLimitProperty).toString();
 }
 
-QString failureOf(const QNetworkReply* reply) {
+Failure failureOf(const QNetworkReply* reply) {
     if (QString limit = limitReached(reply); !limit.isEmpty())
-        return limit;
+        return {FailureKind::UnreadableAnswer, limit};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() == QNetworkReply::OperationCanceledError && !status.isValid())
-        return QStringLiteral("the transfer stalled or a redirect left the allowed addresses");
+        return {FailureKind::Unreachable,
+                QStringLiteral("the transfer stalled or a redirect left the allowed addresses")};
     if (reply->error() == QNetworkReply::SslHandshakeFailedError)
-        return QStringLiteral("TLS: %1").arg(reply->errorString());
+        return {FailureKind::Tls, QStringLiteral("TLS: %1").arg(reply->errorString())};
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return QStringLiteral("HTTP status %1").arg(status.toInt());
+        return {FailureKind::HttpStatus, QStringLiteral("HTTP status %1").arg(status.toInt())};
     if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
-    return QStringLiteral("the answer held no translation");
+        return {FailureKind::Unreachable, reply->errorString()};
+    return {FailureKind::NoTranslation, QStringLiteral("the answer held no translation")};
 }
 
 } // namespace sivra::services

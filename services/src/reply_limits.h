@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sivra/services/failure.h"
+
 #include <QNetworkReply>
 #include <QString>
 
@@ -13,6 +15,6 @@ QString limitReached(const QNetworkReply* reply);
 
 // Why a reply brought no usable answer, for one line of diagnostics; never
 // contains a request header or a key.
-QString failureOf(const QNetworkReply* reply);
+Failure failureOf(const QNetworkReply* reply);
 
 } // namespace sivra::services

@@ -156,9 +156,9 @@ bool FavoritesModel::contains(const QString& text) const {
 std::variant<QList<Favorite>, StoreFailure> FavoritesModel::readForChange() const {
     const std::optional<QString> stored = m_store.get(kFavoritesKey);
     if (!stored)
-        return m_store.holds(kFavoritesKey) ? std::variant<QList<Favorite>, StoreFailure>(
-                                                  StoreFailure::Unreadable)
-                                            : QList<Favorite>();
+        return m_store.holds(kFavoritesKey)
+                   ? std::variant<QList<Favorite>, StoreFailure>(StoreFailure::Unreadable)
+                   : QList<Favorite>();
     if (auto favorites = parseFavorites(*stored))
         return std::move(*favorites);
     return StoreFailure::Unparsable;

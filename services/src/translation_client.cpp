@@ -107,12 +107,12 @@ QNetworkRequest TranslationClient::makeRequest(const QUrl& url) const {
 
 void TranslationClient::translate(const QString& text, const QString& target, Callback done) {
     if (!m_config.configured() && m_config.provider != TranslateProvider::Unknown) {
-        report(notSetUp());
+        report({FailureKind::Refused, notSetUp()});
         failLater(std::move(done));
         return;
     }
     if (!m_scope.admits(m_endpoint) || !m_keyRefusal.isEmpty()) {
-        report(QStringLiteral("refused: %1").arg(refusal()));
+        report({FailureKind::Refused, QStringLiteral("refused: %1").arg(refusal())});
         failLater(std::move(done));
         return;
     }
@@ -166,9 +166,9 @@ QString TranslationClient::notSetUp() const {
                                                             : QStringLiteral("libretranslate"));
 }
 
-void TranslationClient::report(const QString& failure) const {
+void TranslationClient::report(const Failure& failure) const {
     if (m_reportFailure)
-        m_reportFailure(cutServerText(failure));
+        m_reportFailure({failure.kind, cutServerText(failure.detail)});
 }
 
 void TranslationClient::failLater(Callback done) {

@@ -17,10 +17,23 @@
 namespace sivra::services {
 namespace {
 
-QString osError(int error) {
-    return QStringLiteral("%1 (os error %2)")
-        .arg(QString::fromLocal8Bit(std::strerror(error)))
-        .arg(error);
+Failure osError(int error) {
+    const QString detail = QStringLiteral("%1 (os error %2)")
+                               .arg(QString::fromLocal8Bit(std::strerror(error)))
+                               .arg(error);
+    switch (error) {
+    case ENOENT:
+        return {FailureKind::NoSuchFile, detail};
+    case EACCES:
+    case EPERM:
+        return {FailureKind::NoPermission, detail};
+    case EISDIR:
+        return {FailureKind::IsAFolder, detail};
+    case ELOOP:
+        return {FailureKind::LinkLoop, detail};
+    default:
+        return {FailureKind::Other, detail};
+    }
 }
 
 // Plain POSIX I/O, so a failure carries the errno the message is built from.
@@ -69,15 +82,17 @@ FileBytes readUserFile(const QString& path, FileLimit limit) {
         ::close(fd);
         return {false,
                 {},
-                S_ISDIR(st.st_mode) ? osError(EISDIR) : QStringLiteral("not a regular file")};
+                S_ISDIR(st.st_mode)
+                    ? osError(EISDIR)
+                    : Failure{FailureKind::NotARegularFile, QStringLiteral("not a regular file")}};
     }
     if (st.st_size > limit.maxBytes && !limit.cutAtLimit) {
         ::close(fd);
         return {false,
                 {},
-                QStringLiteral("too large (%1 MiB; at most %2 MiB)")
-                    .arg(double(st.st_size) / (1 << 20), 0, 'f', 1)
-                    .arg(limit.maxBytes >> 20)};
+                {FailureKind::TooLarge, QStringLiteral("too large (%1 MiB; at most %2 MiB)")
+                                            .arg(double(st.st_size) / (1 << 20), 0, 'f', 1)
+                                            .arg(limit.maxBytes >> 20)}};
     }
     FileBytes file{true, {}, {}};
     int error = 0;
@@ -88,8 +103,10 @@ FileBytes readUserFile(const QString& path, FileLimit limit) {
         return {false, {}, osError(error)};
     if (file.bytes.size() > std::size_t(limit.maxBytes)) {
         if (!limit.cutAtLimit)
-            return {
-                false, {}, QStringLiteral("too large (at most %1 MiB)").arg(limit.maxBytes >> 20)};
+            return {false,
+                    {},
+                    {FailureKind::TooLarge,
+                     QStringLiteral("too large (at most %1 MiB)").arg(limit.maxBytes >> 20)}};
         file.truncated = true;
     }
     return file;
@@ -99,7 +116,7 @@ namespace {
 
 // Notepad and some editors save "Unicode" text as UTF-16 with a byte-order
 // mark; it is read as such, the mark dropped.
-std::optional<TextFileResult> readUtf16(FileBytes& file) {
+std::optional<TextOutcome> readUtf16(FileBytes& file) {
     const std::string_view bytes = file.bytes;
     const bool little = bytes.starts_with("\xFF\xFE");
     if (!little && !bytes.starts_with("\xFE\xFF"))
@@ -107,13 +124,15 @@ std::optional<TextFileResult> readUtf16(FileBytes& file) {
     std::string_view body = bytes.substr(2);
     if (body.size() % 2 == 1) {
         if (!file.truncated)
-            return TextFileResult{false, {}, QStringLiteral("stream did not contain valid UTF-16")};
+            return TextOutcome::failed(FailureKind::NotText,
+                                       QStringLiteral("stream did not contain valid UTF-16"));
         body.remove_suffix(1);
     }
     QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     QString text = decoder(QByteArrayView(body.data(), qsizetype(body.size())));
     if (decoder.hasError() && !file.truncated)
-        return TextFileResult{false, {}, QStringLiteral("stream did not contain valid UTF-16")};
+        return TextOutcome::failed(FailureKind::NotText,
+                                   QStringLiteral("stream did not contain valid UTF-16"));
     if (file.truncated) {
         // Cut where the last word ends, as a long selection is.
         qsizetype end = text.size();
@@ -121,27 +140,28 @@ std::optional<TextFileResult> readUtf16(FileBytes& file) {
             --end;
         text.truncate(end > 0 ? end - 1 : text.size());
     }
-    return TextFileResult{true, text, {}};
+    return TextOutcome::success(text);
 }
 
 } // namespace
 
-TextFileResult readTextFile(const QString& path) {
+TextOutcome readTextFile(const QString& path) {
     FileBytes file = readUserFile(path, {qint64(engine::kMaxLookupTextBytes), true});
     if (!file.ok)
-        return {false, {}, file.error};
+        return TextOutcome::failed(file.failure);
     return decodeTextFile(file);
 }
 
-TextFileResult decodeTextFile(FileBytes file) {
+TextOutcome decodeTextFile(FileBytes file) {
     if (auto utf16 = readUtf16(file))
         return *utf16;
     std::string_view text = file.bytes;
     if (file.truncated)
         text = engine::truncateAtWhiteSpace(text, engine::kMaxLookupTextBytes);
     if (engine::firstInvalidUtf8(text))
-        return {false, {}, QStringLiteral("stream did not contain valid UTF-8")};
-    return {true, decodeKeepingMark(std::string(text)), {}};
+        return TextOutcome::failed(FailureKind::NotText,
+                                   QStringLiteral("stream did not contain valid UTF-8"));
+    return TextOutcome::success(decodeKeepingMark(std::string(text)));
 }
 
 } // namespace sivra::services

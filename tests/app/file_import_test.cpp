@@ -11,8 +11,8 @@
 #include <optional>
 
 using namespace sivra::app;
+using sivra::services::TextOutcome;
 using sivra::testing::waitUntil;
-using sivra::ui::ImportOutcome;
 
 namespace {
 
@@ -27,12 +27,12 @@ protected:
     }
     // Reads through the popup's importer and waits for the answer, which
     // must come after the call has returned.
-    ImportOutcome read(const QString& path) {
-        std::optional<ImportOutcome> outcome;
-        m_import.readTextFile(path, [&](const ImportOutcome& o) { outcome = o; });
+    sivra::services::TextOutcome read(const QString& path) {
+        std::optional<sivra::services::TextOutcome> outcome;
+        m_import.readTextFile(path, [&](const sivra::services::TextOutcome& o) { outcome = o; });
         EXPECT_FALSE(outcome.has_value()) << "answers arrive after the call returns";
         EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
-        return outcome.value_or(ImportOutcome{});
+        return outcome.value_or(sivra::services::TextOutcome{});
     }
 
     QTemporaryDir m_dir;
@@ -55,7 +55,7 @@ TEST_F(ReadTextFileTest, ReturnsContentExactlyAsStored) {
     };
     for (const auto& c : cases) {
         auto result = read(write(c.name, c.bytes));
-        ASSERT_TRUE(result.ok) << c.name << ": " << result.error.toStdString();
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.failure.detail.toStdString();
         EXPECT_EQ(result.text, c.text) << c.name;
     }
 }
@@ -64,25 +64,28 @@ TEST_F(ReadTextFileTest, ReportsErrorsInTheSystemsWords) {
     // "你好" in GBK: not UTF-8.
     auto legacy = read(write("gbk.txt", "\xC4\xE3\xBA\xC3"));
     EXPECT_FALSE(legacy.ok);
-    EXPECT_EQ(legacy.error, QStringLiteral("stream did not contain valid UTF-8"));
+    EXPECT_EQ(legacy.failure.detail, QStringLiteral("stream did not contain valid UTF-8"));
+    EXPECT_EQ(legacy.failure.kind, sivra::services::FailureKind::NotText);
 
     auto missing = read(m_dir.filePath(QStringLiteral("missing.txt")));
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.error, QStringLiteral("No such file or directory (os error 2)"));
+    EXPECT_EQ(missing.failure.detail, QStringLiteral("No such file or directory (os error 2)"));
+    EXPECT_EQ(missing.failure.kind, sivra::services::FailureKind::NoSuchFile);
 
     auto folder = read(m_dir.path());
     EXPECT_FALSE(folder.ok);
-    EXPECT_EQ(folder.error, QStringLiteral("Is a directory (os error 21)"));
+    EXPECT_EQ(folder.failure.detail, QStringLiteral("Is a directory (os error 21)"));
+    EXPECT_EQ(folder.failure.kind, sivra::services::FailureKind::IsAFolder);
 }
 
 TEST_F(ReadTextFileTest, ImagesGoToTheRecogniserAndAnswerLater) {
-    std::optional<ImportOutcome> outcome;
+    std::optional<sivra::services::TextOutcome> outcome;
     m_import.recogniseImage(m_dir.filePath(QStringLiteral("missing.png")),
-                            [&](const ImportOutcome& o) { outcome = o; });
+                            [&](const sivra::services::TextOutcome& o) { outcome = o; });
     EXPECT_FALSE(outcome.has_value()) << "answers arrive after the call returns";
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->ok);
-    EXPECT_EQ(outcome->error, QStringLiteral("No such file or directory (os error 2)"));
+    EXPECT_EQ(outcome->failure.detail, QStringLiteral("No such file or directory (os error 2)"));
 }
 
 } // namespace

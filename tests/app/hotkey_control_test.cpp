@@ -51,8 +51,11 @@ TEST_F(HotkeyControlTest, SetHotkeyFollowsTheRegistrationRules) {
 // so in one short line that never carries control characters.
 TEST(HotkeyControl, AStoredTextThatDoesNotParseIsSaidAndFallsBack) {
     const QString hostile[] = {
-        QStringLiteral("not an accelerator"), QStringLiteral("Ctrl+Shift+"), QStringLiteral("+++"),
-        QStringLiteral("Ctrl+").repeated(10000), QStringLiteral("Ctrl+\u0000D"),
+        QStringLiteral("not an accelerator"),
+        QStringLiteral("Ctrl+Shift+"),
+        QStringLiteral("+++"),
+        QStringLiteral("Ctrl+").repeated(10000),
+        QStringLiteral("Ctrl+\u0000D"),
     };
     for (const QString& stored : hostile) {
         NullGlobalShortcut shortcut;

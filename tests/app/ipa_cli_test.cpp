@@ -298,8 +298,8 @@ int shell(const std::string& command) {
 // A file that shrinks while it is read: the program either finished before
 // or says it cannot read its input, with status 1; never SIGBUS.
 TEST(IpaCli, AFileTruncatedWhileReadIsAnInputError) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("sivra-ipa-shrink-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sivra-ipa-shrink-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string text;
     for (int i = 0; text.size() < (48u << 20); ++i)
@@ -323,8 +323,8 @@ TEST(IpaCli, AFileTruncatedWhileReadIsAnInputError) {
 // it is cut into pieces of at most 64 KiB, all alike.
 TEST(IpaCli, OneHugeTokenStaysWithinASmallMultipleOfItsSize) {
     constexpr std::size_t kBytes = 64u << 20;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("sivra-ipa-token-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sivra-ipa-token-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in", std::ios::binary) << std::string(kBytes, '\0');
     const int status = shell(shellQuote(SIVRA_IPA_BINARY) + " --jsonl <" + shellQuote(dir / "in") +

@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <thread>
 #include <mutex>
+#include <thread>
 
 using namespace sivra;
 

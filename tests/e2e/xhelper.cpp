@@ -9,8 +9,8 @@
 //   xhelper silent-primary own the PRIMARY selection and never answer a
 //                          request for it, until killed
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
@@ -61,8 +61,8 @@ int waitForMap(Display* display) {
 }
 
 int ownPrimarySilently(Display* display) {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0,
-                                              0, 0);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(display, XA_PRIMARY, window, CurrentTime);
     XSync(display, False);
     if (XGetSelectionOwner(display, XA_PRIMARY) != window)

@@ -19,12 +19,12 @@ namespace {
 
 class OfflineOcrTest : public ::testing::Test {
 protected:
-    OcrOutcome recognise(const QString& path, OcrConfig config = helperConfig()) {
+    TextOutcome recognise(const QString& path, OcrConfig config = helperConfig()) {
         OcrService service(config);
-        std::optional<OcrOutcome> outcome;
-        service.recognise(path, [&](const OcrOutcome& o) { outcome = o; });
+        std::optional<TextOutcome> outcome;
+        service.recognise(path, [&](const TextOutcome& o) { outcome = o; });
         EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000)) << "no answer";
-        return outcome.value_or(OcrOutcome{});
+        return outcome.value_or(TextOutcome{});
     }
 
     static OcrConfig helperConfig() {
@@ -51,24 +51,25 @@ TEST_F(OfflineOcrTest, ReadsASentenceDrawnInALargeFont) {
     }
     const QString path = m_dir.filePath(QStringLiteral("sentence.png"));
     ASSERT_TRUE(image.save(path));
-    const OcrOutcome outcome = recognise(path);
-    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    const TextOutcome outcome = recognise(path);
+    ASSERT_TRUE(outcome.ok) << outcome.failure.detail.toStdString();
     EXPECT_EQ(outcome.text, QStringLiteral("The quick brown fox jumps over the dog"));
 }
 
 TEST_F(OfflineOcrTest, FailuresAreClear) {
-    const OcrOutcome missing = recognise(m_dir.filePath(QStringLiteral("none.png")));
+    const TextOutcome missing = recognise(m_dir.filePath(QStringLiteral("none.png")));
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.error, QStringLiteral("No such file or directory (os error 2)"));
+    EXPECT_EQ(missing.failure.detail, QStringLiteral("No such file or directory (os error 2)"));
 
     const QString text = m_dir.filePath(QStringLiteral("notes.png"));
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("just some words, not an image");
     file.close();
-    const OcrOutcome notImage = recognise(text);
+    const TextOutcome notImage = recognise(text);
     EXPECT_FALSE(notImage.ok);
-    EXPECT_EQ(notImage.error, QStringLiteral("the file is not an image that can be read"));
+    EXPECT_EQ(notImage.failure.detail, QStringLiteral("the file is not an image that can be read"));
+    EXPECT_EQ(notImage.failure.kind, FailureKind::NotAnImage) << "told by the helper's status";
 }
 
 // A helper that hangs, floods its output or fails is stopped at the limits
@@ -102,12 +103,13 @@ TEST_F(OfflineOcrTest, HostileHelpersAreStoppedAtTheLimits) {
         config.helper = helper;
         config.requestTimeoutMs = 1000;
         config.maxAnswerBytes = 1 << 20;
-        const OcrOutcome outcome = recognise(image, config);
+        const TextOutcome outcome = recognise(image, config);
         EXPECT_FALSE(outcome.ok) << c.name;
         if (c.error)
-            EXPECT_EQ(outcome.error.toStdString(), c.error) << c.name;
+            EXPECT_EQ(outcome.failure.detail.toStdString(), c.error) << c.name;
         else
-            EXPECT_LE(outcome.error.size(), 4096) << c.name << ": the helper's error is bounded";
+            EXPECT_LE(outcome.failure.detail.size(), 4096)
+                << c.name << ": the helper's error is bounded";
     }
 }
 

@@ -66,9 +66,9 @@ TEST(ParseOcrAnswer, ResultsAndErrors) {
         {"", false, QStringLiteral("error decoding response body")},
     };
     for (const Case& c : cases) {
-        const OcrOutcome outcome = parseOcrAnswer(QByteArray(c.body));
+        const TextOutcome outcome = parseOcrAnswer(QByteArray(c.body));
         EXPECT_EQ(outcome.ok, c.ok) << c.body;
-        EXPECT_EQ(c.ok ? outcome.text : outcome.error, c.text) << c.body;
+        EXPECT_EQ(c.ok ? outcome.text : outcome.failure.detail, c.text) << c.body;
     }
 }
 
@@ -130,13 +130,13 @@ protected:
         return path;
     }
 
-    OcrOutcome recognise(const QString& path, const OcrConfig& c, int timeoutMs = 15000) {
+    TextOutcome recognise(const QString& path, const OcrConfig& c, int timeoutMs = 15000) {
         OcrService service(c);
-        std::optional<OcrOutcome> outcome;
-        service.recognise(path, [&](const OcrOutcome& o) { outcome = o; });
+        std::optional<TextOutcome> outcome;
+        service.recognise(path, [&](const TextOutcome& o) { outcome = o; });
         EXPECT_FALSE(outcome) << "answered before recognise() returned";
         EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }, timeoutMs)) << "no answer";
-        return outcome.value_or(OcrOutcome{});
+        return outcome.value_or(TextOutcome{});
     }
 
     FakeTranslateServer m_server;
@@ -146,8 +146,8 @@ protected:
 TEST_F(OcrServiceTest, SendsTheFiveFieldsInOrderWithTheKey) {
     m_server.enqueue(Reply::answer(200, R"({"ParsedResults":[{"ParsedText":"Hello\r\nWorld"}]})"));
     const QByteArray image("\x89PNG\r\n\x1a\n fake image bytes \xff\x00", 26);
-    const OcrOutcome outcome = recognise(file(QStringLiteral("Shot.PNG"), image), config());
-    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    const TextOutcome outcome = recognise(file(QStringLiteral("Shot.PNG"), image), config());
+    ASSERT_TRUE(outcome.ok) << outcome.failure.detail.toStdString();
     EXPECT_EQ(outcome.text, QStringLiteral("Hello World"));
 
     ASSERT_EQ(m_server.requests().size(), 1);
@@ -171,7 +171,7 @@ TEST_F(OcrServiceTest, SendsTheFiveFieldsInOrderWithTheKey) {
 
 TEST_F(OcrServiceTest, AnEmptyFileIsStillSent) {
     m_server.enqueue(Reply::answer(200, R"({"ParsedResults":[]})"));
-    const OcrOutcome outcome = recognise(file(QStringLiteral("empty.jpg"), {}), config());
+    const TextOutcome outcome = recognise(file(QStringLiteral("empty.jpg"), {}), config());
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.text, QString());
     ASSERT_EQ(m_server.requests().size(), 1);
@@ -201,34 +201,36 @@ TEST_F(OcrServiceTest, AnswersOverTheWire) {
         // Every request of the case gets its reply: Qt sends a request again
         // on a new connection when the first one was reset.
         m_server.setResponder([reply = c.reply](const auto&) { return reply; });
-        const OcrOutcome outcome = recognise(path, config());
-        EXPECT_EQ(outcome.ok, c.ok) << c.text.toStdString() << " / " << outcome.error.toStdString();
-        EXPECT_EQ(c.ok ? outcome.text : outcome.error, c.text);
+        const TextOutcome outcome = recognise(path, config());
+        EXPECT_EQ(outcome.ok, c.ok)
+            << c.text.toStdString() << " / " << outcome.failure.detail.toStdString();
+        EXPECT_EQ(c.ok ? outcome.text : outcome.failure.detail, c.text);
     }
 }
 
 TEST_F(OcrServiceTest, UnreadableFilesFailWithTheSystemsMessage) {
-    const OcrOutcome missing = recognise(m_dir.filePath(QStringLiteral("none.png")), config());
+    const TextOutcome missing = recognise(m_dir.filePath(QStringLiteral("none.png")), config());
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.error, QStringLiteral("No such file or directory (os error 2)"));
-    const OcrOutcome folder = recognise(m_dir.path(), config());
-    EXPECT_EQ(folder.error, QStringLiteral("Is a directory (os error 21)"));
+    EXPECT_EQ(missing.failure.detail, QStringLiteral("No such file or directory (os error 2)"));
+    const TextOutcome folder = recognise(m_dir.path(), config());
+    EXPECT_EQ(folder.failure.detail, QStringLiteral("Is a directory (os error 21)"));
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
 TEST_F(OcrServiceTest, AServerThatNeverAnswersIsAbandoned) {
     m_server.enqueue(Reply::hang());
-    const OcrOutcome outcome = recognise(file(QStringLiteral("a.png"), "png"), config(1000));
+    const TextOutcome outcome = recognise(file(QStringLiteral("a.png"), "png"), config(1000));
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error,
+    EXPECT_EQ(outcome.failure.detail,
               QStringLiteral("error sending request for url (%1)").arg(config().endpoint));
 }
 
 TEST_F(OcrServiceTest, TheKeyGoesOnlyToAnHttpsEndpoint) {
     OcrConfig plain = config();
     plain.endpoint.replace(QStringLiteral("https:"), QStringLiteral("http:"));
-    const OcrOutcome outcome = recognise(file(QStringLiteral("a.png"), "png"), plain);
-    EXPECT_EQ(outcome.error, QStringLiteral("builder error for url (%1)").arg(plain.endpoint));
+    const TextOutcome outcome = recognise(file(QStringLiteral("a.png"), "png"), plain);
+    EXPECT_EQ(outcome.failure.detail,
+              QStringLiteral("builder error for url (%1)").arg(plain.endpoint));
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
@@ -241,12 +243,14 @@ TEST_F(OcrServiceTest, AnswersPastTheCeilingOrTheDeadlineAreAbandoned) {
         return Reply::answer(200, R"({"ParsedResults":[{"ParsedText":")" +
                                       QByteArray(2 * 1024 * 1024, 'x') + R"("}]})");
     });
-    EXPECT_EQ(recognise(path, bounded).error, QStringLiteral("error decoding response body"));
+    EXPECT_EQ(recognise(path, bounded).failure.detail,
+              QStringLiteral("error decoding response body"));
     m_server.setResponder([](const auto&) { return Reply::drip(R"({"ParsedResults":[]})", 100); });
-    EXPECT_EQ(recognise(path, bounded).error, QStringLiteral("error decoding response body"));
+    EXPECT_EQ(recognise(path, bounded).failure.detail,
+              QStringLiteral("error decoding response body"));
     OcrConfig injected = config();
     injected.apiKey = QStringLiteral("K1\r\nX-Injected: yes");
-    EXPECT_EQ(recognise(path, injected).error,
+    EXPECT_EQ(recognise(path, injected).failure.detail,
               QStringLiteral("builder error for url (%1)").arg(injected.endpoint));
     EXPECT_EQ(m_server.requests().size(), 2) << "the CR/LF key sent nothing";
 }

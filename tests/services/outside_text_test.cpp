@@ -42,9 +42,9 @@ TEST(CutServerText, KeepsShortTextsAndMarksTheCut) {
 TEST(CutServerText, AServersHugeErrorMessageIsCut) {
     const QByteArray body =
         "{\"IsErroredOnProcessing\":true,\"ErrorMessage\":\"" + QByteArray(3 << 20, 'E') + "\"}";
-    const OcrOutcome outcome = parseOcrAnswer(body);
+    const TextOutcome outcome = parseOcrAnswer(body);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error.size(), kMaxServerTextChars + 1);
+    EXPECT_EQ(outcome.failure.detail.size(), kMaxServerTextChars + 1);
 }
 
 } // namespace

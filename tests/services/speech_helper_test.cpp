@@ -28,9 +28,8 @@ const QString kHelper = QStringLiteral(SIVRA_SPEAK_HELPER);
 // Collects the outcomes a speaker reports.
 struct Heard {
     explicit Heard(Speaker& speaker) {
-        speaker.setOutcomeHandler([this](std::optional<SpeechFailure> failure) {
-            outcomes.push_back(failure);
-        });
+        speaker.setOutcomeHandler(
+            [this](std::optional<SpeechFailure> failure) { outcomes.push_back(failure); });
     }
     std::vector<std::optional<SpeechFailure>> outcomes;
 };
@@ -51,9 +50,7 @@ protected:
         setEnv("PULSE_SERVER", QStringLiteral("unix:") + m_home.filePath(QStringLiteral("none")));
     }
 
-    void setEnv(const char* name, const QString& value) {
-        qputenv(name, value.toLocal8Bit());
-    }
+    void setEnv(const char* name, const QString& value) { qputenv(name, value.toLocal8Bit()); }
 
     QString writeFile(const QString& name, const QString& text, bool executable = false) {
         QFile file(m_home.filePath(name));
@@ -75,7 +72,8 @@ protected:
         const QByteArray bytes = file.readAll();
         int peak = 0;
         for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-            peak = std::max(peak, std::abs(int(qint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8))));
+            peak =
+                std::max(peak, std::abs(int(qint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8))));
         return peak;
     }
 
@@ -121,7 +119,8 @@ TEST_F(SpeechHelperTest, AStandInSpeechServerInEveryMood) {
         SpeechHelper speaker({kHelper, 3000});
         EXPECT_EQ(speakOnce(speaker, kDispatcher, QStringLiteral("Hello there")), c.expected)
             << c.name;
-        EXPECT_TRUE(server->heard().filter(QStringLiteral("LIST"), Qt::CaseInsensitive).isEmpty()) << c.name;
+        EXPECT_TRUE(server->heard().filter(QStringLiteral("LIST"), Qt::CaseInsensitive).isEmpty())
+            << c.name;
         if (!c.expected) {
             EXPECT_TRUE(server->heard().contains(QStringLiteral("SET SELF LANGUAGE en-US")))
                 << c.name;
@@ -136,8 +135,7 @@ TEST_F(SpeechHelperTest, AStandInSpeechServerInEveryMood) {
         server.reset();
         FakeSpeechServer mended(FakeSpeechServer::Mode::Answers);
         ASSERT_TRUE(mended.listen(socket));
-        EXPECT_EQ(speakOnce(speaker, kDispatcher, QStringLiteral("Again")), std::nullopt)
-            << c.name;
+        EXPECT_EQ(speakOnce(speaker, kDispatcher, QStringLiteral("Again")), std::nullopt) << c.name;
         EXPECT_TRUE(mended.heard().contains(QStringLiteral("TEXT Again"))) << c.name;
     }
 }
@@ -160,9 +158,9 @@ TEST_F(SpeechHelperTest, AHelperThatFailsIsReplaced) {
          SpeechFailure::HelperCrashed},
     };
     for (const auto& c : cases) {
-        const QString program =
-            c.script.isEmpty() ? m_home.filePath(QStringLiteral("no-such-helper"))
-                               : writeFile(QStringLiteral("helper.sh"), c.script, true);
+        const QString program = c.script.isEmpty()
+                                    ? m_home.filePath(QStringLiteral("no-such-helper"))
+                                    : writeFile(QStringLiteral("helper.sh"), c.script, true);
         SpeechHelper speaker({program, 1000});
         EXPECT_EQ(speakOnce(speaker, SpeechOptions{}), c.expected) << c.name;
         EXPECT_EQ(speaker.helperPid(), 0) << c.name;
@@ -197,8 +195,8 @@ TEST_F(SpeechHelperTest, TheDefaultVoiceIsHeard) {
 // taken for one.
 TEST(SpeechProtocol, LinesRoundTripAndRefuseTheMalformed) {
     namespace speech = sivra::services::speech;
-    const std::string texts[] = {"Hello", "tab\there", "two\nlines\r\n", "back\\slash\\t", "",
-                                 "你好 ☃"};
+    const std::string texts[] = {"Hello",          "tab\there", "two\nlines\r\n",
+                                 "back\\slash\\t", "",          "你好 ☃"};
     for (const auto& text : texts) {
         const speech::SpeakRequest request{42, "rms", 0.95, text};
         std::string line = speech::speakLine(request);

@@ -314,7 +314,7 @@ TEST(TranslationLimits, OversizedAndDrippingAnswersFailWithAReason) {
         TranslationClient client(config);
         client.setMaxAnswerBytes(1024 * 1024);
         QStringList reasons;
-        client.setFailureReporter([&](const QString& why) { reasons << why; });
+        client.setFailureReporter([&](const Failure& why) { reasons << why.detail; });
         server.setResponder([reply = c.reply](const auto&) { return reply; });
         EXPECT_EQ(translateOnce(client, QStringLiteral("x"), QStringLiteral("English")),
                   std::nullopt);
@@ -327,7 +327,7 @@ TEST(TranslationLimits, AnUntrustedCertificateIsNamed) {
     ASSERT_TRUE(server.start());
     TranslationClient client({server.url().toString(), {}, {}});
     QStringList reasons;
-    client.setFailureReporter([&](const QString& why) { reasons << why; });
+    client.setFailureReporter([&](const Failure& why) { reasons << why.detail; });
     EXPECT_EQ(translateOnce(client, QStringLiteral("x"), QStringLiteral("English")), std::nullopt);
     ASSERT_EQ(reasons.size(), 1);
     EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("TLS: "))) << reasons[0].toStdString();

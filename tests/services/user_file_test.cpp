@@ -76,9 +76,9 @@ TEST_F(UserFile, OnlyRegularFilesAreReadAndOthersFailAtOnce) {
         for (FileLimit limit : {kImageFileLimit, FileLimit{1 << 20, true}}) {
             FileBytes result = readUserFile(file, limit);
             EXPECT_FALSE(result.ok) << c.name;
-            EXPECT_EQ(result.error.toStdString(), c.error) << c.name;
+            EXPECT_EQ(result.failure.detail.toStdString(), c.error) << c.name;
         }
-        TextFileResult text = readTextFile(file);
+        TextOutcome text = readTextFile(file);
         EXPECT_FALSE(text.ok) << c.name;
     }
 }
@@ -90,7 +90,7 @@ TEST_F(UserFile, UnreadableFileGivesTheSystemsReason) {
     ASSERT_TRUE(QFile::setPermissions(file, {}));
     FileBytes result = readUserFile(file, kImageFileLimit);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, QStringLiteral("Permission denied (os error 13)"));
+    EXPECT_EQ(result.failure.detail, QStringLiteral("Permission denied (os error 13)"));
 }
 
 // Images above the ceiling are refused before a byte is read; a text file
@@ -98,7 +98,7 @@ TEST_F(UserFile, UnreadableFileGivesTheSystemsReason) {
 TEST_F(UserFile, SizeCeilings) {
     FileBytes image = readUserFile(sized("big.png", 200 << 20), kImageFileLimit);
     EXPECT_FALSE(image.ok);
-    EXPECT_EQ(image.error, QStringLiteral("too large (200.0 MiB; at most 20 MiB)"));
+    EXPECT_EQ(image.failure.detail, QStringLiteral("too large (200.0 MiB; at most 20 MiB)"));
     FileBytes fits = readUserFile(sized("fits.png", 20 << 20), kImageFileLimit);
     EXPECT_TRUE(fits.ok);
     EXPECT_EQ(fits.bytes.size(), std::size_t(20 << 20));
@@ -106,8 +106,8 @@ TEST_F(UserFile, SizeCeilings) {
     QByteArray words;
     while (words.size() < (3 << 20))
         words += "twelve bytes ";
-    TextFileResult text = readTextFile(write("long.txt", words));
-    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    TextOutcome text = readTextFile(write("long.txt", words));
+    ASSERT_TRUE(text.ok) << text.failure.detail.toStdString();
     const QByteArray utf8 = text.text.toUtf8();
     EXPECT_LE(std::size_t(utf8.size()), sivra::engine::kMaxLookupTextBytes);
     EXPECT_GT(std::size_t(utf8.size()), sivra::engine::kMaxLookupTextBytes - 16);
@@ -116,13 +116,13 @@ TEST_F(UserFile, SizeCeilings) {
         << "cut at white space: " << lastWord.constData();
 
     // Multi-byte characters are never split by the cut.
-    TextFileResult chinese = readTextFile(write("long-zh.txt", QByteArray(2 << 20, 'a') + "你好"));
-    ASSERT_TRUE(chinese.ok) << chinese.error.toStdString();
+    TextOutcome chinese = readTextFile(write("long-zh.txt", QByteArray(2 << 20, 'a') + "你好"));
+    ASSERT_TRUE(chinese.ok) << chinese.failure.detail.toStdString();
     QByteArray cjk;
     while (cjk.size() < (2 << 20))
         cjk += "你好世界";
-    TextFileResult noSpaces = readTextFile(write("cjk.txt", cjk));
-    ASSERT_TRUE(noSpaces.ok) << noSpaces.error.toStdString();
+    TextOutcome noSpaces = readTextFile(write("cjk.txt", cjk));
+    ASSERT_TRUE(noSpaces.ok) << noSpaces.failure.detail.toStdString();
     EXPECT_FALSE(noSpaces.text.contains(QChar::ReplacementCharacter));
 }
 
@@ -136,20 +136,20 @@ TEST_F(UserFile, Utf16WithAByteOrderMarkIsDecoded) {
         big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
     }
     for (const auto& [name, bytes] : {std::pair{"le.txt", little}, std::pair{"be.txt", big}}) {
-        TextFileResult result = readTextFile(write(name, bytes));
-        ASSERT_TRUE(result.ok) << name << ": " << result.error.toStdString();
+        TextOutcome result = readTextFile(write(name, bytes));
+        ASSERT_TRUE(result.ok) << name << ": " << result.failure.detail.toStdString();
         EXPECT_EQ(result.text, text) << name;
     }
-    TextFileResult broken = readTextFile(write("odd.txt", QByteArray("\xFF\xFEh\0i", 5)));
+    TextOutcome broken = readTextFile(write("odd.txt", QByteArray("\xFF\xFEh\0i", 5)));
     EXPECT_FALSE(broken.ok);
-    EXPECT_EQ(broken.error, QStringLiteral("stream did not contain valid UTF-16"));
+    EXPECT_EQ(broken.failure.detail, QStringLiteral("stream did not contain valid UTF-16"));
 
     // A long UTF-16 file is cut at the cap like any other text.
     QByteArray longer("\xFF\xFE", 2);
     while (longer.size() < (3 << 20))
         longer.append(QByteArray("w\0o\0r\0d\0 \0", 10));
-    TextFileResult cut = readTextFile(write("long16.txt", longer));
-    ASSERT_TRUE(cut.ok) << cut.error.toStdString();
+    TextOutcome cut = readTextFile(write("long16.txt", longer));
+    ASSERT_TRUE(cut.ok) << cut.failure.detail.toStdString();
     EXPECT_LE(std::size_t(cut.text.toUtf8().size()), sivra::engine::kMaxLookupTextBytes);
     EXPECT_TRUE(cut.text.endsWith(QStringLiteral("word")) || cut.text.endsWith(u' '));
 }

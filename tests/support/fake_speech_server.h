@@ -13,11 +13,11 @@ namespace sivra::testing {
 class FakeSpeechServer : public QObject {
 public:
     enum class Mode {
-        Answers,      // at once
-        Slow,         // each answer 300 ms late
-        Silent,       // reads and never answers
-        HugeVoices,   // answers, with 13,000 voices to whoever lists them
-        ExitsMidway,  // closes every connection once the text has come
+        Answers,     // at once
+        Slow,        // each answer 300 ms late
+        Silent,      // reads and never answers
+        HugeVoices,  // answers, with 13,000 voices to whoever lists them
+        ExitsMidway, // closes every connection once the text has come
     };
 
     explicit FakeSpeechServer(Mode mode, QObject* parent = nullptr);

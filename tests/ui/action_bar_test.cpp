@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace sivra::ui;
 using namespace sivra::services;
 using namespace sivra::testing;
@@ -35,7 +37,7 @@ protected:
         return m_popup->findChild<QWidget*>(QStringLiteral("menu"))->isVisible();
     }
     // Answers the last import.
-    void answer(const ImportOutcome& outcome) { m_importer.answerLast(outcome); }
+    void answer(const TextOutcome& outcome) { m_importer.answerLast(outcome); }
 };
 
 TEST_F(ActionBarTest, WithoutAResultOnlyMoreWorks) {
@@ -157,7 +159,7 @@ TEST_F(ActionBarTest, ImportImage) {
     EXPECT_EQ(m_popup->message(), QStringLiteral("识别中…"));
     ASSERT_EQ(m_importer.calls.back().kind, FakeImporter::Kind::Image);
     EXPECT_EQ(m_importer.calls.back().path, QStringLiteral("/p/shot.png"));
-    answer(ImportOutcome::success(QStringLiteral("Good morning")));
+    answer(TextOutcome::success(QStringLiteral("Good morning")));
     EXPECT_EQ(m_popup->message(), QString());
     ASSERT_EQ(m_translation.pending.size(), 1u);
     m_translation.answer("早上好");
@@ -173,7 +175,7 @@ TEST_F(ActionBarTest, ImportedTextTakesTheLookupCap) {
     QString huge;
     while (huge.size() < 4 * 1024 * 1024)
         huge += QStringLiteral("recognised words ");
-    answer(ImportOutcome::success(huge));
+    answer(TextOutcome::success(huge));
     ASSERT_EQ(m_translation.pending.size(), 1u);
     const std::string sent = m_translation.pending.front().text;
     EXPECT_LE(sent.size(), sivra::engine::kMaxLookupTextBytes);
@@ -186,24 +188,35 @@ TEST_F(ActionBarTest, ImportedTextTakesTheLookupCap) {
 
 // Import and recognition failures read as a short cause in Chinese after
 // the specified prefix; a service's list of messages reads as plain text.
+// The cause shown is chosen by the failure's kind, never by its words; a
+// service's own messages are shown as plain text.
 TEST(ImportFailureCause, SaysWhatHappenedInTheUisLanguage) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"error sending request for url (https://api.ocr.space/parse/image)", "无法连接识别服务"},
-        {"error decoding response body", "识别服务的回答无法读取"},
-        {"text recognition took longer than 60 s", "超时"},
-        {"the file is not an image that can be read", "不是可读取的图片"},
-        {"not a regular file", "不是普通文件"},
-        {"too large (200.0 MiB; at most 20 MiB)", "文件过大"},
-        {"stream did not contain valid UTF-8", "不是文本文件"},
-        {"No such file or directory (os error 2)", "找不到文件"},
-        {"Permission denied (os error 13)", "没有读取权限"},
-        {"Is a directory (os error 21)", "这是文件夹"},
-        {"[\"E101: first\",\"second \\\"q\\\"\"]", "E101: first；second \"q\""},
-        {"\"bad key\"", "bad key"},
-        {"Unable to recognise the file type", "Unable to recognise the file type"},
+    const std::tuple<FailureKind, const char*, const char*> cases[] = {
+        {FailureKind::Unreachable, "error sending request for url (https://x)", "无法连接识别服务"},
+        {FailureKind::BadAddress, "builder error", "识别服务的地址无效"},
+        {FailureKind::UnreadableAnswer, "error decoding response body", "识别服务的回答无法读取"},
+        {FailureKind::TimedOut, "text recognition took longer than 60 s", "超时"},
+        {FailureKind::TooMuchText, "gave more text than 4 MiB", "识别出的文字过多"},
+        {FailureKind::NotInstalled, "sivra-ocr missing", "本机未安装文字识别"},
+        {FailureKind::NotAnImage, "the file is not an image that can be read", "不是可读取的图片"},
+        {FailureKind::NotARegularFile, "not a regular file", "不是普通文件"},
+        {FailureKind::TooLarge, "too large (200.0 MiB; at most 20 MiB)", "文件过大"},
+        {FailureKind::NotText, "stream did not contain valid UTF-8", "不是文本文件"},
+        {FailureKind::NoSuchFile, "No such file or directory (os error 2)", "找不到文件"},
+        {FailureKind::NoPermission, "Permission denied (os error 13)", "没有读取权限"},
+        {FailureKind::IsAFolder, "Is a directory (os error 21)", "这是文件夹"},
+        {FailureKind::LinkLoop, "Too many levels of symbolic links (os error 40)", "链接指向自身"},
+        {FailureKind::ServiceSaid, "[\"E101: first\",\"second \\\"q\\\"\"]",
+         "E101: first；second \"q\""},
+        {FailureKind::ServiceSaid, "\"bad key\"", "bad key"},
+        {FailureKind::Other, "Unable to recognise the file type",
+         "Unable to recognise the file type"},
+        // Words that once chose a cause no longer do.
+        {FailureKind::Other, "too large", "too large"},
     };
-    for (const auto& [error, cause] : cases)
-        EXPECT_EQ(importFailureCause(QString::fromUtf8(error)).toStdString(), cause) << error;
+    for (const auto& [kind, detail, cause] : cases)
+        EXPECT_EQ(importFailureCause({kind, QString::fromUtf8(detail)}).toStdString(), cause)
+            << detail;
 }
 
 TEST_F(ActionBarTest, ImportOutcomes) {
@@ -211,22 +224,25 @@ TEST_F(ActionBarTest, ImportOutcomes) {
         QString menuItem;
         QString path;
         FakeImporter::Kind kind;
-        ImportOutcome answer;
+        TextOutcome answer;
         QString message;
     };
     const Case cases[] = {
         {QStringLiteral("📷 导入图片（OCR）"), QStringLiteral("/a.png"), FakeImporter::Kind::Image,
-         ImportOutcome::success(QStringLiteral(" \n\t")), QStringLiteral("没识别到文字")},
+         TextOutcome::success(QStringLiteral(" \n\t")), QStringLiteral("没识别到文字")},
         {QStringLiteral("📷 导入图片（OCR）"), QStringLiteral("/a.png"), FakeImporter::Kind::Image,
-         ImportOutcome::failure(QStringLiteral("error decoding response body")),
+         TextOutcome::failed(FailureKind::UnreadableAnswer,
+                             QStringLiteral("error decoding response body")),
          QStringLiteral("识别失败：识别服务的回答无法读取")},
         {QStringLiteral("📄 导入文件"), QStringLiteral("/n.md"), FakeImporter::Kind::Text,
-         ImportOutcome::success(QStringLiteral("  \n")), QStringLiteral("文件里没有可用文字")},
+         TextOutcome::success(QStringLiteral("  \n")), QStringLiteral("文件里没有可用文字")},
         {QStringLiteral("📄 导入文件"), QStringLiteral("/n.txt"), FakeImporter::Kind::Text,
-         ImportOutcome::failure(QStringLiteral("stream did not contain valid UTF-8")),
+         TextOutcome::failed(FailureKind::NotText,
+                             QStringLiteral("stream did not contain valid UTF-8")),
          QStringLiteral("读取失败：不是文本文件")},
         {QStringLiteral("📄 导入文件"), QStringLiteral("/i.gif"), FakeImporter::Kind::Image,
-         ImportOutcome::failure(QStringLiteral("null")), QStringLiteral("读取失败：null")},
+         TextOutcome::failed(FailureKind::ServiceSaid, QStringLiteral("null")),
+         QStringLiteral("读取失败：null")},
     };
     lookUp(QStringLiteral("kept"), "保留");
     for (const Case& c : cases) {
@@ -263,7 +279,7 @@ TEST_F(ActionBarTest, ImportFileUsesTheImageTestAndIgnoresCancel) {
     click(QStringLiteral("📄 导入文件"));
     m_dialog.answer({QStringLiteral("/notes.md")});
     EXPECT_EQ(m_popup->message(), QStringLiteral("读取中…"));
-    answer(ImportOutcome::success(QStringLiteral("hello there\n")));
+    answer(TextOutcome::success(QStringLiteral("hello there\n")));
     m_translation.answer("你好");
     EXPECT_EQ(m_popup->result()->englishText, "hello there");
 }
@@ -276,12 +292,14 @@ TEST_F(ActionBarTest, PosterOutcomeMessages) {
         QString message;
     };
     const Case cases[] = {
-        {false, false, false, QStringLiteral("已存到「下载」：SIVRA-1700000000000.png · 已复制图片")},
+        {false, false, false,
+         QStringLiteral("已存到「下载」：SIVRA-1700000000000.png · 已复制图片")},
         {true, false, false, QStringLiteral("已复制图片")},
         {false, true, false, QStringLiteral("已存到「下载」：SIVRA-1700000000000.png")},
         {true, true, false, QStringLiteral("海报生成失败")},
         {false, false, true,
-         QStringLiteral("已存到 /downloads/SIVRA-1700000000000.png（未能打开文件管理器） · 已复制图片")},
+         QStringLiteral(
+             "已存到 /downloads/SIVRA-1700000000000.png（未能打开文件管理器） · 已复制图片")},
     };
     lookUp(QStringLiteral("hello"), "你好");
     for (const Case& c : cases) {

@@ -65,7 +65,10 @@ TEST(LookupSession, TellsWhatToPaintInOrder) {
          {{K::Start, "Hello"}, {K::Fail}},
          {"started", "words all Hello", "chinese (none)"}},
         {"overtaken before its English",
-         {{K::Start, "你好"}, {K::Start, "Goodbye"}, {K::Answer, "Hello"}, {K::Answer, "再见"},
+         {{K::Start, "你好"},
+          {K::Start, "Goodbye"},
+          {K::Answer, "Hello"},
+          {K::Answer, "再见"},
           {K::Answer, "你好"}},
          {"started", "started", "words all Goodbye", "chinese 再见"}},
         {"overtaken before its Chinese",
@@ -75,7 +78,10 @@ TEST(LookupSession, TellsWhatToPaintInOrder) {
          {{K::Start, longer}, {K::Answer, "长"}, {K::AwaitRest}},
          {"started", "words part Long word he", "rest all Long word he", "chinese 长"}},
         {"overtaken while its rest is annotated",
-         {{K::Start, longer}, {K::Start, "Goodbye"}, {K::AwaitRest}, {K::Answer, "长"},
+         {{K::Start, longer},
+          {K::Start, "Goodbye"},
+          {K::AwaitRest},
+          {K::Answer, "长"},
           {K::Answer, "再见"}},
          {"started", "words part Long word he", "started", "words all Goodbye", "chinese 再见"}},
     };
@@ -95,7 +101,8 @@ TEST(LookupSession, TellsWhatToPaintInOrder) {
                                                         : engine::Translation(step.text));
                 break;
             case K::AwaitRest:
-                ASSERT_TRUE(sivra::testing::waitUntil([&] { return !session.annotating(); }, 10000));
+                ASSERT_TRUE(
+                    sivra::testing::waitUntil([&] { return !session.annotating(); }, 10000));
                 QCoreApplication::processEvents();
                 break;
             }

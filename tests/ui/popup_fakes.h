@@ -5,10 +5,10 @@
 // and a clock for the popup's timers.
 
 #include "sivra/engine/lookup.h"
+#include "sivra/services/speech.h"
 #include "sivra/ui/file_dialog.h"
 #include "sivra/ui/popup_context.h"
 #include "sivra/ui/poster.h"
-#include "sivra/services/speech.h"
 
 #include <QStringList>
 
@@ -36,7 +36,7 @@ public:
     void recogniseImage(const QString& path, Done done) override {
         calls.push_back({Kind::Image, path, std::move(done)});
     }
-    void answerLast(const ui::ImportOutcome& outcome) { calls.back().done(outcome); }
+    void answerLast(const services::TextOutcome& outcome) { calls.back().done(outcome); }
 
     std::vector<Call> calls;
 };

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 using namespace sivra::ui;
 using namespace sivra::services;
@@ -168,7 +169,8 @@ TEST_F(PopupTest, FavoriteButtonFollowsTheFavoritesView) {
     button("navBtn")->click();
     EXPECT_FALSE(m_popup->isFavorite()) << "the button says ☆ 收藏 again";
     m_popup->toggleFavorite();
-    EXPECT_TRUE(FavoritesModel(m_store).contains(QStringLiteral("Hello"))) << "one click saves it again";
+    EXPECT_TRUE(FavoritesModel(m_store).contains(QStringLiteral("Hello")))
+        << "one click saves it again";
     EXPECT_TRUE(m_popup->isFavorite());
 
     // Removed elsewhere in the program: the click still does what the list
@@ -212,18 +214,19 @@ TEST_F(PopupTest, NoLayoutJumps) {
 
 // The translation line says what went wrong, not always "check the network".
 TEST_F(PopupTest, TranslationFailuresSayWhatHappened) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"HTTP status 500", "翻译服务出错（HTTP 500）"},
-        {"the answer held no translation", "翻译服务的回答里没有译文"},
-        {"refused: TRANSLATE_BASE_URL must be an https URL", "翻译服务的设置有误"},
-        {"TLS: certificate expired", "无法安全连接翻译服务"},
-        {"Connection refused", "翻译暂不可用（检查网络）"},
-        {"", "翻译暂不可用（检查网络）"},
+    const std::tuple<FailureKind, const char*, const char*> cases[] = {
+        {FailureKind::HttpStatus, "HTTP status 500", "翻译服务出错（HTTP 500）"},
+        {FailureKind::NoTranslation, "the answer held no translation", "翻译服务的回答里没有译文"},
+        {FailureKind::Refused, "refused: TRANSLATE_BASE_URL must be an https URL",
+         "翻译服务的设置有误"},
+        {FailureKind::Tls, "TLS: certificate expired", "无法安全连接翻译服务"},
+        {FailureKind::Unreachable, "Connection refused", "翻译暂不可用（检查网络）"},
+        {FailureKind::Other, "", "翻译暂不可用（检查网络）"},
     };
-    for (const auto& [why, line] : cases) {
+    for (const auto& [kind, why, line] : cases) {
         m_popup->lookUpSelection(QStringLiteral("Hello"));
         if (*why)
-            m_popup->noteTranslationFailure(QString::fromUtf8(why));
+            m_popup->noteTranslationFailure({kind, QString::fromUtf8(why)});
         m_translation.answer(std::nullopt);
         EXPECT_EQ(m_popup->resultView()->translationLine().toStdString(), line) << why;
         EXPECT_TRUE(m_popup->resultView()->translationIsError());

@@ -115,11 +115,14 @@ TEST(WrapTranslation, BreaksWhereUnicodeAllowsAndCutsNoWordThatFits) {
         {QStringLiteral("abc"), 5, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {QStringLiteral("😀😀"), 10, {QStringLiteral("😀"), QStringLiteral("😀")}},
         {QString(), 10, {}},
-        {QStringLiteral("students learn pronunciation"), 140,
+        {QStringLiteral("students learn pronunciation"),
+         140,
          {QStringLiteral("students "), QStringLiteral("learn "), QStringLiteral("pronunciation")}},
-        {QStringLiteral("学生 students 学习"), 100,
+        {QStringLiteral("学生 students 学习"),
+         100,
          {QStringLiteral("学生 "), QStringLiteral("students 学"), QStringLiteral("习")}},
-        {QStringLiteral("supercalifragilistic"), 100,
+        {QStringLiteral("supercalifragilistic"),
+         100,
          {QStringLiteral("supercalif"), QStringLiteral("ragilistic")}},
     };
     for (const Case& c : cases)

@@ -46,10 +46,10 @@ public:
             layout->addWidget(more, 0, Qt::AlignLeft);
         }
         if (!favorite.source.isEmpty()) {
-            auto* source = styledLabel(
-                QStringLiteral("原文：") +
-                    twoLinesOf(favorite.source, Style::font(13), kTextWidth / 2),
-                "favTr", this);
+            auto* source =
+                styledLabel(QStringLiteral("原文：") +
+                                twoLinesOf(favorite.source, Style::font(13), kTextWidth / 2),
+                            "favTr", this);
             source->setWordWrap(true);
             layout->addWidget(source);
         }
@@ -179,9 +179,10 @@ void FavoritesView::showRows() {
     for (qsizetype i = 0; i < shown; ++i)
         m_rows->addWidget(row(m_favorites[i]));
     if (shown < m_favorites.size()) {
-        auto* more = styledButton(
-            QStringLiteral("再显示 %1 条").arg(std::min<qsizetype>(kPageRows, m_favorites.size() - shown)),
-            "favMore", nullptr);
+        auto* more =
+            styledButton(QStringLiteral("再显示 %1 条")
+                             .arg(std::min<qsizetype>(kPageRows, m_favorites.size() - shown)),
+                         "favMore", nullptr);
         connect(more, &QPushButton::clicked, this, [this] {
             m_shownRows += kPageRows;
             showRows();

@@ -178,7 +178,7 @@ void Popup::wordsShown(const engine::LookupResult& result, bool first, bool) {
 void Popup::translationShown(const engine::LookupResult& result) {
     if (m_context.translationHint.isEmpty())
         m_lookupView->resultView()->setFailureText(translationFailureText(m_translationFailure));
-    m_translationFailure.clear();
+    m_translationFailure.reset();
     m_lookupView->resultView()->setTranslation(result.translation);
     if (eventLogEnabled())
         logEvent("result", resultJson(result));
@@ -189,17 +189,21 @@ void Popup::translationShown(const engine::LookupResult& result) {
     }
 }
 
-QString translationFailureText(const QString& why) {
-    const QLatin1String httpStatus("HTTP status ");
-    if (why.startsWith(httpStatus))
-        return QStringLiteral("翻译服务出错（HTTP %1）").arg(why.mid(httpStatus.size()));
-    if (why.startsWith(QLatin1String("refused")))
+QString translationFailureText(const std::optional<services::Failure>& why) {
+    using services::FailureKind;
+    switch (why ? why->kind : FailureKind::Other) {
+    case FailureKind::HttpStatus:
+        return QStringLiteral("翻译服务出错（HTTP %1）")
+            .arg(QString(why->detail).remove(QStringLiteral("HTTP status ")));
+    case FailureKind::Refused:
         return QStringLiteral("翻译服务的设置有误");
-    if (why.startsWith(QLatin1String("TLS")))
+    case FailureKind::Tls:
         return QStringLiteral("无法安全连接翻译服务");
-    if (why == QLatin1String("the answer held no translation"))
+    case FailureKind::NoTranslation:
         return QStringLiteral("翻译服务的回答里没有译文");
-    return QStringLiteral("翻译暂不可用（检查网络）");
+    default:
+        return QStringLiteral("翻译暂不可用（检查网络）");
+    }
 }
 
 void Popup::showMessage(const QString& text) {
@@ -263,9 +267,8 @@ void Popup::toggleFavorite() {
     } else {
         const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
         // An entry translated into English keeps the text as selected.
-        const QString source = result()->translatedFrom
-                                   ? QString::fromStdString(result()->sourceText)
-                                   : QString();
+        const QString source =
+            result()->translatedFrom ? QString::fromStdString(result()->sourceText) : QString();
         change = m_context.favorites.add(
             {english, QString::fromStdString(result()->translation.value_or("")), now, source});
     }
@@ -498,7 +501,8 @@ void Popup::refresh() {
     m_views->setCurrentWidget(viewWidget(m_view));
     m_lookupView->render(m_session.busy(), result());
     m_actionBar->setVisible(m_view == View::Lookup && !m_session.busy());
-    m_actionBar->render(result().has_value(), m_isFavorite, m_justCopied, m_session.translationPending());
+    m_actionBar->render(result().has_value(), m_isFavorite, m_justCopied,
+                        m_session.translationPending());
     m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     m_messageLine->setText(m_message);
     m_messageLine->setVisible(!m_message.isEmpty());

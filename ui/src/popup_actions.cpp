@@ -121,33 +121,11 @@ void Popup::importFile() {
     });
 }
 
-QString importFailureCause(const QString& error) {
-    struct Cause {
-        const char* marker;
-        const char* text;
-    };
-    // The readers' and recognisers' own words, most specific first.
-    static const Cause kCauses[] = {
-        {"error sending request", "无法连接识别服务"},
-        {"builder error", "识别服务的地址无效"},
-        {"error decoding response body", "识别服务的回答无法读取"},
-        {"took longer than", "超时"},
-        {"gave more text than", "识别出的文字过多"},
-        {"not installed", "本机未安装文字识别"},
-        {"not an image", "不是可读取的图片"},
-        {"not a regular file", "不是普通文件"},
-        {"too large", "文件过大"},
-        {"did not contain valid UTF", "不是文本文件"},
-        {"No such file", "找不到文件"},
-        {"Permission denied", "没有读取权限"},
-        {"Is a directory", "这是文件夹"},
-        {"symbolic links", "链接指向自身"},
-    };
-    for (const Cause& cause : kCauses) {
-        if (error.contains(QLatin1String(cause.marker)))
-            return QString::fromUtf8(cause.text);
-    }
-    // A service's own messages, sent as a list: read as plain text.
+namespace {
+
+// A service's own messages, sent as a list or a quoted string: read as plain
+// text.
+QString serviceMessage(const QString& error) {
     const QJsonDocument list = QJsonDocument::fromJson(error.toUtf8());
     if (list.isArray()) {
         QStringList parts;
@@ -162,16 +140,62 @@ QString importFailureCause(const QString& error) {
     return error;
 }
 
+} // namespace
+
+QString importFailureCause(const services::Failure& failure) {
+    using services::FailureKind;
+    switch (failure.kind) {
+    case FailureKind::Unreachable:
+        return QStringLiteral("无法连接识别服务");
+    case FailureKind::BadAddress:
+        return QStringLiteral("识别服务的地址无效");
+    case FailureKind::UnreadableAnswer:
+        return QStringLiteral("识别服务的回答无法读取");
+    case FailureKind::TimedOut:
+        return QStringLiteral("超时");
+    case FailureKind::TooMuchText:
+        return QStringLiteral("识别出的文字过多");
+    case FailureKind::NotInstalled:
+        return QStringLiteral("本机未安装文字识别");
+    case FailureKind::NotAnImage:
+        return QStringLiteral("不是可读取的图片");
+    case FailureKind::NotARegularFile:
+        return QStringLiteral("不是普通文件");
+    case FailureKind::TooLarge:
+        return QStringLiteral("文件过大");
+    case FailureKind::NotText:
+        return QStringLiteral("不是文本文件");
+    case FailureKind::NoSuchFile:
+        return QStringLiteral("找不到文件");
+    case FailureKind::NoPermission:
+        return QStringLiteral("没有读取权限");
+    case FailureKind::IsAFolder:
+        return QStringLiteral("这是文件夹");
+    case FailureKind::LinkLoop:
+        return QStringLiteral("链接指向自身");
+    case FailureKind::ServiceSaid:
+        return serviceMessage(failure.detail);
+    case FailureKind::HttpStatus:
+    case FailureKind::Refused:
+    case FailureKind::Tls:
+    case FailureKind::NoTranslation:
+    case FailureKind::Other:
+        break;
+    }
+    return failure.detail;
+}
+
 Importer::Done Popup::lookUpImported(const QString& emptyMessage, const QString& failurePrefix) {
-    return [self = QPointer<Popup>(this), emptyMessage, failurePrefix](const ImportOutcome& read) {
+    return [self = QPointer<Popup>(this), emptyMessage,
+            failurePrefix](const services::TextOutcome& read) {
         if (!self)
             return;
         if (!read.ok) {
             // The whole detail for whoever reads the log;
             // a short cause in the UI's language.
             std::fprintf(stderr, "[SIVRA] %s%s\n", failurePrefix.toUtf8().constData(),
-                         read.error.toUtf8().constData());
-            self->showMessage(failurePrefix + importFailureCause(read.error));
+                         read.failure.detail.toUtf8().constData());
+            self->showMessage(failurePrefix + importFailureCause(read.failure));
             return;
         }
         if (isBlank(read.text)) {

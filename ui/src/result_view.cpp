@@ -193,8 +193,7 @@ bool ResultView::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int cell = cellAt(help->pos());
         if (cell >= 0 && !m_layout.cells()[std::size_t(cell)].ipa.isEmpty())
-            QToolTip::showText(help->globalPos(), wordToolTip(), viewport(),
-                               cellRect(cell));
+            QToolTip::showText(help->globalPos(), wordToolTip(), viewport(), cellRect(cell));
         else
             QToolTip::hideText();
         return true;

@@ -39,7 +39,8 @@ struct Rate {
     double rate;
     const char* label;
 };
-constexpr Rate kRates[] = {{0.8, "0.8×"}, {0.9, "0.9×"}, {0.95, "0.95×"}, {1.0, "1.0×"}, {1.1, "1.1×"}};
+constexpr Rate kRates[] = {
+    {0.8, "0.8×"}, {0.9, "0.9×"}, {0.95, "0.95×"}, {1.0, "1.0×"}, {1.1, "1.1×"}};
 
 QComboBox* settingsCombo(QWidget* parent) {
     auto* box = new QComboBox(parent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sivra/services/failure.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -25,12 +27,8 @@ struct OcrConfig {
 
 OcrConfig loadOcrConfig();
 
-struct OcrOutcome {
-    bool ok = false;
-    QString text;  // cleaned; may be empty
-    QString error; // when not ok
-};
-using OcrCallback = std::function<void(const OcrOutcome&)>;
+// The recognised text, cleaned (it may be empty), or why there is none.
+using OcrCallback = std::function<void(const TextOutcome&)>;
 
 // "image/png" when the lower-cased path ends in ".png", else "image/jpeg".
 QString ocrMediaType(const QString& path);
@@ -38,7 +36,7 @@ QString ocrMediaType(const QString& path);
 // runs of Unicode white space joined by single spaces.
 QString cleanRecognisedText(const QString& raw);
 // The outcome of an OCR.space answer body, whatever its HTTP status.
-OcrOutcome parseOcrAnswer(const QByteArray& body);
+TextOutcome parseOcrAnswer(const QByteArray& body);
 
 // Recognises the text in an image. Each call is independent and asynchronous: the
 // file is read off the calling thread, the recognition is awaited, and

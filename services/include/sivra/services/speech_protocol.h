@@ -25,11 +25,20 @@ inline std::string escapeField(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -44,10 +53,17 @@ inline std::string unescapeField(std::string_view text) {
             continue;
         }
         switch (text[++i]) {
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: out += text[i];
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            out += text[i];
         }
     }
     return out;
@@ -78,17 +94,21 @@ enum class FailureReason { NoService, NoVoice, NoAudio, BadRequest };
 
 inline std::string_view reasonName(FailureReason reason) {
     switch (reason) {
-    case FailureReason::NoService: return "no-service";
-    case FailureReason::NoVoice: return "no-voice";
-    case FailureReason::NoAudio: return "no-audio";
-    case FailureReason::BadRequest: break;
+    case FailureReason::NoService:
+        return "no-service";
+    case FailureReason::NoVoice:
+        return "no-voice";
+    case FailureReason::NoAudio:
+        return "no-audio";
+    case FailureReason::BadRequest:
+        break;
     }
     return "bad-request";
 }
 
 inline FailureReason reasonFromName(std::string_view name) {
-    for (const auto reason : {FailureReason::NoService, FailureReason::NoVoice,
-                              FailureReason::NoAudio})
+    for (const auto reason :
+         {FailureReason::NoService, FailureReason::NoVoice, FailureReason::NoAudio})
         if (reasonName(reason) == name)
             return reason;
     return FailureReason::BadRequest;

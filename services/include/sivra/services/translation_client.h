@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sivra/services/failure.h"
+
 #include "sivra/engine/lookup.h"
 #include "sivra/services/http_scope.h"
 #include "sivra/services/settings.h"
@@ -46,7 +48,7 @@ public:
     void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
     // Told why each failed request failed (status, TLS, time, size, scope);
     // the text never holds a key.
-    void setFailureReporter(std::function<void(const QString&)> report) {
+    void setFailureReporter(std::function<void(const Failure&)> report) {
         m_reportFailure = std::move(report);
     }
 
@@ -59,7 +61,7 @@ private:
     QNetworkRequest makeRequest(const QUrl& url) const;
     void finish(QNetworkReply* reply, const Callback& done);
     void failLater(Callback done);
-    void report(const QString& failure) const;
+    void report(const Failure& failure) const;
     QString notSetUp() const;
 
     TranslationConfig m_config;
@@ -71,7 +73,7 @@ private:
     Clock m_clock;
     int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
     qint64 m_maxAnswerBytes = 4 * 1024 * 1024;
-    std::function<void(const QString&)> m_reportFailure;
+    std::function<void(const Failure&)> m_reportFailure;
     static constexpr int kRequestsPerCacheClear = 32;
     int m_inFlight = 0;
     int m_finished = 0;

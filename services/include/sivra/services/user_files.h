@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sivra/services/failure.h"
+
 #include <QString>
 
 #include <string>
@@ -8,8 +10,8 @@ namespace sivra::services {
 
 struct FileBytes {
     bool ok = false;
-    std::string bytes;      // the file, when ok
-    QString error;          // otherwise: the system's message and " (os error N)", or why
+    std::string bytes; // the file, when ok
+    Failure failure;   // otherwise; the detail is the system's message and " (os error N)", or why
     bool truncated = false; // only the first bytes were read (see readUserFile)
 };
 
@@ -31,18 +33,12 @@ inline constexpr FileLimit kImageFileLimit{20 * 1024 * 1024, false};
 // off the GUI thread.
 FileBytes readUserFile(const QString& path, FileLimit limit);
 
-struct TextFileResult {
-    bool ok = false;
-    QString text;  // the whole file, exactly as stored, when ok
-    QString error; // otherwise
-};
-
 // Reads a text file as UTF-8 through readUserFile: a file longer than the
 // lookup's cap is cut there, at white space, as a long selection is. Errors:
 // those of readUserFile, or "stream did not contain valid UTF-8".
-TextFileResult readTextFile(const QString& path);
+TextOutcome readTextFile(const QString& path);
 // The decoding half of readTextFile: the bytes read (cut at the limit when
 // `truncated`) as UTF-16 with a byte-order mark, or UTF-8.
-TextFileResult decodeTextFile(FileBytes file);
+TextOutcome decodeTextFile(FileBytes file);
 
 } // namespace sivra::services

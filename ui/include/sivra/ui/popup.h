@@ -32,15 +32,14 @@ bool isImagePath(const QString& path);
 // The copied text: the English text, the phonetics, the translation, one
 // per line, trimmed at both ends.
 QString copyTextOf(const engine::LookupResult& result);
-// A short cause in the UI's language for a reader's or recogniser's error
-// (a file that is not text, a service that cannot be reached, a server's
-// own list of messages as plain text).
-QString importFailureCause(const QString& error);
+// A short cause in the UI's language for why a file or an image gave no
+// text, chosen by its kind (a service's own list of messages is shown as
+// plain text).
+QString importFailureCause(const services::Failure& failure);
 // Why nothing could be heard, in the UI's language.
 QString speechFailureText(services::SpeechFailure failure);
-// The translation line for a failed translation: what the translation
-// client reported (`why`), said in the UI's language.
-QString translationFailureText(const QString& why);
+// The translation line for a failed translation, chosen by its kind.
+QString translationFailureText(const std::optional<services::Failure>& why);
 
 inline const QString kNoTranslationHint =
     QStringLiteral("未设置翻译服务：在 ~/.config/SIVRA/sivra.conf 中设置 TRANSLATE_PROVIDER");
@@ -60,9 +59,9 @@ public:
     // The lookup flow; `done` runs when the lookup has finished (not for a
     // blank text, which changes nothing).
     void runLookup(const QString& text, std::function<void()> done = {});
-    // Why the last translation failed, in the translation client's words;
-    // the translation line then says it in the UI's language.
-    void noteTranslationFailure(const QString& why) { m_translationFailure = why; }
+    // Why the last translation failed; the translation line then says it in
+    // the UI's language.
+    void noteTranslationFailure(const services::Failure& why) { m_translationFailure = why; }
     void showMessage(const QString& text);
     // Speaks with the voice and rate the settings name.
     void speak(const QString& text);
@@ -138,7 +137,7 @@ private:
 
     PopupContext m_context;
     LookupSession m_session;
-    QString m_translationFailure;
+    std::optional<services::Failure> m_translationFailure;
     bool m_isFavorite = false;
     bool m_justCopied = false;
     bool m_menuOpen = false;

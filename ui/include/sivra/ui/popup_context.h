@@ -2,8 +2,9 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/platform/launch_at_login.h"
-#include "sivra/services/stores.h"
+#include "sivra/services/failure.h"
 #include "sivra/services/speech.h"
+#include "sivra/services/stores.h"
 
 #include <QString>
 
@@ -15,23 +16,12 @@ namespace sivra::ui {
 class FileDialog;
 class PosterOutput;
 
-// Text read from a file or recognised in an image, or the reader's own
-// words for why there is none.
-struct ImportOutcome {
-    bool ok = false;
-    QString text;  // when ok
-    QString error; // when not ok
-
-    static ImportOutcome success(QString text) { return {true, std::move(text), {}}; }
-    static ImportOutcome failure(QString error) { return {false, {}, std::move(error)}; }
-};
-
 // Reads the files the user imports. Both answer later, on the popup's
 // thread, after the call has returned: reading and recognising take time
 // the popup must not wait out.
 class Importer {
 public:
-    using Done = std::function<void(const ImportOutcome&)>;
+    using Done = std::function<void(const services::TextOutcome&)>;
 
     virtual ~Importer() = default;
     virtual void readTextFile(const QString& path, Done done) = 0;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+namespace sivra::services {
+
+// Why reading a file, recognising an image or translating gave nothing. The
+// kind decides what the user is told; the detail is the reader's or the
+// service's own words (an OS message, a URL, a server's text), for the
+// command line and for a cause no kind names.
+enum class FailureKind {
+    Other,            // the detail says it
+    ServiceSaid,      // the service's own message, in the detail
+    Unreachable,      // no answer from the service (no network, refused redirect)
+    BadAddress,       // the service's address or key cannot be used
+    UnreadableAnswer, // the answer broke off or could not be read
+    TimedOut,
+    TooMuchText,  // the recogniser gave more than it may
+    NotInstalled, // the helper program is missing
+    NotAnImage,
+    NotARegularFile,
+    TooLarge,
+    NotText, // not UTF-8 or UTF-16 text
+    NoSuchFile,
+    NoPermission,
+    IsAFolder,
+    LinkLoop,
+    HttpStatus,    // the detail is the status number
+    Refused,       // the settings are refused before any request
+    Tls,           // no secure connection
+    NoTranslation, // the answer held none
+};
+
+struct Failure {
+    FailureKind kind = FailureKind::Other;
+    QString detail;
+
+    bool operator==(const Failure&) const = default;
+};
+
+// The text a file or an image gave, or why there is none: the one outcome
+// of every road that brings text in from outside.
+struct TextOutcome {
+    bool ok = false;
+    QString text;    // when ok
+    Failure failure; // when not ok
+
+    static TextOutcome success(QString text) { return {true, std::move(text), {}}; }
+    static TextOutcome failed(FailureKind kind, QString detail) {
+        return {false, {}, {kind, std::move(detail)}};
+    }
+    static TextOutcome failed(Failure failure) { return {false, {}, std::move(failure)}; }
+};
+
+} // namespace sivra::services
