@@ -85,4 +85,22 @@ sleep 0.3
 import -window "$(main_window)" "$SIVRA_ARTIFACTS/rough-edges-tray-settings.png"
 changed "$SIVRA_ARTIFACTS/rough-edges-tray-favorites.png" "$SIVRA_ARTIFACTS/rough-edges-tray-settings.png" 1000 ||
     fail "设置 showed the favorites"
+
+echo "-- the first click on ⋯ right after the tray shows the popup opens the menu"
+xdotool key Escape
+wait_for window_hidden || fail "Escape did not hide the popup"
+xdotool mousemove 16 16 click 1
+wait_for window_visible || fail "the tray did not show the popup"
+click_in_main 395 25 # ← 返回, from the settings to the lookup view
+import -window "$(main_window)" "$E2E_ROOT/lookup-again.png"
+for i in 1 2 3 4; do
+    xdotool key Escape
+    wait_for window_hidden || fail "Escape did not hide the popup"
+    xdotool mousemove 16 16 click 1
+    wait_for window_visible || fail "the tray did not show the popup"
+    click_in_main 375 317 # ⋯ 更多, at once
+    import -window "$(main_window)" "$E2E_ROOT/more$i.png"
+    changed "$E2E_ROOT/lookup-again.png" "$E2E_ROOT/more$i.png" || fail "try $i: ⋯ opened nothing"
+    xdotool key Escape # closes the menu
+done
 echo "PASS"
