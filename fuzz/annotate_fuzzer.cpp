@@ -2,9 +2,11 @@
 // Beyond "no crash, no sanitizer report" it checks the invariants callers
 // rely on: valid UTF-8 in gives valid UTF-8 out, the pieces are exactly the
 // non-separator characters of the text, and phonetic is present exactly when
-// clean is not empty, except for addresses, which are shown as written.
+// clean is not empty, except for addresses, which are shown as written, and
+// numbers, which are read though they have no letter.
 
 #include "sivra/engine/annotate.h"
+#include "sivra/engine/spoken_forms.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
 
@@ -64,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& token : tokens) {
         require(!token.raw.empty());
         require(isCleanAlphabet(token.clean));
-        require(!token.phonetic || !token.clean.empty());
+        // A number or an amount is read though it has no letter.
+        require(!token.phonetic || !token.clean.empty() || spokenForm(token.raw));
         require(token.phonetic || token.clean.empty() || mayBeAddress(token.raw));
         if (token.phonetic)
             checkTranscription(*token.phonetic, true);

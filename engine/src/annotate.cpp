@@ -1,5 +1,6 @@
 #include "sivra/engine/annotate.h"
 
+#include "sivra/engine/spoken_forms.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
 
@@ -87,16 +88,62 @@ bool looksLikeAddress(std::string_view raw) noexcept {
            isAsciiAlnum(raw[dot + 1]);
 }
 
+// Letter names, as a reader spells an acronym.
+constexpr std::string_view kLetterNames[26] = {
+    "eɪ",   "biː", "siː", "diː", "iː",        "ef",  "dʒiː", "eɪtʃ", "aɪ",
+    "dʒeɪ", "keɪ", "el",  "em",  "en",        "oʊ",  "piː",  "kjuː", "ɑːr",
+    "es",   "tiː", "juː", "viː", "ˈdʌbəljuː", "eks", "waɪ",  "ziː"};
+
+// Whether a token may be a number, an amount, a time or an acronym: a digit
+// anywhere, or two capitals at its start. Most words are neither and are
+// told so here, cheaply.
+bool maySpeakOtherwise(std::string_view raw) noexcept {
+    std::size_t capitals = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c >= '0' && c <= '9')
+            return true;
+        if (c >= 'A' && c <= 'Z' && capitals == i)
+            ++capitals;
+    }
+    return capitals >= 2;
+}
+
+// One IPA string for the words a reader says.
+std::string ipaOfSpoken(const std::vector<SpokenWord>& words) {
+    std::string ipa = "/";
+    for (const SpokenWord& word : words) {
+        if (ipa.size() > 1)
+            ipa += ' ';
+        if (word.letter) {
+            ipa += kLetterNames[word.text[0] - 'a'];
+            continue;
+        }
+        const std::string said = transcribeWord(word.text);
+        ipa.append(said, 1, said.size() - 2); // without its slashes
+    }
+    return ipa + '/';
+}
+
 // Fills a token in place, so annotateText writes each token's memory once
 // instead of building it elsewhere and moving it in.
 void fillToken(std::string_view raw, WordToken& token) {
     token.raw.assign(raw);
     appendLowerKept(raw, KeptChars::KeyAlphabet, token.clean);
+    // The letter rules keep the original behaviour: everything with a letter
+    // is transcribed as spelt, nothing else is.
+    if (transcriptionOptions().unknownWords == UnknownWords::Model) {
+        // Addresses are shown as written, not pronounced.
+        if (looksLikeAddress(raw))
+            return;
+        if (maySpeakOtherwise(raw)) {
+            if (const auto spoken = spokenForm(raw)) {
+                token.phonetic = ipaOfSpoken(*spoken);
+                return;
+            }
+        }
+    }
     if (token.clean.empty())
-        return;
-    // Addresses are read out as written, not pronounced; the letter rules
-    // keep the original behaviour of transcribing everything.
-    if (transcriptionOptions().unknownWords == UnknownWords::Model && looksLikeAddress(raw))
         return;
     token.phonetic = transcribeToken(raw, token.clean);
 }

@@ -146,9 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"accents_reach_the_key",
              "caf\u00e9.",
              {word("caf\u00e9.", "caf.", lexiconIpa("cafe"))}},
+        // Numbers are read as a reader says them (see spoken_forms_test).
         Case{"digits_and_punctuation",
              "1-2 2024 3.5 \u2014",
-             {word("1-2", "-", "/…/"), bare("2024"), word("3.5", ".", "/…/"), bare("\u2014")}},
+             {word("1-2", "-", "/ˈwʌn ˈtuː ˈtuː/"), word("2024", "", "/ˈtwentiː ˈtwentiːˌfɔːr/"),
+              word("3.5", ".", "/ˈθriː ˈpɔɪnt ˈfaɪv/"), bare("\u2014")}},
         Case{"addresses_are_shown_as_written",
              "[link](http://x.y). www.example.org <ann@example.org>",
              {word("[link](http://x.y).", "linkhttpx.y.", std::nullopt),
