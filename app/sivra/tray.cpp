@@ -19,24 +19,24 @@ QString trayTooltip(const QString& accelerator) {
 Tray::Tray(MainWindow& window, Views views, QObject* parent)
     : QObject(parent), m_window(window), m_views(std::move(views)) {}
 
+// An item that brings the window forward on a view.
+void Tray::addViewItem(const QString& text, const QString& name,
+                       const std::function<void()>& openView) {
+    QAction* item = m_menu.addAction(text);
+    item->setObjectName(name);
+    connect(item, &QAction::triggered, this, [this, openView] {
+        showMainWindow(&m_window);
+        if (openView)
+            openView();
+    });
+}
+
 bool Tray::create(QString& error) {
     QAction* show = m_menu.addAction(QStringLiteral("显示 SIVRA"));
     show->setObjectName(QStringLiteral("show"));
     connect(show, &QAction::triggered, this, [this] { showMainWindow(&m_window); });
-    QAction* favorites = m_menu.addAction(QStringLiteral("我的收藏"));
-    favorites->setObjectName(QStringLiteral("favorites"));
-    connect(favorites, &QAction::triggered, this, [this] {
-        showMainWindow(&m_window);
-        if (m_views.favorites)
-            m_views.favorites();
-    });
-    QAction* settings = m_menu.addAction(QStringLiteral("设置"));
-    settings->setObjectName(QStringLiteral("settings"));
-    connect(settings, &QAction::triggered, this, [this] {
-        showMainWindow(&m_window);
-        if (m_views.settings)
-            m_views.settings();
-    });
+    addViewItem(QStringLiteral("我的收藏"), QStringLiteral("favorites"), m_views.favorites);
+    addViewItem(QStringLiteral("设置"), QStringLiteral("settings"), m_views.settings);
     m_menu.addSeparator();
     QAction* quit = m_menu.addAction(QStringLiteral("退出 SIVRA"));
     quit->setObjectName(QStringLiteral("quit"));

@@ -31,6 +31,8 @@ public:
 
 private:
     void activated(QSystemTrayIcon::ActivationReason reason);
+    void addViewItem(const QString& text, const QString& name,
+                     const std::function<void()>& openView);
 
     MainWindow& m_window;
     Views m_views;

@@ -39,16 +39,16 @@ private:
 };
 
 std::unique_ptr<AudioSink> openPulse(int rate) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, std::uint32_t(rate), 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(rate), 1};
     pa_buffer_attr attributes;
     attributes.maxlength = std::uint32_t(-1);
-    attributes.tlength = std::uint32_t(pa_usec_to_bytes(kQueuedMs * 1000, &spec));
+    attributes.tlength = std::uint32_t(pa_usec_to_bytes(kQueuedMs * 1000, &format));
     attributes.prebuf = std::uint32_t(-1);
     attributes.minreq = std::uint32_t(-1);
     attributes.fragsize = std::uint32_t(-1);
     int error = 0;
     pa_simple* stream = pa_simple_new(nullptr, "SIVRA", PA_STREAM_PLAYBACK, nullptr, "speech",
-                                      &spec, nullptr, &attributes, &error);
+                                      &format, nullptr, &attributes, &error);
     if (!stream)
         return nullptr;
     return std::make_unique<PulseSink>(stream, rate);

@@ -112,7 +112,18 @@ private:
     }
 }
 
-int writeWave(const char* path, const char* voice, const char* rate) {
+int writeWave(const char* path, const char* voice, const char* rateText) {
+    char* end = nullptr;
+    const double rate = std::strtod(rateText, &end);
+    if (end == rateText || *end != '\0' || !(rate >= 0.5 && rate <= 2.0)) {
+        std::fprintf(stderr, "sivra-speak: the rate must be a number from 0.5 to 2.0, not %s\n",
+                     rateText);
+        return 2;
+    }
+    if (!speak::isFliteVoice(voice)) {
+        std::fprintf(stderr, "sivra-speak: no voice %s (rms, slt, kal16, awb)\n", voice);
+        return 2;
+    }
     const std::string text{std::istreambuf_iterator<char>(std::cin), {}};
     // The voices' own rate: flite's US voices all speak at 16 kHz.
     auto sink = speak::openWaveFile(path, 16000);
@@ -122,7 +133,7 @@ int writeWave(const char* path, const char* voice, const char* rate) {
     }
     speak::FliteVoices flite;
     const auto failure = flite.speak(
-        voice, std::atof(rate), text, [] {}, [] { return false; }, sink.get());
+        voice, rate, text, [] {}, [] { return false; }, sink.get());
     if (failure) {
         std::fprintf(stderr, "sivra-speak: %s\n",
                      std::string(speech::reasonName(*failure)).c_str());
@@ -142,10 +153,14 @@ int main(int argc, char** argv) {
     snd_lib_error_set_handler(quietAlsa);
     if (argc == 5 && std::string(argv[1]) == "--wav")
         return writeWave(argv[2], argv[3], argv[4]);
+    static const char usage[] = "usage: sivra-speak (requests on standard input)\n"
+                                "       sivra-speak --wav FILE VOICE RATE <TEXT\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (argc != 1) {
-        std::fputs("usage: sivra-speak (requests on standard input)\n"
-                   "       sivra-speak --wav FILE VOICE RATE <TEXT\n",
-                   stderr);
+        std::fputs(usage, stderr);
         return 2;
     }
     Mailbox mailbox;

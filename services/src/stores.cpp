@@ -164,39 +164,43 @@ std::variant<QList<Favorite>, StoreFailure> FavoritesModel::readForChange() cons
     return StoreFailure::Unparsable;
 }
 
-StoreChange FavoritesModel::add(const Favorite& favorite) {
+// Reads what is stored now, lets `edit` change it (false: nothing to
+// change) and writes it back.
+StoreChange FavoritesModel::change(const std::function<bool(QList<Favorite>&)>& edit) {
     auto stored = readForChange();
     if (auto* failure = std::get_if<StoreFailure>(&stored))
         return {*failure};
     auto& favorites = std::get<QList<Favorite>>(stored);
-    if (holds(favorites, favorite.text)) {
+    if (!edit(favorites)) {
         m_favorites = std::move(favorites);
         return {};
     }
-    favorites.prepend(favorite);
     return replace(std::move(favorites));
+}
+
+StoreChange FavoritesModel::add(const Favorite& favorite) {
+    return change([&](QList<Favorite>& favorites) {
+        if (holds(favorites, favorite.text))
+            return false;
+        favorites.prepend(favorite);
+        return true;
+    });
 }
 
 StoreChange FavoritesModel::insert(const Favorite& favorite, qsizetype index) {
-    auto stored = readForChange();
-    if (auto* failure = std::get_if<StoreFailure>(&stored))
-        return {*failure};
-    auto& favorites = std::get<QList<Favorite>>(stored);
-    if (holds(favorites, favorite.text)) {
-        m_favorites = std::move(favorites);
-        return {};
-    }
-    favorites.insert(std::clamp<qsizetype>(index, 0, favorites.size()), favorite);
-    return replace(std::move(favorites));
+    return change([&](QList<Favorite>& favorites) {
+        if (holds(favorites, favorite.text))
+            return false;
+        favorites.insert(std::clamp<qsizetype>(index, 0, favorites.size()), favorite);
+        return true;
+    });
 }
 
 StoreChange FavoritesModel::remove(const QString& text) {
-    auto stored = readForChange();
-    if (auto* failure = std::get_if<StoreFailure>(&stored))
-        return {*failure};
-    auto& favorites = std::get<QList<Favorite>>(stored);
-    favorites.removeIf([&](const Favorite& f) { return f.text == text; });
-    return replace(std::move(favorites));
+    return change([&](QList<Favorite>& favorites) {
+        favorites.removeIf([&](const Favorite& f) { return f.text == text; });
+        return true;
+    });
 }
 
 StoreChange FavoritesModel::replace(QList<Favorite> favorites) {

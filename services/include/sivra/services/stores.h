@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -104,6 +105,7 @@ public:
 private:
     // What the store holds now, or why it cannot be changed.
     std::variant<QList<Favorite>, StoreFailure> readForChange() const;
+    StoreChange change(const std::function<bool(QList<Favorite>&)>& edit);
     StoreChange replace(QList<Favorite> favorites);
 
     KeyValueStore& m_store;
