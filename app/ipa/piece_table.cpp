@@ -2,6 +2,7 @@
 
 #include "huge_pages.h"
 #include "parallel.h"
+#include "sivra/engine/heteronyms.h"
 
 #include <algorithm>
 #include <array>
@@ -138,6 +139,43 @@ PieceTable::PieceTable(std::string_view text, const Render& render) {
     }
     m_partPieces.clear();
     renderDistinct(distinct.pieces(), render);
+    renderInContext(distinct.pieces(), render);
+}
+
+std::uint32_t PieceTable::distinctAt(std::size_t n) const {
+    auto part = std::find_if(m_parts.rbegin(), m_parts.rend(),
+                             [n](const Part& p) { return p.firstPiece <= n; });
+    return part->toDistinct[part->order[n - part->firstPiece]];
+}
+
+void PieceTable::renderInContext(const HugeVector<std::string_view>& distinct,
+                                 const Render& render) {
+    if (std::find(m_contextual.begin(), m_contextual.end(), 1) == m_contextual.end())
+        return;
+    const std::size_t count = m_parts.back().firstPiece + m_parts.back().order.size();
+    std::vector<std::string_view> window;
+    std::size_t n = 0;
+    for (const Part& part : m_parts)
+        for (std::uint32_t local : part.order) {
+            const std::size_t here = n++;
+            if (!m_contextual[part.toDistinct[local]])
+                continue;
+            const std::size_t first =
+                here > engine::kContextReach ? here - engine::kContextReach : 0;
+            const std::size_t last = std::min(count, here + engine::kContextReach + 1);
+            window.clear();
+            for (std::size_t k = first; k < last; ++k)
+                window.push_back(distinct[distinctAt(k)]);
+            engine::WordToken token = engine::annotatePiece(window[here - first]);
+            auto ipa = engine::transcribeInContext(window, here - first);
+            if (!ipa || ipa == token.phonetic)
+                continue;
+            token.phonetic = std::move(ipa);
+            std::string rendering;
+            render(token, rendering);
+            m_inContext.push_back({here, std::move(rendering)});
+        }
+    m_contextual = {};
 }
 
 void PieceTable::findPieces(std::string_view text) {
@@ -177,9 +215,12 @@ void PieceTable::renderDistinct(const HugeVector<std::string_view>& distinct,
     for (HugeVector<char>& arena : m_arenas)
         arena.reserve(estimate / m_arenas.size());
     std::vector<std::string> scratch(m_arenas.size());
+    m_contextual.assign(distinct.size(), 0);
     forEachInParallel(distinct.size(), 256, [&](std::size_t worker, std::size_t i) {
         scratch[worker].clear();
-        render(engine::annotatePiece(distinct[i]), scratch[worker]);
+        const engine::WordToken token = engine::annotatePiece(distinct[i]);
+        m_contextual[i] = engine::dependsOnNeighbours(token) ? 1 : 0;
+        render(token, scratch[worker]);
         HugeVector<char>& arena = m_arenas[worker];
         placed[i] = {worker, arena.size(), arena.size() + scratch[worker].size()};
         arena.insert(arena.end(), scratch[worker].begin(), scratch[worker].end());
@@ -190,9 +231,12 @@ void PieceTable::renderDistinct(const HugeVector<std::string_view>& distinct,
 }
 
 std::string_view PieceTable::renderingAt(std::size_t n) const {
-    auto part = std::find_if(m_parts.rbegin(), m_parts.rend(),
-                             [n](const Part& p) { return p.firstPiece <= n; });
-    return m_renderings[part->toDistinct[part->order[n - part->firstPiece]]];
+    auto inContext =
+        std::lower_bound(m_inContext.begin(), m_inContext.end(), n,
+                         [](const InContext& c, std::size_t k) { return c.piece < k; });
+    if (inContext != m_inContext.end() && inContext->piece == n)
+        return inContext->rendering;
+    return m_renderings[distinctAt(n)];
 }
 
 } // namespace sivra::ipa

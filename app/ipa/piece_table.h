@@ -52,8 +52,10 @@ private:
 // The pieces of a text, each distinct one annotated and rendered once.
 // Running text repeats its words, and a word the lexicon lacks takes the
 // model most of a millisecond: the distinct pieces are spread over the
-// cores, and the output is what annotating every piece in turn would give,
-// since a piece's annotation depends on the piece alone. A long text is cut
+// cores, and the output is what annotating the whole text would give: a
+// piece's annotation depends on the piece alone, except for the few words
+// whose reading the words around them choose, which are rendered again
+// where they occur. A long text is cut
 // at line breaks and each part's pieces are found on a core of its own.
 class PieceTable {
 public:
@@ -65,9 +67,18 @@ public:
 
     // The renderings of the text's pieces, in text order.
     template <typename Visit> void forEachInOrder(Visit visit) const {
+        std::size_t n = 0;
+        auto inContext = m_inContext.begin();
         for (const Part& part : m_parts)
-            for (std::uint32_t local : part.order)
-                visit(m_renderings[part.toDistinct[local]]);
+            for (std::uint32_t local : part.order) {
+                if (inContext != m_inContext.end() && inContext->piece == n) {
+                    visit(std::string_view(inContext->rendering));
+                    ++inContext;
+                } else {
+                    visit(m_renderings[part.toDistinct[local]]);
+                }
+                ++n;
+            }
     }
     // The rendering of the text's `n`th piece.
     std::string_view renderingAt(std::size_t n) const;
@@ -80,11 +91,22 @@ private:
     };
     void findPieces(std::string_view text);
     void renderDistinct(const HugeVector<std::string_view>& distinct, const Render& render);
+    // Pieces whose reading depends on their neighbours ("live", "read") are
+    // rendered again at each place they occur.
+    void renderInContext(const HugeVector<std::string_view>& distinct, const Render& render);
+    std::uint32_t distinctAt(std::size_t n) const;
+
+    struct InContext {
+        std::size_t piece; // of the whole text
+        std::string rendering;
+    };
 
     std::vector<Part> m_parts;
     std::vector<PieceSet> m_partPieces; // while the pieces are found
     std::vector<HugeVector<char>> m_arenas;
     HugeVector<std::string_view> m_renderings;
+    std::vector<char> m_contextual;     // per distinct piece, while rendering
+    std::vector<InContext> m_inContext; // in text order
 };
 
 } // namespace sivra::ipa

@@ -1,8 +1,11 @@
 #include "sivra/engine/annotate.h"
 
+#include "sivra/engine/heteronyms.h"
 #include "sivra/engine/spoken_forms.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
+
+#include <algorithm>
 
 namespace sivra::engine {
 
@@ -125,6 +128,13 @@ std::string ipaOfSpoken(const std::vector<SpokenWord>& words) {
     return ipa + '/';
 }
 
+bool hasNonAscii(std::string_view raw) noexcept {
+    return std::any_of(raw.begin(), raw.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+void readAccentedLoanword(std::string_view raw, WordToken& token);
+
 // Fills a token in place, so annotateText writes each token's memory once
 // instead of building it elsewhere and moving it in.
 void fillToken(std::string_view raw, WordToken& token) {
@@ -146,9 +156,50 @@ void fillToken(std::string_view raw, WordToken& token) {
     if (token.clean.empty())
         return;
     token.phonetic = transcribeToken(raw, token.clean);
+    if (hasNonAscii(raw))
+        readAccentedLoanword(raw, token);
+}
+
+// "résumé" is the noun /ˈrezəmeɪ/, not the verb the same letters spell
+// without accents.
+void readAccentedLoanword(std::string_view raw, WordToken& token) {
+    const TranscriptionOptions options = transcriptionOptions();
+    if (options.unknownWords != UnknownWords::Model || !options.useLexicon)
+        return;
+    if (auto spelling = spellingOf(raw)) {
+        if (auto ipa = accentedReading(raw, *spelling))
+            token.phonetic = "/" + std::string(*ipa) + "/";
+    }
+}
+
+bool mayBeHeteronym(std::string_view clean) noexcept {
+    while (!clean.empty() && (clean.back() == '.' || clean.back() == '\''))
+        clean.remove_suffix(1);
+    while (!clean.empty() && clean.front() == '\'')
+        clean.remove_prefix(1);
+    return isHeteronym(clean);
+}
+
+void readHeteronymsInContext(std::vector<WordToken>& tokens) {
+    std::vector<std::string_view> window;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!dependsOnNeighbours(tokens[i]))
+            continue;
+        const std::size_t first = i > kContextReach ? i - kContextReach : 0;
+        const std::size_t last = std::min(tokens.size(), i + kContextReach + 1);
+        window.clear();
+        for (std::size_t k = first; k < last; ++k)
+            window.push_back(tokens[k].raw);
+        if (auto ipa = transcribeInContext(window, i - first))
+            tokens[i].phonetic = std::move(*ipa);
+    }
 }
 
 } // namespace
+
+bool dependsOnNeighbours(const WordToken& token) noexcept {
+    return token.phonetic && mayBeHeteronym(token.clean);
+}
 
 WordToken annotatePiece(std::string_view raw) {
     WordToken token;
@@ -166,6 +217,7 @@ std::vector<WordToken> annotateText(std::string_view text) {
     TokenSplitter splitter(text);
     for (auto& token : tokens)
         fillToken(*splitter.next(), token);
+    readHeteronymsInContext(tokens);
     return tokens;
 }
 

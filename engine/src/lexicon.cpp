@@ -2,6 +2,9 @@
 
 #include "sivra/engine/lexicon_format.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace sivra::engine::lexicon {
 namespace {
 
@@ -32,6 +35,20 @@ std::optional<std::string_view> find(std::string_view key) noexcept {
         if (keyOf(record) == key)
             return valueOf(record);
     }
+}
+
+std::optional<std::string_view> pronunciation(std::string_view key, int number) noexcept {
+    const LexiconVariantRecord* first = kLexiconVariants;
+    const LexiconVariantRecord* last = kLexiconVariants + kLexiconVariantCount;
+    auto at =
+        std::lower_bound(first, last, std::tuple(key, number), [](const auto& r, const auto& k) {
+            return std::tuple(std::string_view(kLexiconText + r.keyOffset, r.keyLength),
+                              int(r.number)) < k;
+        });
+    if (at == last || std::string_view(kLexiconText + at->keyOffset, at->keyLength) != key ||
+        at->number != number)
+        return std::nullopt;
+    return std::string_view(kLexiconText + at->valueOffset, at->valueLength);
 }
 
 std::size_t size() noexcept {

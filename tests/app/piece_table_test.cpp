@@ -59,8 +59,9 @@ std::string renderPiece(const sivra::engine::WordToken& token) {
     return token.raw + "|" + token.clean + "|" + token.phonetic.value_or("-") + "\n";
 }
 
-// Over 2 MiB of words drawn at random, with long and accented ones and line
-// breaks, so the text is cut into parts on a machine with several cores.
+// Over 2 MiB of words drawn at random, with long and accented ones, words
+// whose reading their neighbours choose, and line breaks, so the text is cut into parts on a
+// machine with several cores.
 std::string longRandomText() {
     const std::vector<std::string> words = {"the",         "The",
                                             "hello,",      "world.",
@@ -69,7 +70,10 @@ std::string longRandomText() {
                                             "a\\b",        "https://example.org/x",
                                             "世界",        "superextraordinarilylongword",
                                             "don’t",       "x1",
-                                            "1999"};
+                                            "1999",        "live",
+                                            "read",        "I",
+                                            "to",          "lead",
+                                            "yesterday.",  "résumé"};
     std::mt19937 random(7);
     std::string text;
     while (text.size() < (5u << 19)) {
@@ -87,9 +91,8 @@ TEST(PieceTable, LongTextsRenderEachPieceInTurn) {
         out += renderPiece(token);
     });
     std::vector<std::string> expected;
-    sivra::engine::TokenSplitter splitter(text);
-    while (auto piece = splitter.next())
-        expected.push_back(renderPiece(sivra::engine::annotatePiece(*piece)));
+    for (const auto& token : sivra::engine::annotateText(text))
+        expected.push_back(renderPiece(token));
 
     std::size_t n = 0;
     table.forEachInOrder([&](std::string_view rendering) {

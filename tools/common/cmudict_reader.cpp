@@ -52,11 +52,12 @@ void fail(const char* tool, const std::string& message) {
     std::exit(1);
 }
 
-std::map<std::string, Headword> readHeadwords(const char* path, const char* tool) {
+std::map<std::string, std::vector<Headword>> readPronunciations(const char* path,
+                                                                const char* tool) {
     std::ifstream in(path);
     if (!in)
         fail(tool, std::string("cannot open ") + path);
-    std::map<std::string, Headword> headwords;
+    std::map<std::string, std::vector<Headword>> words;
     std::string line, word, phones;
     while (std::getline(in, line)) {
         if (!parseLine(line, word, phones, tool))
@@ -74,10 +75,19 @@ std::map<std::string, Headword> readHeadwords(const char* path, const char* tool
             continue;
         if (!std::all_of(word.begin(), word.end(), isKeyChar))
             fail(tool, "headword outside the key alphabet: " + word);
-        auto [it, inserted] = headwords.try_emplace(word, Headword{variant, phones});
-        if (!inserted && variant < it->second.variant)
-            it->second = Headword{variant, phones};
+        words[word].push_back(Headword{variant, phones});
     }
+    for (auto& [key, list] : words)
+        std::stable_sort(list.begin(), list.end(), [](const Headword& a, const Headword& b) {
+            return a.variant < b.variant;
+        });
+    return words;
+}
+
+std::map<std::string, Headword> readHeadwords(const char* path, const char* tool) {
+    std::map<std::string, Headword> headwords;
+    for (auto& [key, list] : readPronunciations(path, tool))
+        headwords.emplace(key, list.front());
     return headwords;
 }
 

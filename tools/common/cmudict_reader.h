@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace sivra::tools {
 
@@ -16,6 +17,10 @@ struct Headword {
 // `#` dropped. Exits with a message on unreadable input: the generators run
 // at build time, where a clear stop is the only useful answer.
 std::map<std::string, Headword> readHeadwords(const char* path, const char* tool);
+
+// Every pronunciation of each headword, in the source's variant order, read
+// under the same rules as readHeadwords.
+std::map<std::string, std::vector<Headword>> readPronunciations(const char* path, const char* tool);
 
 [[noreturn]] void fail(const char* tool, const std::string& message);
 

@@ -42,30 +42,74 @@ std::string replaceAll(const std::string& text, std::string_view from, std::stri
 struct Tables {
     std::string text;
     std::vector<sivra::engine::LexiconRecord> records;
+    std::vector<sivra::engine::LexiconVariantRecord> variants;
     std::vector<std::uint32_t> slots;
 };
 
-Tables buildTables(const std::map<std::string, Headword>& headwords) {
-    Tables t;
-    std::unordered_map<std::string, std::uint32_t> valueOffsets;
+std::string ipaOf(const std::string& key, const Headword& headword) {
     std::string ipa, error;
-    for (const auto& [key, headword] : headwords) { // std::map: bytewise key order
-        if (!sivra::engine::arpabetToIpa(headword.phones, ipa, error))
-            fail(key + ": " + error);
-        // Transcriptions write the r sound as "r"; the turned r must never
-        // reach a user, whatever the source data holds.
-        ipa = replaceAll(ipa, "ɹ", "r");
-        if (ipa.empty() || ipa.size() > 255 || key.size() > 255)
-            fail(key + ": entry out of range");
-        auto keyOffset = static_cast<std::uint32_t>(t.text.size());
-        t.text += key;
-        auto [it, fresh] = valueOffsets.try_emplace(ipa, 0);
+    if (!sivra::engine::arpabetToIpa(headword.phones, ipa, error))
+        fail(key + ": " + error);
+    // Transcriptions write the r sound as "r"; the turned r must never
+    // reach a user, whatever the source data holds.
+    ipa = replaceAll(ipa, "ɹ", "r");
+    if (ipa.empty() || ipa.size() > 255 || key.size() > 255 || headword.variant > 255)
+        fail(key + ": entry out of range");
+    return ipa;
+}
+
+class TextBlob {
+public:
+    explicit TextBlob(std::string& text) : m_text(text) {}
+    // Values that several keys share are stored once.
+    std::uint32_t addValue(const std::string& ipa) {
+        auto [it, fresh] = m_valueOffsets.try_emplace(ipa, 0);
         if (fresh) {
-            it->second = static_cast<std::uint32_t>(t.text.size());
-            t.text += ipa;
+            it->second = static_cast<std::uint32_t>(m_text.size());
+            m_text += ipa;
         }
-        t.records.push_back({keyOffset, it->second, static_cast<std::uint8_t>(key.size()),
+        return it->second;
+    }
+    std::uint32_t addKey(const std::string& key) {
+        auto offset = static_cast<std::uint32_t>(m_text.size());
+        m_text += key;
+        return offset;
+    }
+
+private:
+    std::string& m_text;
+    std::unordered_map<std::string, std::uint32_t> m_valueOffsets;
+};
+
+// Every distinct pronunciation of a word that has more than one, first
+// occurrence kept; a variant that repeats an earlier one adds nothing.
+void addVariants(const std::string& key, std::uint32_t keyOffset, const std::vector<Headword>& list,
+                 TextBlob& blob, Tables& t) {
+    std::vector<std::pair<int, std::string>> distinct;
+    for (const Headword& headword : list) {
+        std::string ipa = ipaOf(key, headword);
+        bool seen = std::any_of(distinct.begin(), distinct.end(),
+                                [&](const auto& d) { return d.second == ipa; });
+        if (!seen)
+            distinct.emplace_back(headword.variant, std::move(ipa));
+    }
+    if (distinct.size() < 2)
+        return;
+    for (const auto& [number, ipa] : distinct)
+        t.variants.push_back({keyOffset, blob.addValue(ipa), static_cast<std::uint8_t>(key.size()),
+                              static_cast<std::uint8_t>(ipa.size()),
+                              static_cast<std::uint8_t>(number)});
+}
+
+Tables buildTables(const std::map<std::string, std::vector<Headword>>& words) {
+    Tables t;
+    TextBlob blob(t.text);
+    for (const auto& [key, list] : words) { // std::map: bytewise key order
+        const std::string ipa = ipaOf(key, list.front());
+        const std::uint32_t keyOffset = blob.addKey(key);
+        t.records.push_back({keyOffset, blob.addValue(ipa), static_cast<std::uint8_t>(key.size()),
                              static_cast<std::uint8_t>(ipa.size())});
+        addVariants(key, keyOffset, list, blob, t);
     }
     if (t.records.size() * 2 > kLexiconSlotCount ||
         t.records.size() >= sivra::engine::kLexiconIndexMask)
@@ -116,6 +160,11 @@ void writeSource(const char* path, const Tables& t) {
         out << '{' << r.keyOffset << ',' << r.valueOffset << ',' << int(r.keyLength) << ','
             << int(r.valueLength) << "},\n";
     out << "};\n\nconst std::size_t kLexiconRecordCount = " << t.records.size() << ";\n\n";
+    out << "const LexiconVariantRecord kLexiconVariants[] = {\n";
+    for (const auto& v : t.variants)
+        out << '{' << v.keyOffset << ',' << v.valueOffset << ',' << int(v.keyLength) << ','
+            << int(v.valueLength) << ',' << int(v.number) << "},\n";
+    out << "};\n\nconst std::size_t kLexiconVariantCount = " << t.variants.size() << ";\n\n";
     out << "alignas(64) const std::uint32_t kLexiconSlots[] = {\n";
     for (std::size_t i = 0; i < t.slots.size(); ++i)
         out << t.slots[i] << ((i % 16 == 15) ? ",\n" : ",");
@@ -134,7 +183,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sivra-lexgen <index.js> <output.cpp>\n";
         return 2;
     }
-    auto headwords = sivra::tools::readHeadwords(argv[1], "sivra-lexgen");
+    auto headwords = sivra::tools::readPronunciations(argv[1], "sivra-lexgen");
     if (headwords.empty())
         fail("no entries read");
     writeSource(argv[2], buildTables(headwords));

@@ -34,7 +34,16 @@ private:
     std::size_t m_pos = 0;
 };
 
+// A piece annotated alone, as if no words stood around it.
 WordToken annotatePiece(std::string_view raw);
+
+// Whether a token's pronunciation depends on the words around it (a word
+// spelled like another: "live", "read"); annotateText then transcribes it
+// with transcribeInContext.
+bool dependsOnNeighbours(const WordToken& token) noexcept;
+
+// The pieces on either side of a word that choose its reading.
+inline constexpr std::size_t kContextReach = 8;
 
 std::vector<WordToken> annotateText(std::string_view text);
 

@@ -21,6 +21,11 @@ std::optional<std::string_view> find(std::string_view key) noexcept;
 
 std::size_t size() noexcept;
 
+// The pronunciation numbered `number` (1 for the first) among those the
+// source dictionary gives `key`, for words it gives more than one distinct
+// pronunciation; none otherwise. find() always answers with number 1.
+std::optional<std::string_view> pronunciation(std::string_view key, int number) noexcept;
+
 // Entries in bytewise key order, 0 <= index < size().
 Entry entryAt(std::size_t index) noexcept;
 

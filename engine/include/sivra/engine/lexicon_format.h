@@ -19,6 +19,17 @@ struct LexiconRecord {
     std::uint8_t valueLength;
 };
 
+// One of several pronunciations the source dictionary gives a word, with its
+// number there (1 for the first). Only words with more than one distinct
+// pronunciation have these rows; they are sorted by key, then number.
+struct LexiconVariantRecord {
+    std::uint32_t keyOffset;
+    std::uint32_t valueOffset;
+    std::uint8_t keyLength;
+    std::uint8_t valueLength;
+    std::uint8_t number;
+};
+
 // Open addressing with linear probing. 2^18 slots keep the load under one
 // half, so a miss usually ends at the first or second slot.
 inline constexpr unsigned kLexiconSlotBits = 18;
@@ -61,6 +72,8 @@ extern const char kLexiconText[];
 extern const LexiconRecord kLexiconRecords[]; // sorted bytewise by key
 extern const std::size_t kLexiconRecordCount;
 extern const std::uint32_t kLexiconSlots[]; // see lexiconSlotValue
+extern const LexiconVariantRecord kLexiconVariants[];
+extern const std::size_t kLexiconVariantCount;
 } // namespace generated
 
 } // namespace sivra::engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sivra::engine {
+
+// Words spelled alike and said differently ("I live here" /lɪv/, "a live
+// show" /laɪv/) are told apart by the words around them: a handful of rules
+// guess the word's part of speech, and each such word names which of the
+// dictionary's pronunciations goes with which part.
+
+enum class WordRole : std::uint8_t { Verb, Past, Noun, Adjective };
+
+// What the rules look at. Words are lower-case, without punctuation; a word
+// is empty where a clause begins or ends.
+struct WordContext {
+    std::string_view twoBefore;
+    std::string_view before;
+    std::string_view after;
+    bool endsClause = false;
+    bool speaksOfPast = false; // the sentence holds "yesterday", "ago", "had", …
+};
+
+// Whether `key` (lower-case, key alphabet, no surrounding punctuation) is one
+// of the words whose pronunciation the context chooses.
+bool isHeteronym(std::string_view key) noexcept;
+
+// The role the rules give the heteronym `key` in `context`.
+WordRole guessRole(std::string_view key, const WordContext& context) noexcept;
+
+// The pronunciation (IPA, without slashes) of the heteronym `key` in
+// `context`; none when `key` is no heteronym.
+std::optional<std::string_view> pronounceInContext(std::string_view key,
+                                                   const WordContext& context) noexcept;
+
+// The piece at `at` among the text's pieces `window` (as written, in order,
+// a few on either side), transcribed for its place in the text; none when
+// its pronunciation does not depend on its neighbours, or when the letter
+// rules or a run without the lexicon are in force.
+std::optional<std::string> transcribeInContext(std::span<const std::string_view> window,
+                                               std::size_t at);
+
+// The key a piece as written is looked up by in the heteronym table.
+std::string heteronymKey(std::string_view raw);
+
+// A loanword written with its final accent ("résumé", "exposé") that the
+// dictionary also knows without it: the pronunciation that ends as the
+// accent says (/ˈrezəmeɪ/), when it has one. `key` is the word's key form.
+std::optional<std::string_view> accentedReading(std::string_view raw, std::string_view key);
+
+} // namespace sivra::engine

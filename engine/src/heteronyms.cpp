@@ -1,0 +1,400 @@
+#include "sivra/engine/heteronyms.h"
+
+#include "sivra/engine/lexicon.h"
+#include "sivra/engine/transcription.h"
+#include "sivra/engine/unicode.h"
+
+#include <algorithm>
+#include <array>
+
+namespace sivra::engine {
+namespace {
+
+using Words = std::span<const std::string_view>;
+
+// A heteronym's readings, by their numbers in the dictionary (0: the word
+// has no such reading), the reading it takes where nothing decides, and
+// neighbours that choose one role outright ("lead poisoning", "wear and
+// tear", "close to").
+struct Heteronym {
+    std::string_view word;
+    std::uint8_t verb;
+    std::uint8_t past;
+    std::uint8_t noun;
+    std::uint8_t adjective;
+    WordRole usual;
+    Words cueAfter = {};
+    Words cueBefore = {};
+    WordRole cueRole = WordRole::Noun;
+};
+
+using enum WordRole;
+
+// Neighbours that give a word one reading outright.
+constexpr std::string_view kLiveShows[] = {
+    "action",  "album",   "audience",   "bait",     "band",        "broadcast",    "broadcasts",
+    "chat",    "concert", "concerts",   "coverage", "demo",        "event",        "events",
+    "feed",    "footage", "music",      "on-air",   "performance", "performances", "radio",
+    "show",    "shows",   "sports",     "stream",   "streaming",   "streams",      "television",
+    "theater", "theatre", "tv",         "update",   "updates",     "version",      "video",
+    "wire",    "wires",   "ammunition", "animals",  "recording",   "recordings"};
+constexpr std::string_view kGoLive[] = {"go",        "goes",      "going",    "went",
+                                        "gone",      "broadcast", "streamed", "streaming",
+                                        "performed", "played"};
+constexpr std::string_view kLivesWhere[] = {"abroad", "alone", "at",       "by",   "here",
+                                            "in",     "near",  "nearby",   "next", "off",
+                                            "on",     "there", "together", "with", "without"};
+constexpr std::string_view kLeadMetal[] = {
+    "acetate", "bullets", "crystal", "exposure", "levels",    "mine", "mines",  "oxide",  "paint",
+    "pencil",  "pencils", "pipe",    "pipes",    "poisoning", "shot", "weight", "weights"};
+constexpr std::string_view kOfLead[] = {"contain", "contains", "containing", "heavy",
+                                        "molten",  "of",       "toxic",      "unleaded"};
+constexpr std::string_view kWoundAround[] = {"around", "back",  "down",  "her",     "his",
+                                             "its",    "round", "their", "through", "up"};
+constexpr std::string_view kCloseTo[] = {
+    "attention", "by",     "call",         "contact",       "enough",   "eye",
+    "families",  "family", "friend",       "friends",       "look",     "quarters",
+    "race",      "range",  "relationship", "relationships", "relative", "relatives",
+    "second",    "ties",   "to",           "together"};
+constexpr std::string_view kComeClose[] = {"came", "come",    "comes", "coming", "drew",   "get",
+                                           "gets", "getting", "got",   "hold",   "keep",   "kept",
+                                           "sat",  "sit",     "stand", "stay",   "stayed", "stood"};
+constexpr std::string_view kUseOf[] = {"of"};
+constexpr std::string_view kKindsOfUse[] = {
+    "commercial", "common",   "daily",     "drug",     "energy",  "everyday", "fair", "frequent",
+    "future",     "heavy",    "home",      "internal", "land",    "make",     "made", "making",
+    "official",   "personal", "practical", "public",   "regular", "water",    "wide", "widespread"};
+constexpr std::string_view kTearApart[] = {"apart", "away", "down",    "into", "off",
+                                           "open",  "out",  "through", "up"};
+constexpr std::string_view kWearAnd[] = {"wear and"};
+constexpr std::string_view kBowTie[] = {"and", "string", "strings", "tie", "ties"};
+constexpr std::string_view kTinyThings[] = {
+    "amount",     "amounts",     "change",   "changes",   "detail",    "details",
+    "difference", "differences", "fraction", "fragments", "particles", "portion",
+    "quantities", "quantity",    "scale",    "size",      "trace",     "traces"};
+constexpr std::string_view kObjectTo[] = {"to"};
+constexpr std::string_view kKindsOfPermit[] = {"building", "fishing", "parking", "residence",
+                                               "special",  "study",   "travel",  "work"};
+constexpr std::string_view kFreshProduce[] = {"agricultural", "farm", "fresh", "local", "organic"};
+constexpr std::string_view kExcuseMe[] = {"me", "us"};
+
+// Sorted by word. Numbers are the dictionary's: "live" 1 is /laɪv/, 2 /lɪv/.
+constexpr Heteronym kHeteronyms[] = {
+    {"abuse", 2, 0, 1, 0, Noun},
+    {"advocate", 2, 0, 1, 0, Noun},
+    {"alternate", 2, 0, 0, 1, Adjective},
+    {"appropriate", 2, 0, 0, 1, Adjective},
+    {"approximate", 2, 0, 0, 1, Adjective},
+    {"associate", 2, 0, 1, 1, Verb},
+    {"bow", 1, 0, 1, 2, Noun, kBowTie, {}, Adjective},
+    {"close", 2, 0, 0, 1, Verb, kCloseTo, kComeClose, Adjective},
+    {"combat", 2, 0, 1, 0, Noun},
+    {"conduct", 2, 0, 1, 0, Verb},
+    {"conflict", 2, 0, 1, 0, Noun},
+    {"contest", 2, 0, 1, 0, Noun},
+    {"contract", 2, 0, 1, 0, Noun},
+    {"convict", 2, 0, 1, 0, Noun},
+    {"decrease", 1, 0, 2, 0, Verb},
+    {"delegate", 1, 0, 2, 0, Noun},
+    {"deliberate", 2, 0, 0, 1, Adjective},
+    {"desert", 2, 0, 1, 0, Noun},
+    {"duplicate", 2, 0, 1, 1, Noun},
+    {"elaborate", 2, 0, 0, 1, Adjective},
+    {"estimate", 2, 0, 1, 0, Noun},
+    {"excuse", 2, 0, 1, 0, Noun, kExcuseMe, {}, Verb},
+    {"graduate", 2, 0, 1, 1, Noun},
+    {"increase", 1, 0, 2, 0, Verb},
+    {"insult", 1, 0, 2, 0, Verb},
+    {"lead", 2, 0, 2, 1, Verb, kLeadMetal, kOfLead, Adjective},
+    {"live", 2, 0, 0, 1, Verb, kLiveShows, kGoLive, Adjective},
+    {"lives", 1, 0, 2, 0, Noun, kLivesWhere, {}, Verb},
+    {"minute", 0, 0, 1, 2, Noun, kTinyThings, {}, Adjective},
+    {"moderate", 2, 0, 0, 1, Adjective},
+    {"object", 2, 0, 1, 0, Noun, kObjectTo, {}, Verb},
+    {"perfect", 1, 0, 0, 2, Adjective},
+    {"permit", 1, 0, 2, 0, Verb, {}, kKindsOfPermit, Noun},
+    {"present", 2, 0, 1, 1, Noun},
+    {"produce", 1, 0, 2, 0, Verb, {}, kFreshProduce, Noun},
+    {"progress", 2, 0, 1, 0, Noun},
+    {"project", 2, 0, 1, 0, Noun},
+    {"protest", 2, 0, 1, 0, Noun},
+    {"read", 2, 1, 2, 0, Verb},
+    {"rebel", 2, 0, 1, 0, Noun},
+    {"record", 1, 0, 2, 0, Noun},
+    {"separate", 1, 0, 0, 2, Adjective},
+    {"subject", 1, 0, 2, 2, Noun},
+    {"suspect", 1, 0, 2, 2, Verb},
+    {"tear", 1, 0, 2, 0, Noun, kTearApart, kWearAnd, Verb},
+    {"use", 2, 0, 1, 0, Verb, kUseOf, kKindsOfUse, Noun},
+    {"wind", 1, 0, 2, 0, Noun},
+    {"wound", 0, 1, 2, 0, Noun, kWoundAround, {}, Past},
+};
+
+static_assert(std::is_sorted(std::begin(kHeteronyms), std::end(kHeteronyms),
+                             [](const Heteronym& a, const Heteronym& b) {
+                                 return a.word < b.word;
+                             }));
+
+// Words before a verb's plain form.
+constexpr std::string_view kVerbBefore[] = {
+    "can",     "can't",  "cannot", "could",  "couldn't",  "did",    "didn't",  "do",    "does",
+    "doesn't", "don't",  "i'd",    "i'll",   "let",       "let's",  "may",     "might", "must",
+    "never",   "please", "shall",  "should", "shouldn't", "they'd", "they'll", "to",    "we'd",
+    "we'll",   "will",   "won't",  "would",  "wouldn't",  "you'd",  "you'll"};
+// Words before a past participle, or before an adjective for be.
+constexpr std::string_view kHaveOrBe[] = {
+    "am", "are",  "be",    "been",    "being", "had",   "has",  "have",   "having", "he's", "i've",
+    "is", "it's", "she's", "they've", "was",   "we've", "were", "you've", "get",    "got"};
+constexpr std::string_view kBe[] = {"am", "are",  "be",  "been", "being",
+                                    "is", "it's", "was", "were"};
+// Words that may stand between have or be and the participle.
+constexpr std::string_view kInBetween[] = {"already", "also",     "always", "ever",
+                                           "finally", "just",     "never",  "not",
+                                           "often",   "recently", "widely"};
+constexpr std::string_view kHeSheIt[] = {"he", "she", "it"};
+constexpr std::string_view kSubjects[] = {"i", "they", "we", "who", "you"};
+// Determiners, possessives and prepositions: a noun follows.
+constexpr std::string_view kNounBefore[] = {
+    "a",   "about", "an",    "another", "any",   "at",    "by",   "each",    "every", "for", "from",
+    "her", "his",   "in",    "into",    "its",   "my",    "no",   "of",      "on",    "our", "some",
+    "the", "their", "these", "this",    "those", "under", "with", "without", "your"};
+constexpr std::string_view kDegree[] = {"as",     "extremely", "fairly", "how",   "less",
+                                        "more",   "most",      "pretty", "quite", "rather",
+                                        "really", "so",        "too",    "very"};
+// Words after a verb: its object, or a particle.
+constexpr std::string_view kObjectAfter[] = {
+    "a",     "all",  "an",    "any",  "everything", "her",       "him",  "his",
+    "it",    "me",   "my",    "our",  "some",       "something", "that", "the",
+    "their", "them", "these", "this", "those",      "us",        "your"};
+constexpr std::string_view kPastTime[] = {"ago",  "did",        "earlier", "had",  "last",
+                                          "once", "previously", "was",     "were", "yesterday"};
+
+bool holds(Words words, std::string_view word) noexcept {
+    return !word.empty() && std::find(words.begin(), words.end(), word) != words.end();
+}
+
+const Heteronym* findHeteronym(std::string_view key) noexcept {
+    auto at = std::lower_bound(std::begin(kHeteronyms), std::end(kHeteronyms), key,
+                               [](const Heteronym& h, std::string_view k) { return h.word < k; });
+    return at != std::end(kHeteronyms) && at->word == key ? at : nullptr;
+}
+
+bool cueMatches(const Heteronym& h, const WordContext& c) {
+    if (holds(h.cueAfter, c.after) || holds(h.cueBefore, c.before))
+        return true;
+    if (c.twoBefore.empty() || c.before.empty())
+        return false;
+    std::string phrase(c.twoBefore);
+    phrase.append(" ").append(c.before);
+    return holds(h.cueBefore, phrase);
+}
+
+bool afterHaveOrBe(const WordContext& c, Words which) {
+    return holds(which, c.before) || (holds(kInBetween, c.before) && holds(which, c.twoBefore));
+}
+
+WordRole verbOrPast(const Heteronym& h, const WordContext& c) {
+    return c.speaksOfPast && h.past ? Past : Verb;
+}
+
+std::optional<WordRole> roleFromBefore(const Heteronym& h, const WordContext& c) {
+    if (afterHaveOrBe(c, kHaveOrBe)) {
+        if (h.past)
+            return Past;
+        if (h.adjective && afterHaveOrBe(c, kBe))
+            return Adjective;
+    }
+    if (holds(kVerbBefore, c.before))
+        return Verb;
+    if (holds(kHeSheIt, c.before))
+        return h.past ? Past : Verb;
+    if (holds(kSubjects, c.before))
+        return verbOrPast(h, c);
+    if (holds(kNounBefore, c.before))
+        return h.noun ? Noun : Adjective;
+    if (holds(kDegree, c.before) && h.adjective)
+        return Adjective;
+    return std::nullopt;
+}
+
+WordRole roleOf(const Heteronym& h, const WordContext& c) {
+    if (cueMatches(h, c))
+        return h.cueRole;
+    if (auto role = roleFromBefore(h, c))
+        return *role;
+    if (holds(kObjectAfter, c.after))
+        return verbOrPast(h, c);
+    // A word that ends its clause after a noun is seldom a verb wanting an
+    // object: "for personal use.", "watched it live."
+    if (c.endsClause && !c.before.empty() && (h.noun || h.adjective))
+        return h.noun ? Noun : Adjective;
+    return h.usual == Verb ? verbOrPast(h, c) : h.usual;
+}
+
+std::uint8_t numberFor(const Heteronym& h, WordRole role) {
+    switch (role) {
+    case Verb:
+        return h.verb;
+    case Past:
+        return h.past ? h.past : h.verb;
+    case Noun:
+        return h.noun ? h.noun : h.adjective;
+    case Adjective:
+        return h.adjective ? h.adjective : h.noun;
+    }
+    return 0;
+}
+
+std::string_view stripEnds(std::string_view key) noexcept {
+    auto edge = [](char c) { return c == '.' || c == '\'' || c == '-'; };
+    while (!key.empty() && edge(key.front()))
+        key.remove_prefix(1);
+    while (!key.empty() && edge(key.back()))
+        key.remove_suffix(1);
+    return key;
+}
+
+constexpr std::string_view kClosers[] = {"\"", "'", ")", "]", "}", "\u2019", "\u201d", "\u00bb"};
+
+// `raw` without the quotes and brackets that close it; `closed` tells
+// whether a bracket was among them.
+std::string_view withoutClosers(std::string_view raw, bool& closed) {
+    for (bool stripped = true; stripped;) {
+        stripped = false;
+        for (std::string_view closer : kClosers) {
+            if (raw.size() > closer.size() && raw.ends_with(closer)) {
+                closed = closed || closer == ")" || closer == "]";
+                raw.remove_suffix(closer.size());
+                stripped = true;
+            }
+        }
+    }
+    return raw;
+}
+
+bool endsWithAny(std::string_view raw, std::initializer_list<std::string_view> marks) {
+    return std::any_of(marks.begin(), marks.end(),
+                       [raw](std::string_view m) { return raw.ends_with(m); });
+}
+
+bool endsSentence(std::string_view raw) {
+    bool closed = false;
+    return endsWithAny(withoutClosers(raw, closed), {".", "!", "?", "\u2026"});
+}
+
+bool endsClause(std::string_view raw) {
+    bool closed = false;
+    std::string_view core = withoutClosers(raw, closed);
+    return closed || endsWithAny(core, {".", ",", ";", ":", "!", "?", "\u2026", "\u2014"});
+}
+
+bool opensClause(std::string_view raw) {
+    return raw.starts_with("(") || raw.starts_with("[") || raw.starts_with("\u201c") ||
+           raw.starts_with("\"");
+}
+
+bool sentenceSpeaksOfPast(std::span<const std::string_view> window, std::size_t at) {
+    std::size_t first = at;
+    while (first > 0 && !endsSentence(window[first - 1]))
+        --first;
+    for (std::size_t i = first; i < window.size(); ++i) {
+        if (i != at && holds(kPastTime, heteronymKey(window[i])))
+            return true;
+        if (i >= at && endsSentence(window[i]))
+            break;
+    }
+    return false;
+}
+
+WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
+                      std::string (&keys)[3]) {
+    WordContext c;
+    const bool opens = opensClause(window[at]);
+    if (!opens && at >= 1 && !endsClause(window[at - 1])) {
+        keys[0] = heteronymKey(window[at - 1]);
+        c.before = keys[0];
+        if (!opensClause(window[at - 1]) && at >= 2 && !endsClause(window[at - 2])) {
+            keys[1] = heteronymKey(window[at - 2]);
+            c.twoBefore = keys[1];
+        }
+    }
+    c.endsClause = endsClause(window[at]);
+    if (!c.endsClause && at + 1 < window.size() && !opensClause(window[at + 1])) {
+        keys[2] = heteronymKey(window[at + 1]);
+        c.after = keys[2];
+    }
+    c.speaksOfPast = sentenceSpeaksOfPast(window, at);
+    return c;
+}
+
+std::string_view withoutTrailingPunctuation(std::string_view raw) {
+    bool closed = false;
+    raw = withoutClosers(raw, closed);
+    while (!raw.empty() && std::string_view(".,;:!?").find(raw.back()) != std::string_view::npos)
+        raw.remove_suffix(1);
+    return raw;
+}
+
+bool endsWithAccentedE(std::string_view raw) {
+    raw = withoutTrailingPunctuation(raw);
+    return raw.ends_with("\u00e9") || raw.ends_with("\u00c9");
+}
+
+} // namespace
+
+bool isHeteronym(std::string_view key) noexcept {
+    return findHeteronym(key) != nullptr;
+}
+
+WordRole guessRole(std::string_view key, const WordContext& context) noexcept {
+    const Heteronym* h = findHeteronym(key);
+    return h ? roleOf(*h, context) : Verb;
+}
+
+std::optional<std::string_view> pronounceInContext(std::string_view key,
+                                                   const WordContext& context) noexcept {
+    const Heteronym* h = findHeteronym(key);
+    if (!h)
+        return std::nullopt;
+    std::uint8_t number = numberFor(*h, roleOf(*h, context));
+    if (number == 0)
+        number = numberFor(*h, h->usual);
+    if (auto ipa = lexicon::pronunciation(key, number))
+        return ipa;
+    return lexicon::find(key);
+}
+
+std::string heteronymKey(std::string_view raw) {
+    std::string key;
+    appendLowerKept(raw, KeptChars::KeyAlphabet, key);
+    return std::string(stripEnds(key));
+}
+
+std::optional<std::string> transcribeInContext(std::span<const std::string_view> window,
+                                               std::size_t at) {
+    const TranscriptionOptions options = transcriptionOptions();
+    if (at >= window.size() || options.unknownWords != UnknownWords::Model || !options.useLexicon)
+        return std::nullopt;
+    const std::string key = heteronymKey(window[at]);
+    if (!isHeteronym(key))
+        return std::nullopt;
+    std::string keys[3];
+    auto ipa = pronounceInContext(key, contextAt(window, at, keys));
+    if (!ipa)
+        return std::nullopt;
+    return "/" + std::string(*ipa) + "/";
+}
+
+std::optional<std::string_view> accentedReading(std::string_view raw, std::string_view key) {
+    if (!endsWithAccentedE(raw))
+        return std::nullopt;
+    key = stripEnds(key);
+    for (int number = 1; number <= 4; ++number) {
+        auto ipa = lexicon::pronunciation(key, number);
+        if (ipa && ipa->ends_with("eɪ"))
+            return ipa;
+    }
+    return std::nullopt;
+}
+
+} // namespace sivra::engine
