@@ -26,6 +26,9 @@ struct Heteronym {
     Words cueAfter = {};
     Words cueBefore = {};
     WordRole cueRole = WordRole::Noun;
+    // A verb that needs no object ("where they live."): ending a clause
+    // does not make the word a noun or an adjective.
+    bool standsAlone = false;
 };
 
 using enum WordRole;
@@ -38,17 +41,19 @@ constexpr std::string_view kLiveShows[] = {
     "show",    "shows",   "sports",     "stream",   "streaming",   "streams",      "television",
     "theater", "theatre", "tv",         "update",   "updates",     "version",      "video",
     "wire",    "wires",   "ammunition", "animals",  "recording",   "recordings"};
-constexpr std::string_view kGoLive[] = {"go",        "goes",      "going",    "went",
-                                        "gone",      "broadcast", "streamed", "streaming",
-                                        "performed", "played"};
+constexpr std::string_view kGoLive[] = {
+    "aired", "covered",   "filmed",   "recorded",  "reported",  "seen",
+    "shown", "televised", "go",       "goes",      "going",     "went",
+    "gone",  "broadcast", "streamed", "streaming", "performed", "played"};
 constexpr std::string_view kLivesWhere[] = {"abroad", "alone", "at",       "by",   "here",
                                             "in",     "near",  "nearby",   "next", "off",
                                             "on",     "there", "together", "with", "without"};
 constexpr std::string_view kLeadMetal[] = {
     "acetate", "bullets", "crystal", "exposure", "levels",    "mine", "mines",  "oxide",  "paint",
     "pencil",  "pencils", "pipe",    "pipes",    "poisoning", "shot", "weight", "weights"};
-constexpr std::string_view kOfLead[] = {"contain", "contains", "containing", "heavy",
-                                        "molten",  "of",       "toxic",      "unleaded"};
+constexpr std::string_view kOfLead[] = {"for",      "from",       "with",  "contain",
+                                        "contains", "containing", "heavy", "molten",
+                                        "of",       "pencil",     "toxic", "unleaded"};
 constexpr std::string_view kWoundAround[] = {"around", "back",  "down",  "her",     "his",
                                              "its",    "round", "their", "through", "up"};
 constexpr std::string_view kCloseTo[] = {
@@ -90,11 +95,11 @@ constexpr Heteronym kHeteronyms[] = {
     {"close", 2, 0, 0, 1, Verb, kCloseTo, kComeClose, Adjective},
     {"combat", 2, 0, 1, 0, Noun},
     {"conduct", 2, 0, 1, 0, Verb},
-    {"conflict", 2, 0, 1, 0, Noun},
+    {"conflict", 2, 0, 1, 0, Noun, {}, {}, Noun, true},
     {"contest", 2, 0, 1, 0, Noun},
     {"contract", 2, 0, 1, 0, Noun},
     {"convict", 2, 0, 1, 0, Noun},
-    {"decrease", 1, 0, 2, 0, Verb},
+    {"decrease", 1, 0, 2, 0, Verb, {}, {}, Noun, true},
     {"delegate", 1, 0, 2, 0, Noun},
     {"deliberate", 2, 0, 0, 1, Adjective},
     {"desert", 2, 0, 1, 0, Noun},
@@ -103,23 +108,23 @@ constexpr Heteronym kHeteronyms[] = {
     {"estimate", 2, 0, 1, 0, Noun},
     {"excuse", 2, 0, 1, 0, Noun, kExcuseMe, {}, Verb},
     {"graduate", 2, 0, 1, 1, Noun},
-    {"increase", 1, 0, 2, 0, Verb},
+    {"increase", 1, 0, 2, 0, Verb, {}, {}, Noun, true},
     {"insult", 1, 0, 2, 0, Verb},
     {"lead", 2, 0, 2, 1, Verb, kLeadMetal, kOfLead, Adjective},
-    {"live", 2, 0, 0, 1, Verb, kLiveShows, kGoLive, Adjective},
-    {"lives", 1, 0, 2, 0, Noun, kLivesWhere, {}, Verb},
+    {"live", 2, 0, 0, 1, Verb, kLiveShows, kGoLive, Adjective, true},
+    {"lives", 1, 0, 2, 0, Noun, kLivesWhere, {}, Verb, true},
     {"minute", 0, 0, 1, 2, Noun, kTinyThings, {}, Adjective},
     {"moderate", 2, 0, 0, 1, Adjective},
-    {"object", 2, 0, 1, 0, Noun, kObjectTo, {}, Verb},
+    {"object", 2, 0, 1, 0, Noun, kObjectTo, {}, Verb, true},
     {"perfect", 1, 0, 0, 2, Adjective},
     {"permit", 1, 0, 2, 0, Verb, {}, kKindsOfPermit, Noun},
     {"present", 2, 0, 1, 1, Noun},
     {"produce", 1, 0, 2, 0, Verb, {}, kFreshProduce, Noun},
-    {"progress", 2, 0, 1, 0, Noun},
+    {"progress", 2, 0, 1, 0, Noun, {}, {}, Noun, true},
     {"project", 2, 0, 1, 0, Noun},
-    {"protest", 2, 0, 1, 0, Noun},
+    {"protest", 2, 0, 1, 0, Noun, {}, {}, Noun, true},
     {"read", 2, 1, 2, 0, Verb},
-    {"rebel", 2, 0, 1, 0, Noun},
+    {"rebel", 2, 0, 1, 0, Noun, {}, {}, Noun, true},
     {"record", 1, 0, 2, 0, Noun},
     {"separate", 1, 0, 0, 2, Adjective},
     {"subject", 1, 0, 2, 2, Noun},
@@ -148,10 +153,12 @@ constexpr std::string_view kHaveOrBe[] = {
 constexpr std::string_view kBe[] = {"am", "are",  "be",  "been", "being",
                                     "is", "it's", "was", "were"};
 // Words that may stand between have or be and the participle.
-constexpr std::string_view kInBetween[] = {"already", "also",     "always", "ever",
-                                           "finally", "just",     "never",  "not",
-                                           "often",   "recently", "widely"};
-constexpr std::string_view kHeSheIt[] = {"he", "she", "it"};
+constexpr std::string_view kInBetween[] = {
+    "even", "only",    "rather", "really", "soon", "still", "already",  "also",  "always",
+    "ever", "finally", "just",   "never",  "not",  "often", "recently", "widely"};
+// Subjects that take a verb's -s form: after them a plain form is no verb.
+constexpr std::string_view kHeSheIt[] = {"anybody", "anyone", "everybody", "everyone", "he",
+                                         "it",      "nobody", "she",       "somebody", "someone"};
 constexpr std::string_view kSubjects[] = {"i", "they", "we", "who", "you"};
 // Determiners, possessives and prepositions: a noun follows.
 constexpr std::string_view kNounBefore[] = {
@@ -163,9 +170,9 @@ constexpr std::string_view kDegree[] = {"as",     "extremely", "fairly", "how", 
                                         "really", "so",        "too",    "very"};
 // Words after a verb: its object, or a particle.
 constexpr std::string_view kObjectAfter[] = {
-    "a",     "all",  "an",    "any",  "everything", "her",       "him",  "his",
-    "it",    "me",   "my",    "our",  "some",       "something", "that", "the",
-    "their", "them", "these", "this", "those",      "us",        "your"};
+    "another", "both", "each",  "every", "a",     "all",  "an",    "any",  "everything",
+    "her",     "him",  "his",   "it",    "me",    "my",   "our",   "some", "something",
+    "that",    "the",  "their", "them",  "these", "this", "those", "us",   "your"};
 constexpr std::string_view kPastTime[] = {"ago",  "did",        "earlier", "had",  "last",
                                           "once", "previously", "was",     "were", "yesterday"};
 
@@ -189,12 +196,40 @@ bool cueMatches(const Heteronym& h, const WordContext& c) {
     return holds(h.cueBefore, phrase);
 }
 
+// "has read", "has already read", and the question "have you read".
 bool afterHaveOrBe(const WordContext& c, Words which) {
-    return holds(which, c.before) || (holds(kInBetween, c.before) && holds(which, c.twoBefore));
+    if (holds(which, c.before))
+        return true;
+    return (holds(kInBetween, c.before) || holds(kSubjects, c.before) ||
+            holds(kHeSheIt, c.before)) &&
+           holds(which, c.twoBefore);
 }
 
 WordRole verbOrPast(const Heteronym& h, const WordContext& c) {
     return c.speaksOfPast && h.past ? Past : Verb;
+}
+
+// "did you read", "would rather live", "will soon lead": a plain verb two
+// words after do or a modal, past a subject or an adverb.
+bool afterModal(const WordContext& c) {
+    return holds(kVerbBefore, c.twoBefore) && c.twoBefore != "to" &&
+           (holds(kSubjects, c.before) || holds(kHeSheIt, c.before) || holds(kInBetween, c.before));
+}
+
+// "personal use", "historic record": an adjective's usual endings.
+bool looksLikeAdjective(std::string_view word) {
+    if (word.size() < 5)
+        return false;
+    for (std::string_view ending : {"al", "ic", "ful", "ive", "ous", "able", "ible"})
+        if (word.ends_with(ending))
+            return true;
+    return false;
+}
+
+WordRole notAVerb(const Heteronym& h) {
+    if (h.noun || h.adjective)
+        return h.noun ? Noun : Adjective;
+    return h.usual;
 }
 
 std::optional<WordRole> roleFromBefore(const Heteronym& h, const WordContext& c) {
@@ -204,13 +239,16 @@ std::optional<WordRole> roleFromBefore(const Heteronym& h, const WordContext& c)
         if (h.adjective && afterHaveOrBe(c, kBe))
             return Adjective;
     }
-    if (holds(kVerbBefore, c.before))
+    if (holds(kVerbBefore, c.before) || afterModal(c))
         return Verb;
-    if (holds(kHeSheIt, c.before))
-        return h.past ? Past : Verb;
+    if (holds(kHeSheIt, c.before)) {
+        if (h.past)
+            return Past;
+        return h.word.ends_with('s') ? Verb : notAVerb(h);
+    }
     if (holds(kSubjects, c.before))
         return verbOrPast(h, c);
-    if (holds(kNounBefore, c.before))
+    if (holds(kNounBefore, c.before) || (looksLikeAdjective(c.before) && h.noun))
         return h.noun ? Noun : Adjective;
     if (holds(kDegree, c.before) && h.adjective)
         return Adjective;
@@ -225,9 +263,9 @@ WordRole roleOf(const Heteronym& h, const WordContext& c) {
     if (holds(kObjectAfter, c.after))
         return verbOrPast(h, c);
     // A word that ends its clause after a noun is seldom a verb wanting an
-    // object: "for personal use.", "watched it live."
-    if (c.endsClause && !c.before.empty() && (h.noun || h.adjective))
-        return h.noun ? Noun : Adjective;
+    // object: "what is the use?", "keep it close."
+    if (c.endsClause && !c.before.empty() && !h.standsAlone && (h.noun || h.adjective))
+        return notAVerb(h);
     return h.usual == Verb ? verbOrPast(h, c) : h.usual;
 }
 

@@ -1,7 +1,10 @@
 #include "sivra/engine/lookup.h"
 
+#include "sivra/engine/annotate.h"
+#include "sivra/engine/lexicon.h"
 #include "sivra/engine/unicode.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace sivra::engine {
@@ -12,10 +15,15 @@ struct Range {
     char32_t last;
 };
 
-constexpr Range kNeedsEnglish[] = {
-    {0x00C0, 0x024F}, {0x1E00, 0x1EFF}, {0x3040, 0x30FF}, {0x3400, 0x9FFF},
-    {0xAC00, 0xD7AF}, {0x0400, 0x04FF}, {0x0600, 0x06FF}, {0x0E00, 0x0E7F},
+// Scripts no English text is written in.
+constexpr Range kOtherScripts[] = {
+    {0x3040, 0x30FF}, {0x3400, 0x9FFF}, {0xAC00, 0xD7AF},
+    {0x0400, 0x04FF}, {0x0600, 0x06FF}, {0x0E00, 0x0E7F},
 };
+
+// Latin letters with diacritics (and the × and ÷ signs among them): French,
+// German, Spanish… or an English text with a loanword.
+constexpr Range kAccentedLatin[] = {{0x00C0, 0x024F}, {0x1E00, 0x1EFF}};
 
 constexpr Range kCjk[] = {{0x3040, 0x30FF}, {0x3400, 0x9FFF}, {0xAC00, 0xD7AF}};
 
@@ -34,6 +42,66 @@ template <std::size_t N> bool holdsAny(std::string_view text, const Range (&rang
     return false;
 }
 
+// Frequent English words that are not also words of the languages written
+// with accented Latin letters ("in", "was", "will", "a", "on", "he", "do",
+// "so" are).
+constexpr std::string_view kEnglishWords[] = {
+    "about", "after", "and",   "any",    "are",  "at",    "be",   "because", "been",  "but",
+    "by",    "can",   "could", "did",    "does", "for",   "from", "had",     "have",  "her",
+    "his",   "how",   "into",  "is",     "it",   "its",   "just", "my",      "not",   "of",
+    "our",   "over",  "she",   "should", "some", "than",  "that", "the",     "their", "them",
+    "then",  "there", "these", "they",   "this", "those", "to",   "very",    "we",    "were",
+    "what",  "when",  "where", "which",  "who",  "why",   "with", "would",   "you",   "your"};
+
+struct WordCounts {
+    std::size_t words = 0;
+    std::size_t known = 0;   // to the pronunciation lexicon, accents aside
+    std::size_t english = 0; // in kEnglishWords
+};
+
+std::string_view withoutEdgeMarks(std::string_view word) {
+    auto edge = [](char c) { return c == '.' || c == '\'' || c == '-'; };
+    while (!word.empty() && edge(word.front()))
+        word.remove_prefix(1);
+    while (!word.empty() && edge(word.back()))
+        word.remove_suffix(1);
+    return word;
+}
+
+WordCounts countWords(std::string_view text) {
+    WordCounts counts;
+    TokenSplitter splitter(text);
+    while (auto piece = splitter.next()) {
+        const std::optional<std::string> spelling = spellingOf(*piece);
+        const std::string_view word = spelling ? withoutEdgeMarks(*spelling) : *piece;
+        if (word.empty())
+            continue;
+        ++counts.words;
+        if (!spelling)
+            continue;
+        counts.known += lexicon::find(word) ? 1 : 0;
+        counts.english += std::find(std::begin(kEnglishWords), std::end(kEnglishWords), word) !=
+                                  std::end(kEnglishWords)
+                              ? 1
+                              : 0;
+    }
+    return counts;
+}
+
+// An English text may hold a loanword or a name with accents ("café",
+// "Müller"); a text in another language written with them rarely holds
+// English function words. A word or two is English when the lexicon knows
+// them; a longer text needs three in four words known and one in ten an
+// English function word.
+bool readsAsEnglish(std::string_view text) {
+    const WordCounts c = countWords(text);
+    if (c.words == 0)
+        return false;
+    if (c.words <= 2)
+        return c.known == c.words;
+    return c.known * 4 >= c.words * 3 && c.english * 10 >= c.words;
+}
+
 bool isGiven(const Translation& t) {
     return t && !t->empty();
 }
@@ -44,8 +112,10 @@ bool isBlankText(std::string_view text) noexcept {
     return trimSeparators(text).empty();
 }
 
-bool needsEnglish(std::string_view text) noexcept {
-    return holdsAny(text, kNeedsEnglish);
+bool needsEnglish(std::string_view text) {
+    if (holdsAny(text, kOtherScripts))
+        return true;
+    return holdsAny(text, kAccentedLatin) && !readsAsEnglish(text);
 }
 
 bool hasCjk(std::string_view text) noexcept {

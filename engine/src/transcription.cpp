@@ -296,6 +296,14 @@ std::string transcribeByRules(std::string_view word) {
 // it meets, and neither the model's phone table nor a letter rule produces one.
 std::string transcribeToken(std::string_view raw, std::string_view clean) {
     TranscriptionOptions options = transcriptionOptions();
+    // `clean` drops letters outside a-z, so "naïve" would be looked up as
+    // "nave": a word with accents is read by its spelling with them removed.
+    const bool accented = std::any_of(raw.begin(), raw.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (accented && options.unknownWords == UnknownWords::Model) {
+        if (auto spelling = spellingOf(raw))
+            return transcribeSpelling(raw, *spelling, options.useLexicon);
+    }
     if (options.useLexicon) {
         if (auto found = lookupClean(clean))
             return std::move(*found);

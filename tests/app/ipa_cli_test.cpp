@@ -164,7 +164,7 @@ TEST(IpaCli, ReadableFormWrapsLongLines) {
 TEST(IpaCli, WordAndDumpModes) {
     auto word = runIpa({"--word", "Naïve"});
     EXPECT_EQ(word.status, 0);
-    EXPECT_EQ(word.out, "/ˈneɪv/\n");
+    EXPECT_EQ(word.out, "/ˌnaɪˈiːv/\n"); // "naive", not "nave"
 
     auto dump = runIpa({"--dump-lexicon"});
     EXPECT_EQ(dump.status, 0);

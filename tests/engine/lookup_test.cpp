@@ -179,17 +179,32 @@ TEST(LookupText, UnreachableServiceAnnotatesTheSource) {
 
 TEST(LookupText, BlankEnglishAnswerCountsAsNone) {
     FakeService service;
-    auto result = runLookup(service, "café", {" \u3000", "咖啡馆"});
-    EXPECT_EQ(result.englishText, "café");
+    auto result = runLookup(service, "Où est la gare ?", {" \u3000", "车站在哪里？"});
+    EXPECT_EQ(result.englishText, "Où est la gare ?");
     EXPECT_FALSE(result.translatedFrom);
 }
 
-TEST(LookupText, DiacriticsAndSignsAreTranslatedFirst) {
-    for (const char* text : {"café", "3 × 4"}) {
+TEST(LookupText, OtherLanguagesAndSignsAreTranslatedFirst) {
+    for (const char* text :
+         {"Je suis allé à la gare avec mon ami.", "Ich heiße Müller und wohne in Berlin.",
+          "El niño está en la casa.", "Il caffè è buono.", "Crème brûlée au lait", "3 × 4"}) {
         FakeService service;
         auto result = runLookup(service, text, {text, "x"});
         EXPECT_EQ(targets(service), (std::vector<std::string>{kEnglish, kChinese})) << text;
         EXPECT_EQ(result.translatedFrom, text) << "set even when the answer equals the source";
+    }
+}
+
+TEST(LookupText, EnglishWithAccentedLoanwordsIsAnnotatedDirectly) {
+    for (const char* text : {"We met at the café on the corner.", "Her résumé was impressive.",
+                             "It is naïve to think that.", "Mr. Müller is not here today.", "café",
+                             "naïve résumé", "The fiancé and the protégé of the director"}) {
+        FakeService service;
+        auto result = runLookup(service, text, {"中文"});
+        EXPECT_EQ(targets(service), (std::vector<std::string>{kChinese})) << text;
+        EXPECT_EQ(result.englishText, text);
+        EXPECT_FALSE(result.translatedFrom) << text;
+        EXPECT_EQ(result.translation, "中文") << text;
     }
 }
 
@@ -289,9 +304,9 @@ TEST(CharacterTests, RangesAreInclusive) {
         bool hasCjk;
     };
     const Case cases[] = {
-        {"plain ascii", false, false}, {"\u00bf", false, false}, {"\u00c0", true, false},
+        {"plain ascii", false, false}, {"\u00bf", false, false}, {"q\u00c0q", true, false},
         {"\u00d7", true, false},       {"\u024f", true, false},  {"\u0250", false, false},
-        {"\u1e00", true, false},       {"\u0400", true, false},  {"\u04ff", true, false},
+        {"q\u1e00q", true, false},     {"\u0400", true, false},  {"\u04ff", true, false},
         {"\u0600", true, false},       {"\u0e7f", true, false},  {"\u0391", false, false},
         {"\u3040", true, true},        {"\u30ff", true, true},   {"\u3400", true, true},
         {"\u4dc0", true, true},        {"\u9fff", true, true},   {"\uac00", true, true},

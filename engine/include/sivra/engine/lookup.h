@@ -45,9 +45,12 @@ inline constexpr std::string_view kTargetChinese = "Simplified Chinese";
 // every lookup trims it; the one test of blank text wherever text enters.
 bool isBlankText(std::string_view text) noexcept;
 
-// Scripts that word transcription cannot read: Latin letters with
-// diacritics, kana, CJK ideographs, Hangul, Cyrillic, Arabic, Thai.
-bool needsEnglish(std::string_view text) noexcept;
+// Whether `text` goes to English before it is annotated: it holds kana,
+// CJK ideographs, Hangul, Cyrillic, Arabic or Thai, or Latin letters with
+// diacritics in a text that does not read as English (most of its words
+// unknown to the English lexicon, or none of its function words: "Je suis
+// allé à la gare" does, "Her résumé was impressive" does not).
+bool needsEnglish(std::string_view text);
 
 // Kana, CJK ideographs (Extension A included) and Hangul syllables.
 bool hasCjk(std::string_view text) noexcept;
