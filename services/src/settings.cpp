@@ -1,5 +1,6 @@
 #include "sivra/services/settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -47,18 +48,40 @@ bool hasControlCharacters(const QString& value) {
 
 namespace {
 
-TranslateProvider providerNamed(const QString& name) {
-    const QString key = name.trimmed().toLower();
-    if (key.isEmpty() || key == QLatin1String("function"))
-        return TranslateProvider::Function;
-    if (key == QLatin1String("openai"))
-        return TranslateProvider::OpenAi;
-    if (key == QLatin1String("libretranslate"))
-        return TranslateProvider::LibreTranslate;
-    return TranslateProvider::Unknown;
-}
+constexpr std::pair<TranslateProvider, const char*> kProviderIds[] = {
+    {TranslateProvider::Function, "function"},
+    {TranslateProvider::OpenAi, "openai"},
+    {TranslateProvider::LibreTranslate, "libretranslate"},
+    {TranslateProvider::MyMemory, "mymemory"},
+    {TranslateProvider::Ollama, "ollama"},
+    {TranslateProvider::Baidu, "baidu"},
+    {TranslateProvider::Youdao, "youdao"},
+    {TranslateProvider::Tencent, "tencent"},
+    {TranslateProvider::DeepL, "deepl"},
+    {TranslateProvider::DeepSeek, "deepseek"},
+    {TranslateProvider::Qwen, "qwen"},
+    {TranslateProvider::Zhipu, "zhipu"},
+    {TranslateProvider::OpenAiOfficial, "openai-official"},
+};
 
 } // namespace
+
+QString providerId(TranslateProvider provider) {
+    for (const auto& [p, id] : kProviderIds)
+        if (p == provider)
+            return QLatin1String(id);
+    return QStringLiteral("unknown");
+}
+
+TranslateProvider providerNamed(const QString& name) {
+    const QString key = name.trimmed().toLower();
+    if (key.isEmpty())
+        return TranslateProvider::Function;
+    for (const auto& [p, id] : kProviderIds)
+        if (key == QLatin1String(id))
+            return p;
+    return TranslateProvider::Unknown;
+}
 
 int requestTimeoutMs() {
     bool ok = false;
@@ -74,9 +97,12 @@ bool TranslationConfig::configured() const {
     case TranslateProvider::LibreTranslate:
         return !baseUrl.isEmpty();
     case TranslateProvider::Unknown:
-        break;
+        return false;
+    default:
+        // The fixed-host services are chosen by name; a missing key is the
+        // service's to refuse, and says so in its own words.
+        return true;
     }
-    return false;
 }
 
 TranslationConfig loadTranslationConfig() {
@@ -89,8 +115,39 @@ TranslationConfig loadTranslationConfig() {
     config.baseUrl = settingValue(QStringLiteral("TRANSLATE_BASE_URL")).trimmed();
     config.model = settingValue(QStringLiteral("TRANSLATE_MODEL")).trimmed();
     config.apiKey = settingValue(QStringLiteral("TRANSLATE_API_KEY"));
+    config.appId = settingValue(QStringLiteral("TRANSLATE_APP_ID")).trimmed();
+    config.email = settingValue(QStringLiteral("MYMEMORY_EMAIL")).trimmed();
+    config.region = settingValue(QStringLiteral("TENCENT_REGION")).trimmed();
+    config.serviceBase = qEnvironmentVariable("SIVRA_SERVICE_BASE").trimmed();
     config.requestTimeoutMs = requestTimeoutMs();
     return config;
+}
+
+bool settingFromEnvironment(const QString& name) {
+    return qEnvironmentVariableIsSet(name.toUtf8().constData());
+}
+
+bool saveTranslationChoice(const TranslationConfig& config, bool keyInKeyring) {
+    QDir().mkpath(QFileInfo(configFilePath()).absolutePath());
+    QSettings file(configFilePath(), QSettings::IniFormat);
+    const std::pair<const char*, QString> fields[] = {
+        {"TRANSLATE_PROVIDER", providerId(config.provider)},
+        {"TRANSLATE_BASE_URL", config.baseUrl},
+        {"TRANSLATE_MODEL", config.model},
+        {"TRANSLATE_APP_ID",
+         config.provider == TranslateProvider::Tencent ? QString() : config.appId},
+        {"MYMEMORY_EMAIL", config.email},
+    };
+    for (const auto& [name, value] : fields) {
+        if (value.isEmpty())
+            file.remove(QLatin1String(name));
+        else
+            file.setValue(QLatin1String(name), value);
+    }
+    if (keyInKeyring)
+        file.remove(QStringLiteral("TRANSLATE_API_KEY"));
+    file.sync();
+    return file.status() == QSettings::NoError;
 }
 
 engine::UnknownWords ipaFallback() {

@@ -5,9 +5,13 @@
 #include "reply_limits.h"
 #include "translation_protocol.h"
 
-#include <QNetworkReply>
+#include "sivra/services/translation_services.h"
 
+#include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace sivra::services {
 namespace {
@@ -31,7 +35,8 @@ QUrl endpointOf(const TranslationConfig& config, const TranslationProtocol& prot
 // separators is not the key the user meant.
 QString keyRefusal(const TranslationConfig& config) {
     const std::pair<const char*, const QString*> keys[] = {{"SUPABASE_ANON_KEY", &config.anonKey},
-                                                           {"TRANSLATE_API_KEY", &config.apiKey}};
+                                                           {"TRANSLATE_API_KEY", &config.apiKey},
+                                                           {"TRANSLATE_APP_ID", &config.appId}};
     for (const auto& [name, value] : keys) {
         if (hasControlCharacters(*value))
             return QStringLiteral("%1 holds control characters").arg(QLatin1String(name));
@@ -46,11 +51,73 @@ QString keyRefusal(const TranslationConfig& config) {
 // path the protocol adds after it.
 QString baseUrlRefusal(const TranslationConfig& config) {
     if (config.provider != TranslateProvider::OpenAi &&
-        config.provider != TranslateProvider::LibreTranslate)
+        config.provider != TranslateProvider::LibreTranslate &&
+        config.provider != TranslateProvider::Ollama)
         return {};
     if (config.baseUrl.contains(QLatin1Char('?')) || config.baseUrl.contains(QLatin1Char('#')))
         return QStringLiteral("TRANSLATE_BASE_URL must not hold a query (?) or fragment (#)");
     return {};
+}
+
+bool endsUnit(const QString& text, qsizetype at, int level) {
+    const QChar c = text.at(at);
+    const bool nextIsSpace = at + 1 >= text.size() || text.at(at + 1).isSpace();
+    switch (level) {
+    case 0:
+        return c == QLatin1Char('\n');
+    case 1:
+        return (QStringLiteral("。！？；").contains(c)) ||
+               (QStringLiteral(".!?;").contains(c) && nextIsSpace);
+    default:
+        return c.isSpace();
+    }
+}
+
+// `text` cut after each break of the finest level that keeps every unit
+// within `maxBytes`, white space kept with the unit before it; a unit with
+// no such break is cut between characters.
+QStringList unitsAt(const QString& text, int level, int maxBytes) {
+    QStringList units;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!endsUnit(text, i, level))
+            continue;
+        qsizetype end = i + 1;
+        while (end < text.size() && text.at(end).isSpace())
+            ++end;
+        units.append(text.mid(start, end - start));
+        start = end;
+        i = end - 1;
+    }
+    if (start < text.size())
+        units.append(text.mid(start));
+    QStringList fitted;
+    for (const QString& unit : units) {
+        if (unit.toUtf8().size() <= maxBytes) {
+            fitted.append(unit);
+        } else if (level < 2) {
+            fitted.append(unitsAt(unit, level + 1, maxBytes));
+        } else {
+            QString part;
+            for (qsizetype i = 0; i < unit.size(); ++i) {
+                const qsizetype width = unit.at(i).isHighSurrogate() && i + 1 < unit.size() ? 2 : 1;
+                const QString character = unit.mid(i, width);
+                if ((part + character).toUtf8().size() > maxBytes) {
+                    fitted.append(part);
+                    part.clear();
+                }
+                part += character;
+                i += width - 1;
+            }
+            if (!part.isEmpty())
+                fitted.append(part);
+        }
+    }
+    return fitted;
+}
+
+QStringList splitUnits(const QString& text, int maxBytes) {
+    return unitsAt(text, 0, std::max(maxBytes, 4));
 }
 
 } // namespace
@@ -73,25 +140,30 @@ QString TranslationClient::refusal() const {
         return m_keyRefusal;
     switch (m_config.provider) {
     case TranslateProvider::Unknown:
-        return QStringLiteral("TRANSLATE_PROVIDER is not one of function, openai, libretranslate");
+        return QStringLiteral("TRANSLATE_PROVIDER is not one of function, openai, libretranslate, "
+                              "mymemory, ollama, baidu, youdao, tencent, deepl, deepseek, qwen, "
+                              "zhipu, openai-official");
     case TranslateProvider::Function:
         if (m_scope.admitsNothing())
             return QStringLiteral("TRANSLATE_ENDPOINT must be an https URL");
         break;
     case TranslateProvider::OpenAi:
     case TranslateProvider::LibreTranslate:
+    case TranslateProvider::Ollama:
         if (m_scope.admitsNothing())
             return QStringLiteral("TRANSLATE_BASE_URL must be an https URL, or http on a "
                                   "loopback address");
+        break;
+    default:
         break;
     }
     return {};
 }
 
-QNetworkRequest TranslationClient::makeRequest(const QUrl& url) const {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    m_protocol->addHeaders(request);
+QNetworkRequest TranslationClient::makeRequest(const HttpCall& call) const {
+    QNetworkRequest request(call.url);
+    for (const auto& [name, value] : call.headers)
+        request.setRawHeader(name, value);
     // Loading the TLS backend and reading the system's authorities takes
     // milliseconds and megabytes the idle popup has no use for: the first
     // request pays for them.
@@ -105,6 +177,15 @@ QNetworkRequest TranslationClient::makeRequest(const QUrl& url) const {
     return request;
 }
 
+struct TranslationClient::Job {
+    quint64 id;
+    QStringList pieces;
+    QString target;
+    Callback done;
+    int next = 0;
+    QString joined;
+};
+
 void TranslationClient::translate(const QString& text, const QString& target, Callback done) {
     if (!m_config.configured() && m_config.provider != TranslateProvider::Unknown) {
         report({FailureKind::Refused, notSetUp()});
@@ -116,8 +197,50 @@ void TranslationClient::translate(const QString& text, const QString& target, Ca
         failLater(std::move(done));
         return;
     }
-    QNetworkReply* reply =
-        m_network.post(makeRequest(m_endpoint), m_protocol->body(text, target, m_clock()));
+    if (const QString missing = m_protocol->missing(); !missing.isEmpty()) {
+        report({FailureKind::Refused, QStringLiteral("missing: %1").arg(missing)});
+        failLater(std::move(done));
+        return;
+    }
+    const int maxBytes = serviceInfo(m_config.provider).maxRequestBytes;
+    auto job = std::make_shared<Job>(
+        Job{++m_newestJob, splitForRequests(text, maxBytes), target, std::move(done), 0, {}});
+    // Answer on the event loop, as every other road does.
+    QTimer::singleShot(0, this, [this, job] { sendNext(job); });
+}
+
+void TranslationClient::sendNext(const std::shared_ptr<Job>& job) {
+    if (job->id != m_newestJob) {
+        report({FailureKind::Other, QStringLiteral("superseded by a newer text")});
+        job->done(std::nullopt);
+        return;
+    }
+    const int interval = serviceInfo(m_config.provider).minIntervalMs;
+    const qint64 wait =
+        m_sinceLastSend.isValid() && interval > 0 ? interval - m_sinceLastSend.elapsed() : 0;
+    if (wait > 0) {
+        QTimer::singleShot(int(wait), this, [this, job] {
+            if (job->id != m_newestJob)
+                sendNext(job);
+            else
+                send(job);
+        });
+        return;
+    }
+    send(job);
+}
+
+void TranslationClient::send(const std::shared_ptr<Job>& job) {
+    m_sinceLastSend.start();
+    const QString& piece = job->pieces.at(job->next);
+    const RequestContext context{m_clock(),
+                                 QString::number(QRandomGenerator::global()->bounded(1u << 30))};
+    // A text sent whole goes as it is; pieces go without the white space
+    // that joins them.
+    const HttpCall call =
+        m_protocol->call(job->pieces.size() == 1 ? piece : piece.trimmed(), job->target, context);
+    QNetworkReply* reply = call.method == "GET" ? m_network.get(makeRequest(call))
+                                                : m_network.post(makeRequest(call), call.body);
     limitReply(reply, m_maxAnswerBytes, m_config.requestTimeoutMs);
     ++m_inFlight;
     connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& to) {
@@ -126,11 +249,10 @@ void TranslationClient::translate(const QString& text, const QString& target, Ca
         else
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, done = std::move(done)] { finish(reply, done); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, job] { finish(reply, job); });
 }
 
-void TranslationClient::finish(QNetworkReply* reply, const Callback& done) {
+void TranslationClient::finish(QNetworkReply* reply, const std::shared_ptr<Job>& job) {
     reply->deleteLater();
     --m_inFlight;
     // Qt's manager keeps a little state for every connection it has made
@@ -143,16 +265,60 @@ void TranslationClient::finish(QNetworkReply* reply, const Callback& done) {
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int code = status.isValid() ? status.toInt() : 0;
-    if (reply->error() != QNetworkReply::NoError || code < 200 || code > 299 ||
-        !limitReached(reply).isEmpty()) {
+    // A service's error codes come in 4xx and 5xx answers too: an answer
+    // that arrived whole is read whatever its status.
+    const bool arrived = status.isValid() && limitReached(reply).isEmpty() &&
+                         (reply->error() == QNetworkReply::NoError ||
+                          reply->error() >= QNetworkReply::ContentAccessDenied);
+    if (!arrived) {
         report(failureOf(reply));
-        done(std::nullopt);
+        complete(job, std::nullopt);
         return;
     }
-    auto translation = m_protocol->translationIn(reply->readAll());
-    if (!translation)
-        report(failureOf(reply));
-    done(std::move(translation));
+    ServiceAnswer answer = m_protocol->read(code, reply->readAll());
+    if (const Failure* failure = std::get_if<Failure>(&answer)) {
+        report(*failure);
+        complete(job, std::nullopt);
+        return;
+    }
+    if (job->pieces.size() == 1) {
+        complete(job, std::get<QString>(std::move(answer)));
+        return;
+    }
+    const QString& piece = job->pieces.at(job->next);
+    job->joined += std::get<QString>(answer).trimmed();
+    // The white space after a piece: its line breaks, else a space between
+    // English sentences (Chinese runs on).
+    const QString after = piece.mid(piece.trimmed().size() + piece.indexOf(piece.trimmed()));
+    if (++job->next < job->pieces.size()) {
+        job->joined += after.contains(QLatin1Char('\n'))
+                           ? QString(after.count(QLatin1Char('\n')), QLatin1Char('\n'))
+                           : (isChineseTarget(job->target) ? QString() : QStringLiteral(" "));
+        sendNext(job);
+        return;
+    }
+    complete(job, job->joined);
+}
+
+void TranslationClient::complete(const std::shared_ptr<Job>& job,
+                                 std::optional<QString> translation) {
+    job->done(std::move(translation));
+}
+
+QStringList TranslationClient::splitForRequests(const QString& text, int maxBytes) {
+    QStringList pieces;
+    QString current;
+    auto bytes = [](const QString& s) { return s.toUtf8().size(); };
+    for (const QString& unit : splitUnits(text, maxBytes)) {
+        if (!current.isEmpty() && bytes(current) + bytes(unit) > maxBytes) {
+            pieces.append(current);
+            current.clear();
+        }
+        current += unit;
+    }
+    if (!current.isEmpty() || pieces.isEmpty())
+        pieces.append(current);
+    return pieces;
 }
 
 // Names the setting that is missing.

@@ -1,32 +1,54 @@
 #pragma once
 
+#include "sivra/services/failure.h"
 #include "sivra/services/settings.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QNetworkRequest>
+#include <QList>
+#include <QPair>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace sivra::services {
 
+// What a request may vary from one to the next: the time, and a random salt
+// for the services that sign with one.
+struct RequestContext {
+    QDateTime now;
+    QString salt;
+};
+
+// One request as it goes over the wire.
+struct HttpCall {
+    QByteArray method = "POST";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers; // the content type among them
+    QByteArray body;
+};
+
+// The translation in an answer, or why there is none.
+using ServiceAnswer = std::variant<QString, Failure>;
+
 // One translation service's wire format: where a request goes, what it
-// carries, and where the translation sits in the answer. The client does
-// the transport, the scope checks and the failures the same way for all.
+// carries, where the translation sits in the answer and what the service's
+// error codes mean. The client does the transport, the scope checks, the
+// splitting and the pacing the same way for all.
 class TranslationProtocol {
 public:
     virtual ~TranslationProtocol() = default;
 
-    // The URL every request is posted to; the scope is drawn around it.
+    // The URL requests go to; the scope is drawn around it.
     virtual QUrl url() const = 0;
-    // Headers beyond the JSON content type (the keys).
-    virtual void addHeaders(QNetworkRequest& request) const = 0;
-    virtual QByteArray body(const QString& text, const QString& target,
-                            const QDateTime& now) const = 0;
-    // The translation in a 2xx answer, or none.
-    virtual std::optional<QString> translationIn(const QByteArray& answer) const = 0;
+    virtual HttpCall call(const QString& text, const QString& target,
+                          const RequestContext& context) const = 0;
+    // What an answer with this HTTP status and body says.
+    virtual ServiceAnswer read(int status, const QByteArray& body) const = 0;
+    // Why no request can be made (a missing key), or empty.
+    virtual QString missing() const { return {}; }
 };
 
 std::unique_ptr<TranslationProtocol> makeTranslationProtocol(const TranslationConfig& config);
@@ -36,5 +58,31 @@ QString chatInstruction(const QString& target);
 // The LibreTranslate language code for a target ("zh" for Simplified
 // Chinese, which self-hosted servers and the hosted service both accept).
 QString libreTranslateCode(const QString& target);
+// Whether a target names Simplified Chinese (else it is English).
+bool isChineseTarget(const QString& target);
+
+// Signatures, as the services' documentation computes them.
+QString baiduSign(const QString& appId, const QString& text, const QString& salt,
+                  const QString& secret);
+// Youdao's v3 input: the text itself up to 20 characters, else its first
+// ten, its length and its last ten.
+QString youdaoInput(const QString& text);
+QString youdaoSign(const QString& appKey, const QString& text, const QString& salt,
+                   const QString& curtime, const QString& secret);
+struct Tc3Request {
+    QString secretId;
+    QString secretKey;
+    QString host;
+    QString service;
+    QString contentType;
+    QByteArray payload;
+    qint64 timestamp;
+};
+// The Authorization header of a Tencent Cloud API 3.0 request.
+QByteArray tc3Authorization(const Tc3Request& request);
+
+// Chat answers' error bodies and statuses, read the same way for every
+// chat service.
+Failure chatFailure(int status, const QByteArray& body);
 
 } // namespace sivra::services

@@ -237,7 +237,9 @@ TEST(TranslationRefusals, NothingIsSentAndTheReasonNamesTheSettingOnly) {
          local,
          {},
          {},
-         QStringLiteral("TRANSLATE_PROVIDER is not one of function, openai, libretranslate")},
+         QStringLiteral("TRANSLATE_PROVIDER is not one of function, openai, libretranslate, "
+                        "mymemory, ollama, baidu, youdao, tencent, deepl, deepseek, qwen, zhipu, "
+                        "openai-official")},
         {TranslateProvider::OpenAi,
          local + QStringLiteral("?x=1#frag"),
          {},

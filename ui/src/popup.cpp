@@ -196,11 +196,25 @@ QString translationFailureText(const std::optional<services::Failure>& why) {
         return QStringLiteral("翻译服务出错（HTTP %1）")
             .arg(QString(why->detail).remove(QStringLiteral("HTTP status ")));
     case FailureKind::Refused:
-        return QStringLiteral("翻译服务的设置有误");
+        return why->detail.startsWith(QLatin1String("missing:"))
+                   ? QStringLiteral("翻译服务缺少密钥或设置")
+                   : QStringLiteral("翻译服务的设置有误");
     case FailureKind::Tls:
         return QStringLiteral("无法安全连接翻译服务");
     case FailureKind::NoTranslation:
         return QStringLiteral("翻译服务的回答里没有译文");
+    case FailureKind::BadKey:
+        return QStringLiteral("密钥或签名不对");
+    case FailureKind::QuotaUsed:
+        return QStringLiteral("免费额度或余额已用完");
+    case FailureKind::RateLimited:
+        return QStringLiteral("请求太频繁，请稍后再试");
+    case FailureKind::TextTooLong:
+        return QStringLiteral("文本太长，翻译服务不接受");
+    case FailureKind::ServiceDown:
+        return QStringLiteral("翻译服务暂时不可用");
+    case FailureKind::ServiceSaid:
+        return QStringLiteral("翻译服务说：%1").arg(why->detail.left(60));
     default:
         return QStringLiteral("翻译暂不可用（检查网络）");
     }

@@ -179,6 +179,11 @@ QString importFailureCause(const services::Failure& failure) {
     case FailureKind::Refused:
     case FailureKind::Tls:
     case FailureKind::NoTranslation:
+    case FailureKind::BadKey:
+    case FailureKind::QuotaUsed:
+    case FailureKind::RateLimited:
+    case FailureKind::TextTooLong:
+    case FailureKind::ServiceDown:
     case FailureKind::Other:
         break;
     }

@@ -29,6 +29,12 @@ enum class FailureKind {
     Refused,       // the settings are refused before any request
     Tls,           // no secure connection
     NoTranslation, // the answer held none
+    // What a translation service says of a request, in its own codes:
+    BadKey,      // the key, the app id or the signature is wrong
+    QuotaUsed,   // the free allowance or the balance is used up
+    RateLimited, // too many requests for now
+    TextTooLong, // more text than one request may carry
+    ServiceDown, // the service is failing or closed
 };
 
 struct Failure {

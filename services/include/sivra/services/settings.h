@@ -30,9 +30,30 @@ bool isPlainKeyText(const QString& value);
 inline constexpr qint64 kMaxConfigFileBytes = 1024 * 1024;
 
 // The service that translates, by TRANSLATE_PROVIDER: "function" (the
-// default), "openai" (chat completions, as local model servers offer them)
-// or "libretranslate".
-enum class TranslateProvider { Function, OpenAi, LibreTranslate, Unknown };
+// default), "openai" (any chat-completions server by its URL),
+// "libretranslate", or one of the services with a fixed host: "mymemory",
+// "ollama", "baidu", "youdao", "tencent", "deepl", "deepseek", "qwen",
+// "zhipu", "openai-official". translation_services.h describes each.
+enum class TranslateProvider {
+    Function,
+    OpenAi,
+    LibreTranslate,
+    MyMemory,
+    Ollama,
+    Baidu,
+    Youdao,
+    Tencent,
+    DeepL,
+    DeepSeek,
+    Qwen,
+    Zhipu,
+    OpenAiOfficial,
+    Unknown
+};
+
+// The TRANSLATE_PROVIDER value of a provider, and back.
+QString providerId(TranslateProvider provider);
+TranslateProvider providerNamed(const QString& name);
 
 inline constexpr int kDefaultRequestTimeoutMs = 60000;
 
@@ -46,7 +67,13 @@ struct TranslationConfig {
     TranslateProvider provider = TranslateProvider::Function;
     QString baseUrl{}; // TRANSLATE_BASE_URL: the openai or libretranslate server
     QString model{};   // TRANSLATE_MODEL: the openai model
-    QString apiKey{};  // TRANSLATE_API_KEY: optional key of those two
+    QString apiKey{};  // TRANSLATE_API_KEY: the key or secret of the service
+    QString appId{};   // TRANSLATE_APP_ID: Baidu's appid, Youdao's appKey, Tencent's SecretId
+    QString email{};   // MYMEMORY_EMAIL: MyMemory's larger daily allowance
+    QString region{};  // TENCENT_REGION: ap-beijing unless set
+    // SIVRA_SERVICE_BASE: for tests, a loopback origin that stands in for a
+    // fixed-host service's; ignored unless it is a loopback address.
+    QString serviceBase{};
     // REQUEST_TIMEOUT (seconds): no request lasts longer, however steadily
     // its answer drips.
     int requestTimeoutMs = kDefaultRequestTimeoutMs;
@@ -56,6 +83,16 @@ struct TranslationConfig {
 };
 
 TranslationConfig loadTranslationConfig();
+
+// Whether `name` is set in the environment, which overrides the file and the
+// keyring alike.
+bool settingFromEnvironment(const QString& name);
+
+// Writes the choice of service and its non-secret fields to the settings
+// file and leaves every other line as it was; a key the file held is
+// dropped once the keyring holds the key (`keyInKeyring`), and kept
+// otherwise, so no key is lost. False when the file cannot be written.
+bool saveTranslationChoice(const TranslationConfig& config, bool keyInKeyring);
 
 // IPA_FALLBACK: how words the lexicon lacks are transcribed: "model" (the
 // default, the learned spelling-to-sound model) or "rules" (the letter

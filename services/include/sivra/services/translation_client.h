@@ -7,6 +7,7 @@
 #include "sivra/services/settings.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSslConfiguration>
@@ -20,13 +21,17 @@ class QNetworkReply;
 namespace sivra::services {
 
 class TranslationProtocol;
+struct HttpCall;
 
-// Sends one text to the configured translation service (the translation
-// function, a chat-completions server or LibreTranslate) and hands back its
-// translation,
-// or none on any failure. Failures are silent by design: the caller decides
-// what the user sees. Callbacks run on the thread that owns the client, always
-// after translate() has returned, and never after the client is destroyed.
+// Sends one text to the configured translation service and hands back its
+// translation, or none on any failure; the failure reporter hears why. A
+// text longer than the service takes in one request is sent in pieces, cut
+// at line and sentence ends, one after another (paced for services that
+// allow one request a second), and the answers are joined in order. A new
+// text supersedes the pieces of an older one still waiting: the newest
+// lookup is never queued behind a stale one. Callbacks run on the thread
+// that owns the client, always after translate() has returned, and never
+// after the client is destroyed.
 class TranslationClient : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
@@ -54,12 +59,21 @@ public:
 
     void translate(const QString& text, const QString& target, Callback done);
 
+    // A text cut into requests of at most `maxBytes` of UTF-8, at line ends,
+    // then sentence ends, then spaces, then anywhere between characters.
+    // Each piece keeps the white space that followed it.
+    static QStringList splitForRequests(const QString& text, int maxBytes);
+
     // The client as the engine's translation function.
     engine::TranslateFunction translateFunction();
 
 private:
-    QNetworkRequest makeRequest(const QUrl& url) const;
-    void finish(QNetworkReply* reply, const Callback& done);
+    struct Job;
+    QNetworkRequest makeRequest(const HttpCall& call) const;
+    void sendNext(const std::shared_ptr<Job>& job);
+    void send(const std::shared_ptr<Job>& job);
+    void finish(QNetworkReply* reply, const std::shared_ptr<Job>& job);
+    void complete(const std::shared_ptr<Job>& job, std::optional<QString> translation);
     void failLater(Callback done);
     void report(const Failure& failure) const;
     QString notSetUp() const;
@@ -77,6 +91,8 @@ private:
     static constexpr int kRequestsPerCacheClear = 32;
     int m_inFlight = 0;
     int m_finished = 0;
+    quint64 m_newestJob = 0;
+    QElapsedTimer m_sinceLastSend;
     QNetworkAccessManager m_network;
 };
 

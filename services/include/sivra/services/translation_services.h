@@ -1,0 +1,52 @@
+#pragma once
+
+#include "sivra/services/settings.h"
+
+#include <QList>
+#include <QString>
+
+namespace sivra::services {
+
+// The translation services a user can choose, as the services page lists
+// them and `sivra services` prints them.
+
+enum class ServiceGroup { NoKey, OnThisComputer, NeedsKey };
+
+// What the user fills in for a service.
+enum class ServiceField {
+    AppId,   // Baidu appid, Youdao appKey, Tencent SecretId
+    Secret,  // the key or secret
+    Model,   // a chat model's name
+    BaseUrl, // a server of the user's own
+    Email,   // MyMemory's optional e-mail
+};
+
+struct TranslationServiceInfo {
+    TranslateProvider provider;
+    QString name; // as the page shows it
+    ServiceGroup group;
+    QList<ServiceField> fields;
+    QString keyPage;            // where the key is obtained; empty when none is needed
+    QString base;               // the fixed origin and path; empty for a server of the user's own
+    QString defaultModel;       // for chat services
+    int maxRequestBytes;        // a longer text is sent in pieces
+    int minIntervalMs;          // the service allows one request in this time; 0: no pacing
+    bool appIdIsSecret = false; // Tencent's SecretId goes to the keyring too
+};
+
+// Every service, in the page's order.
+const QList<TranslationServiceInfo>& translationServices();
+
+// The description of `provider`; the translation function's for Unknown.
+const TranslationServiceInfo& serviceInfo(TranslateProvider provider);
+
+// The group's heading on the page.
+QString groupName(ServiceGroup group);
+
+// The keyring entry of a service's field: "baidu.secret", "tencent.appId".
+QString keyringEntry(TranslateProvider provider, ServiceField field);
+
+// Whether the service needs `field` filled in before it can translate.
+bool needsField(const TranslationServiceInfo& info, ServiceField field);
+
+} // namespace sivra::services

@@ -1,0 +1,73 @@
+#include "translation_wire.h"
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sivra::services {
+namespace {
+
+QJsonValue memberPath(const QByteArray& answer, std::initializer_list<const char*> path) {
+    QJsonParseError error;
+    QJsonValue value = QJsonDocument::fromJson(answer, &error).object();
+    if (error.error != QJsonParseError::NoError)
+        return {};
+    for (const char* step : path) {
+        if (value.isArray())
+            value = value.toArray().at(0);
+        value = value.toObject().value(QLatin1String(step));
+    }
+    return value;
+}
+
+bool isLoopback(const QUrl& url) {
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+} // namespace
+
+std::optional<QString> stringAt(const QByteArray& answer, std::initializer_list<const char*> path) {
+    const QJsonValue value = memberPath(answer, path);
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+std::optional<QString> codeAt(const QByteArray& answer, std::initializer_list<const char*> path) {
+    const QJsonValue value = memberPath(answer, path);
+    if (value.isDouble())
+        return QString::number(value.toInteger());
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+QUrl under(const QString& base, const char* path) {
+    QString url = base;
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return QUrl(url + QLatin1String(path), QUrl::StrictMode);
+}
+
+Failure httpFailure(int status) {
+    if (status >= 500)
+        return {FailureKind::ServiceDown, QStringLiteral("HTTP status %1").arg(status)};
+    return {FailureKind::HttpStatus, QStringLiteral("HTTP status %1").arg(status)};
+}
+
+ServiceAnswer translationOrNone(std::optional<QString> translation) {
+    if (translation)
+        return *translation;
+    return Failure{FailureKind::NoTranslation, QStringLiteral("the answer held no translation")};
+}
+
+QString fixedBase(const TranslationConfig& config, const QString& base) {
+    const QUrl stand(config.serviceBase);
+    if (config.serviceBase.isEmpty() || !stand.isValid() || !isLoopback(stand))
+        return base;
+    QUrl url(base);
+    url.setScheme(stand.scheme());
+    url.setHost(stand.host());
+    url.setPort(stand.port());
+    return url.toString();
+}
+
+} // namespace sivra::services
