@@ -1,5 +1,7 @@
 #include "lookup_command.h"
 
+#include "service_setup.h"
+
 #include "console.h"
 
 #include "sivra/engine/json.h"
@@ -69,21 +71,26 @@ std::optional<std::string> joinedText(int argc, char** argv, int first) {
 void lookUpThen(const std::string& text, std::function<void(const engine::LookupResult&)> done) {
     // Lives as long as the process: answers may still arrive while the
     // caller winds down.
-    static auto* client = [] {
-        auto* created = new services::TranslationClient(services::loadTranslationConfig());
-        warnIfTranslationRefused(*created);
-        created->setFailureReporter([](const services::Failure& why) {
-            std::fprintf(stderr, "sivra: translation failed: %s\n",
-                         services::terminalSafe(why.detail).toLocal8Bit().constData());
-        });
-        return created;
-    }();
-    // Started from the event loop, so a lookup that completes at once (blank
-    // text) still ends the loop it runs in.
+    static platform::SecretStore* keyring = platform::createSecretStore().release();
+    // The keys kept in the keyring first, then the lookup, both from the
+    // event loop, so a lookup that completes at once (blank text) still
+    // ends the loop it runs in.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [text, done = std::move(done)] {
-            engine::lookupText(client->translateFunction(), text, done);
+            loadKeys(services::loadTranslationConfig(), *keyring,
+                     [text, done](services::TranslationConfig config) {
+                         // Never destroyed: its manager must not outlive the
+                         // application object it would disconnect from.
+                         auto* client = new services::TranslationClient(std::move(config));
+                         warnIfTranslationRefused(*client);
+                         client->setFailureReporter([](const services::Failure& why) {
+                             std::fprintf(
+                                 stderr, "sivra: translation failed: %s\n",
+                                 services::terminalSafe(why.detail).toLocal8Bit().constData());
+                         });
+                         engine::lookupText(client->translateFunction(), text, done);
+                     });
         },
         Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 #include "ocr_command.h"
 #include "poster_command.h"
 #include "run.h"
+#include "services_command.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/services/settings.h"
 #include "sivra/ui/memory_policy.h"
@@ -23,6 +24,7 @@ constexpr Command kCommands[] = {
     {"lookup", sivra::app::runLookupCommand},
     {"ocr", sivra::app::runOcrCommand},
     {"poster", sivra::app::runPosterCommand},
+    {"services", sivra::app::runServicesCommand},
     {"trigger", sivra::app::runTriggerCommand},
     {"--help", [](int, char**) { return sivra::app::printUsage(); }},
     {"-h", [](int, char**) { return sivra::app::printUsage(); }},

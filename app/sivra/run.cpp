@@ -5,6 +5,7 @@
 #include "hotkey_control.h"
 #include "main_window.h"
 #include "selection_capture.h"
+#include "service_setup.h"
 #include "tray.h"
 #include "trigger_command.h"
 
@@ -119,8 +120,10 @@ int run(int argc, char** argv) {
     services::OcrService ocr(services::loadOcrConfig());
     FileImport imports(ocr);
     const services::TranslationConfig translation = services::loadTranslationConfig();
-    services::TranslationClient translator(translation);
-    warnIfTranslationRefused(translator);
+    services::Translator translator(translation);
+    warnIfTranslationRefused(translator.client());
+    const auto keyring = platform::createSecretStore();
+    ServiceSetup serviceSetup(translator, *keyring);
     // Started on the first utterance, which waits for the words' first paint.
     services::SpeechHelper speaker;
 
@@ -139,6 +142,7 @@ int run(int argc, char** argv) {
          .speaker = speaker,
          .launchAtLogin = *launchAtLogin,
          .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint,
+         .translationSetup = &serviceSetup,
          .hotkeyChanged = [&tray](const QString& accelerator) {
              if (tray)
                  tray->setHotkey(accelerator);
@@ -156,6 +160,12 @@ int run(int argc, char** argv) {
         popup->applyAppearance(state.dark, state.composited);
     });
     showMainWindow(&window);
+    // Keys kept in the keyring come over D-Bus, after the first paint.
+    QTimer::singleShot(0, &window, [&translator, &keyring] {
+        loadKeys(translator.config(), *keyring, [&translator](services::TranslationConfig config) {
+            translator.reconfigure(std::move(config));
+        });
+    });
     // The tray icon asks the session bus whether the desktop hosts status
     // notifier items (and, with no bus running, forks dbus-launch), and its
     // menu costs milliseconds more: both are kept off the road to the

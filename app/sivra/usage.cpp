@@ -15,6 +15,8 @@ constexpr const char* kUsage =
     "  lookup TEXT...               look the text up; print the result as JSON\n"
     "  ocr PATH                     recognise the text in an image; print it\n"
     "  poster [--out FILE] TEXT...  write the text's poster PNG; print its path\n"
+    "  services                     list the translation services, the one in use marked\n"
+    "  services test                translate a short text with the service in use\n"
     "  trigger                      make the running copy do what the hotkey does\n"
     "  --help                       show this help\n"
     "  --version                    show the version\n";

@@ -2,6 +2,8 @@
 
 #include "translation_protocol.h"
 
+#include "sivra/services/translation_services.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -23,9 +25,6 @@ std::optional<QString> codeAt(const QByteArray& answer, std::initializer_list<co
 QUrl under(const QString& base, const char* path);
 Failure httpFailure(int status);
 ServiceAnswer translationOrNone(std::optional<QString> translation);
-// A fixed-host service's base, or the same path on the loopback origin that
-// SIVRA_SERVICE_BASE names (tests); any other origin there is ignored.
-QString fixedBase(const TranslationConfig& config, const QString& base);
 
 // MyMemory, Baidu, Youdao, Tencent and DeepL.
 std::unique_ptr<TranslationProtocol> makeKeyedProtocol(const TranslationConfig& config);

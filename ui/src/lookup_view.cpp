@@ -3,8 +3,10 @@
 #include "sivra/services/stores.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/result_view.h"
+#include "sivra/ui/style.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -18,10 +20,19 @@ QWidget* busyHint(QWidget* parent) {
 }
 
 // The key cap names the hotkey in force (see LookupView::setHotkey).
-QWidget* emptyHint(QWidget* parent, QLabel*& keyCap) {
+QWidget* emptyHint(QWidget* parent, QLabel*& keyCap, QLabel*& setUpLink) {
     auto* empty = new QWidget(parent);
-    auto* layout = new QHBoxLayout(empty);
-    layout->setContentsMargins(16, 56, 16, 16);
+    auto* column = new QVBoxLayout(empty);
+    column->setContentsMargins(16, 56, 16, 16);
+    auto* layout = new QHBoxLayout;
+    column->addLayout(layout);
+    setUpLink = styledLabel(QString(), "hint", empty);
+    setUpLink->setTextFormat(Qt::RichText);
+    setUpLink->setAlignment(Qt::AlignCenter);
+    setUpLink->hide();
+    column->addSpacing(16);
+    column->addWidget(setUpLink);
+    column->addStretch(1);
     layout->addStretch(1);
     layout->addWidget(styledLabel(QStringLiteral("选中任意文字，按 "), "hint", empty), 0,
                       Qt::AlignTop);
@@ -41,7 +52,11 @@ LookupView::LookupView(QWidget* parent) : QWidget(parent) {
     m_states = new QStackedWidget(this);
     m_states->setObjectName(QStringLiteral("body"));
     m_states->insertWidget(Busy, busyHint(m_states));
-    m_states->insertWidget(Empty, emptyHint(m_states, m_keyCap));
+    m_states->insertWidget(Empty, emptyHint(m_states, m_keyCap, m_setUpLink));
+    connect(m_setUpLink, &QLabel::linkActivated, this, [this] {
+        if (m_setUp)
+            m_setUp();
+    });
     m_resultView = new ResultView(m_states);
     m_states->insertWidget(Result, m_resultView);
     layout->addWidget(m_states, 1);
@@ -53,6 +68,17 @@ void LookupView::render(bool busy, const std::optional<engine::LookupResult>& re
 
 void LookupView::setResult(const engine::LookupResult& result, bool translationPending) {
     m_resultView->setResult(result, translationPending);
+}
+
+void LookupView::setSetUpLinkShown(bool shown) {
+    m_setUpLink->setText(QStringLiteral("未设置翻译服务 · <a href=\"services\" style=\"color:%1\">"
+                                        "设置翻译服务 ›</a>")
+                             .arg(Style::current().accent.name()));
+    m_setUpLink->setVisible(shown);
+}
+
+void LookupView::setSetUpHandler(std::function<void()> handler) {
+    m_setUp = std::move(handler);
 }
 
 void LookupView::setHotkey(const QString& accelerator) {

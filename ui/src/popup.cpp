@@ -16,6 +16,7 @@
 #include "sivra/ui/result_view.h"
 #include "sivra/ui/settings_view.h"
 #include "sivra/ui/style.h"
+#include "sivra/ui/translation_services_view.h"
 #include "sivra/ui/widgets.h"
 
 #include <QApplication>
@@ -73,8 +74,13 @@ Popup::Popup(PopupContext context, QWidget* parent)
     m_lookupView = new LookupView(m_views);
     // Without a service there is no network to check: the line says what
     // is missing.
-    if (!m_context.translationHint.isEmpty())
+    if (!m_context.translationHint.isEmpty()) {
         m_lookupView->resultView()->setFailureText(kTranslationNotSetUp);
+        if (m_context.translationSetup) {
+            m_lookupView->setSetUpLinkShown(true);
+            m_lookupView->setSetUpHandler([this] { openTranslationServices(); });
+        }
+    }
     m_lookupView->setSpeakHandler([this](const QString& clean) { speak(clean); });
     m_context.speaker.setOutcomeHandler(
         [self = QPointer<Popup>(this)](std::optional<services::SpeechFailure> failure) {
@@ -116,7 +122,10 @@ Popup::Popup(PopupContext context, QWidget* parent)
     // instead of asking for a wider window, and floats just above the action
     // bar instead of lifting it for the seconds it shows.
     m_messageLine->setWordWrap(true);
+    m_messageLine->setTextFormat(Qt::PlainText);
     m_messageLine->hide();
+    // The set-up hint's link opens the translation services page.
+    connect(m_messageLine, &QLabel::linkActivated, this, [this] { openTranslationServices(); });
 
     qApp->installEventFilter(this);
     showHotkey();
@@ -186,6 +195,15 @@ void Popup::translationShown(const engine::LookupResult& result) {
     if (!m_hintShown && !m_context.translationHint.isEmpty()) {
         m_hintShown = true;
         showMessage(m_context.translationHint);
+        if (m_context.translationSetup) {
+            // Rich text for this one message only: others may hold file
+            // names, which are shown as they are.
+            m_messageLine->setTextFormat(Qt::RichText);
+            m_message =
+                QStringLiteral("%1 · <a href=\"services\" style=\"color:%2\">设置翻译服务 ›</a>")
+                    .arg(m_context.translationHint.toHtmlEscaped(), Style::current().accent.name());
+            refresh();
+        }
     }
 }
 
@@ -221,6 +239,7 @@ QString translationFailureText(const std::optional<services::Failure>& why) {
 }
 
 void Popup::showMessage(const QString& text) {
+    m_messageLine->setTextFormat(Qt::PlainText);
     m_message = text;
     refresh();
     // Timers are never cancelled: an earlier message's timer may clear a
@@ -302,6 +321,26 @@ void Popup::openFavorites() {
 
 void Popup::openSettings() {
     setView(View::Settings);
+}
+
+void Popup::openTranslationServices() {
+    if (!m_context.translationSetup)
+        return;
+    if (m_view != View::TranslationServices)
+        m_servicesFrom = m_view == View::Settings ? View::Settings : View::Lookup;
+    m_menuOpen = false;
+    translationServicesView().showCurrent();
+    setView(View::TranslationServices);
+}
+
+void Popup::translationSetUp() {
+    m_context.translationHint.clear();
+    m_lookupView->setSetUpLinkShown(false);
+    resultView()->setFailureText(translationFailureText(std::nullopt));
+    if (m_messageLine->textFormat() == Qt::RichText) {
+        m_message.clear();
+        refresh();
+    }
 }
 
 void Popup::setView(View view) {
@@ -496,7 +535,9 @@ QWidget* Popup::buildTitleBar() {
     m_close->setToolTip(QStringLiteral("隐藏"));
     connect(m_close, &QPushButton::clicked, this, [this] { window()->hide(); });
     m_back = styledButton(QStringLiteral("← 返回"), "navBtn", bar);
-    connect(m_back, &QPushButton::clicked, this, [this] { setView(View::Lookup); });
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        setView(m_view == View::TranslationServices ? m_servicesFrom : View::Lookup);
+    });
     layout->addWidget(m_close);
     layout->addWidget(m_back);
     return bar;
@@ -553,7 +594,10 @@ SettingsView& Popup::settingsView() {
                               [this] { toggleAutoSpeak(); }, [this] { toggleLaunchAtLogin(); },
                               [this](const QString& voice) { chooseVoice(voice); },
                               [this](double rate) { chooseSpeechRate(rate); },
-                              [this] { speak(QStringLiteral("This is how SIVRA reads to you.")); }},
+                              [this] { speak(QStringLiteral("This is how SIVRA reads to you.")); },
+                              m_context.translationSetup
+                                  ? std::function<void()>([this] { openTranslationServices(); })
+                                  : std::function<void()>()},
                              m_views);
         m_views->addWidget(m_settingsView);
         refreshSettings();
@@ -561,8 +605,21 @@ SettingsView& Popup::settingsView() {
     return *m_settingsView;
 }
 
+TranslationServicesView& Popup::translationServicesView() {
+    if (!m_servicesView) {
+        m_servicesView = new TranslationServicesView(
+            *m_context.translationSetup, [this] { translationSetUp(); }, m_views);
+        m_views->addWidget(m_servicesView);
+    }
+    return *m_servicesView;
+}
+
 QWidget* Popup::viewWidget(View view) {
     switch (view) {
+    case View::TranslationServices:
+        if (m_context.translationSetup)
+            return &translationServicesView();
+        break;
     case View::Favorites:
         return &favoritesView();
     case View::Settings:

@@ -112,6 +112,15 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
     speechLayout->addWidget(m_rate);
     speechLayout->addWidget(preview);
     layout->addWidget(settingsRow(QStringLiteral("朗读"), {}, speech, this));
+    if (handlers.openTranslationServices) {
+        QPushButton* services = styledButton(QStringLiteral("设置 ›"), "setBtn", this);
+        services->setObjectName(QStringLiteral("setBtn"));
+        services->setAccessibleName(QStringLiteral("翻译服务"));
+        connect(services, &QPushButton::clicked, this, handlers.openTranslationServices);
+        layout->addWidget(settingsRow(QStringLiteral("翻译服务"),
+                                      QStringLiteral("百度、有道、DeepSeek、Ollama 等"), services,
+                                      this));
+    }
     layout->addStretch(1);
 }
 

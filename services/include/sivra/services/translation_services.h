@@ -46,6 +46,10 @@ QString groupName(ServiceGroup group);
 // The keyring entry of a service's field: "baidu.secret", "tencent.appId".
 QString keyringEntry(TranslateProvider provider, ServiceField field);
 
+// A fixed-host service's base, or the same path on the loopback origin that
+// SIVRA_SERVICE_BASE names (tests); any other origin there is ignored.
+QString fixedBase(const TranslationConfig& config, const QString& base);
+
 // Whether the service needs `field` filled in before it can translate.
 bool needsField(const TranslationServiceInfo& info, ServiceField field);
 

@@ -30,11 +30,17 @@ public:
     // The key cap of the empty state names the hotkey in force.
     void setHotkey(const QString& accelerator);
     ResultView* resultView() const { return m_resultView; }
+    // The empty state's link to the translation services page, shown while
+    // no service is set up.
+    void setSetUpLinkShown(bool shown);
+    void setSetUpHandler(std::function<void()> handler);
 
 private:
     QStackedWidget* m_states = nullptr;
     ResultView* m_resultView = nullptr;
     QLabel* m_keyCap = nullptr;
+    QLabel* m_setUpLink = nullptr;
+    std::function<void()> m_setUp;
 };
 
 } // namespace sivra::ui

@@ -22,6 +22,7 @@ class FavoritesView;
 class LookupView;
 class ResultView;
 class SettingsView;
+class TranslationServicesView;
 
 using services::Favorite;
 using services::Settings;
@@ -41,14 +42,13 @@ QString speechFailureText(services::SpeechFailure failure);
 // The translation line for a failed translation, chosen by its kind.
 QString translationFailureText(const std::optional<services::Failure>& why);
 
-inline const QString kNoTranslationHint =
-    QStringLiteral("未设置翻译服务：在 ~/.config/SIVRA/sivra.conf 中设置 TRANSLATE_PROVIDER");
+inline const QString kNoTranslationHint = QStringLiteral("未设置翻译服务");
 
 // The popup: everything drawn inside the window "main". It reaches the rest
 // of the program only through its `PopupContext`.
 class Popup : public QWidget, private LookupObserver {
 public:
-    enum class View { Lookup, Favorites, Settings };
+    enum class View { Lookup, Favorites, Settings, TranslationServices };
 
     explicit Popup(PopupContext context, QWidget* parent = nullptr);
     ~Popup() override;
@@ -76,6 +76,11 @@ public:
     void toggleMenu();
     void openFavorites();
     void openSettings();
+    // The translation services page; "← 返回" leads back to where it was
+    // opened from.
+    void openTranslationServices();
+    // A service was saved: the set-up hints go.
+    void translationSetUp();
     void setView(View view);
     // Light or dark, and whether see-through corners can be drawn; repaints
     // everything in the new look.
@@ -110,6 +115,7 @@ private:
     void refreshSettings();
     FavoritesView& favoritesView();
     SettingsView& settingsView();
+    TranslationServicesView& translationServicesView();
     QWidget* viewWidget(View view);
     void placeMessageLine();
     void showHotkey();
@@ -156,8 +162,10 @@ private:
     QPushButton* m_back = nullptr;
     QStackedWidget* m_views = nullptr;
     LookupView* m_lookupView = nullptr;
-    FavoritesView* m_favoritesView = nullptr; // made on first use
-    SettingsView* m_settingsView = nullptr;   // made on first use
+    FavoritesView* m_favoritesView = nullptr;          // made on first use
+    SettingsView* m_settingsView = nullptr;            // made on first use
+    TranslationServicesView* m_servicesView = nullptr; // made on first use
+    View m_servicesFrom = View::Lookup;
     ActionBar* m_actionBar = nullptr;
     ActionMenu* m_menu = nullptr;
     std::unique_ptr<FileDialog> m_ownDialog;

@@ -15,6 +15,7 @@ namespace sivra::ui {
 
 class FileDialog;
 class PosterOutput;
+class TranslationSetup;
 
 // Reads the files the user imports. Both answer later, on the popup's
 // thread, after the call has returned: reading and recognising take time
@@ -59,6 +60,9 @@ struct PopupContext {
     // Shown in the message line after the first lookup, when translation
     // is not set up, so nobody goes looking for a network fault.
     QString translationHint{};
+    // The translation services page's reach; without it the page and the
+    // links to it are not shown.
+    TranslationSetup* translationSetup = nullptr;
     // Told the hotkey in force: the stored one at start, then each new one,
     // so whatever names it outside the popup (the tray's tooltip) says the
     // same as the popup.

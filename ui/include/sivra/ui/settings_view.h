@@ -26,6 +26,8 @@ public:
         std::function<void(const QString& voice)> chooseVoice;
         std::function<void(double rate)> chooseRate;
         std::function<void()> preview;
+        // Opens the translation services page; no row without it.
+        std::function<void()> openTranslationServices = {};
     };
 
     explicit SettingsView(Handlers handlers, QWidget* parent = nullptr);

@@ -1,0 +1,134 @@
+#include "service_setup.h"
+
+#include "sivra/engine/lookup.h"
+#include "sivra/services/translation_services.h"
+
+#include <QPointer>
+
+namespace sivra::app {
+namespace {
+
+using services::ServiceField;
+using services::TranslationConfig;
+
+const QString kKeyVariable = QStringLiteral("TRANSLATE_API_KEY");
+const QString kAppIdVariable = QStringLiteral("TRANSLATE_APP_ID");
+
+// The keyring entries of a configuration: (entry, the member it fills,
+// the variable that overrides it).
+struct SecretField {
+    QString entry;
+    QString TranslationConfig::*member;
+    QString variable;
+};
+
+QList<SecretField> secretFields(const TranslationConfig& config) {
+    const services::TranslationServiceInfo& info = services::serviceInfo(config.provider);
+    QList<SecretField> fields;
+    if (info.fields.contains(ServiceField::Secret))
+        fields.append({services::keyringEntry(config.provider, ServiceField::Secret),
+                       &TranslationConfig::apiKey, kKeyVariable});
+    if (info.appIdIsSecret)
+        fields.append({services::keyringEntry(config.provider, ServiceField::AppId),
+                       &TranslationConfig::appId, kAppIdVariable});
+    return fields;
+}
+
+void loadFrom(std::shared_ptr<TranslationConfig> config, QList<SecretField> fields,
+              platform::SecretStore& keyring, std::function<void(TranslationConfig)> done) {
+    while (!fields.isEmpty() && services::settingFromEnvironment(fields.front().variable))
+        fields.removeFirst();
+    if (fields.isEmpty()) {
+        done(*config);
+        return;
+    }
+    const SecretField field = fields.takeFirst();
+    keyring.read(field.entry, [config, fields, &keyring, field, done = std::move(done)](
+                                  std::optional<QString> value, platform::SecretError) mutable {
+        if (value && !value->isEmpty())
+            (*config).*(field.member) = *value;
+        loadFrom(config, fields, keyring, std::move(done));
+    });
+}
+
+} // namespace
+
+void loadKeys(TranslationConfig config, platform::SecretStore& keyring,
+              std::function<void(TranslationConfig)> done) {
+    const QList<SecretField> fields = secretFields(config);
+    loadFrom(std::make_shared<TranslationConfig>(std::move(config)), fields, keyring,
+             std::move(done));
+}
+
+ServiceSetup::ServiceSetup(services::Translator& translator, platform::SecretStore& keyring)
+    : m_translator(translator), m_keyring(keyring) {}
+
+TranslationConfig ServiceSetup::current() const {
+    return m_translator.config();
+}
+
+bool ServiceSetup::chosenByEnvironment() const {
+    return services::settingFromEnvironment(QStringLiteral("TRANSLATE_PROVIDER"));
+}
+
+void ServiceSetup::test(const TranslationConfig& config, Tested done) {
+    TranslationConfig tested = config;
+    tested.requestTimeoutMs = std::min(tested.requestTimeoutMs, kServiceTestTimeoutMs);
+    // A newer test replaces an older one, whose answer is then not heard.
+    m_testClient = std::make_unique<services::TranslationClient>(tested);
+    auto why = std::make_shared<std::optional<services::Failure>>();
+    m_testClient->setFailureReporter([why](const services::Failure& failure) { *why = failure; });
+    m_testClient->translate(
+        ui::kServiceTestText,
+        QString::fromUtf8(engine::kTargetChinese.data(), qsizetype(engine::kTargetChinese.size())),
+        [why, done = std::move(done)](std::optional<QString> translation) {
+            done(translation, translation ? std::nullopt : *why);
+        });
+}
+
+void ServiceSetup::saveKeys(const TranslationConfig& config,
+                            std::function<void(ui::KeyKept)> done) {
+    QList<SecretField> fields = secretFields(config);
+    fields.removeIf([&](const SecretField& f) {
+        return (config.*(f.member)).isEmpty() || services::settingFromEnvironment(f.variable);
+    });
+    if (fields.isEmpty()) {
+        done(ui::KeyKept::NotNeeded);
+        return;
+    }
+    auto kept = std::make_shared<ui::KeyKept>(ui::KeyKept::Keyring);
+    auto remaining = std::make_shared<int>(int(fields.size()));
+    for (const SecretField& field : fields) {
+        m_keyring.write(field.entry, config.*(field.member),
+                        [kept, remaining, done](platform::SecretError error) {
+                            if (error != platform::SecretError::None)
+                                *kept = ui::KeyKept::ThisRun;
+                            if (--*remaining == 0)
+                                done(*kept);
+                        });
+    }
+}
+
+void ServiceSetup::save(const TranslationConfig& config, Saved done) {
+    saveKeys(config, [this, config, done = std::move(done)](ui::KeyKept kept) {
+        ui::SaveOutcome outcome;
+        outcome.key = kept;
+        outcome.fileWritten = services::saveTranslationChoice(config, kept == ui::KeyKept::Keyring);
+        // The environment keeps the last word over the saved choice.
+        m_translator.reconfigure(chosenByEnvironment() ? services::loadTranslationConfig()
+                                                       : config);
+        done(outcome);
+    });
+}
+
+void ServiceSetup::listOllamaModels(Models done) {
+    const TranslationConfig config = m_translator.config();
+    QString base =
+        config.provider == services::TranslateProvider::Ollama && !config.baseUrl.isEmpty()
+            ? config.baseUrl
+            : services::fixedBase(services::loadTranslationConfig(),
+                                  services::serviceInfo(services::TranslateProvider::Ollama).base);
+    services::listOllamaModels(m_network, QUrl(base), 3000, std::move(done));
+}
+
+} // namespace sivra::app

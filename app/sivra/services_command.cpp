@@ -1,0 +1,98 @@
+#include "services_command.h"
+
+#include "console.h"
+#include "service_setup.h"
+
+#include "sivra/engine/lookup.h"
+#include "sivra/services/outside_text.h"
+#include "sivra/services/translation_services.h"
+#include "sivra/ui/translation_services_view.h"
+#include "sivra/ui/translation_setup.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace sivra::app {
+namespace {
+
+void print(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+}
+
+int listServices() {
+    const services::TranslationConfig config = services::loadTranslationConfig();
+    std::optional<services::ServiceGroup> group;
+    for (const services::TranslationServiceInfo& info : services::translationServices()) {
+        if (group != info.group) {
+            group = info.group;
+            print(services::groupName(info.group) + QLatin1Char(':'));
+        }
+        const bool inUse = config.configured() && info.provider == config.provider;
+        print(QStringLiteral("  %1 %2  %3")
+                  .arg(inUse ? QStringLiteral("*") : QStringLiteral(" "),
+                       services::providerId(info.provider).leftJustified(16), info.name));
+    }
+    if (!config.configured())
+        print(QStringLiteral("No service is in use: choose one on the 翻译服务 page, or set "
+                             "TRANSLATE_PROVIDER."));
+    return 0;
+}
+
+int testService(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    auto keyring = platform::createSecretStore();
+    int status = 1;
+    std::unique_ptr<services::TranslationClient> client;
+    QTimer::singleShot(0, &app, [&] {
+        loadKeys(
+            services::loadTranslationConfig(), *keyring, [&](services::TranslationConfig config) {
+                const QString name = services::serviceInfo(config.provider).name;
+                if (!config.configured()) {
+                    std::fprintf(stderr, "sivra: no translation service is in use\n");
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                config.requestTimeoutMs = std::min(config.requestTimeoutMs, kServiceTestTimeoutMs);
+                client = std::make_unique<services::TranslationClient>(config);
+                warnIfTranslationRefused(*client);
+                auto why = std::make_shared<std::optional<services::Failure>>();
+                client->setFailureReporter(
+                    [why](const services::Failure& failure) { *why = failure; });
+                client->translate(
+                    ui::kServiceTestText,
+                    QString::fromUtf8(engine::kTargetChinese.data(),
+                                      qsizetype(engine::kTargetChinese.size())),
+                    [&status, why, name](std::optional<QString> translation) {
+                        if (translation) {
+                            print(QStringLiteral("%1: %2").arg(name, *translation));
+                            status = 0;
+                        } else {
+                            const services::Failure failure = why->value_or(services::Failure{});
+                            std::fprintf(
+                                stderr, "sivra: %s: %s (%s)\n", name.toLocal8Bit().constData(),
+                                ui::serviceTestCause(failure).toLocal8Bit().constData(),
+                                services::terminalSafe(failure.detail).toLocal8Bit().constData());
+                        }
+                        QCoreApplication::exit(status);
+                    });
+            });
+    });
+    app.exec();
+    return status;
+}
+
+} // namespace
+
+int runServicesCommand(int argc, char** argv) {
+    if (argc == 2)
+        return listServices();
+    if (argc == 3 && std::strcmp(argv[2], "test") == 0)
+        return testService(argc, argv);
+    std::fprintf(stderr, "sivra: usage: sivra services [test]\n");
+    return 2;
+}
+
+} // namespace sivra::app

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "sivra/engine/lookup.h"
+#include "sivra/services/translation_client.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace sivra::services {
+
+// The translation in force, which the services page can replace while the
+// program runs: lookups go through translateFunction(), which always
+// reaches the client of the newest configuration. A client replaced while
+// its requests are in flight lives until they have answered.
+class Translator : public QObject {
+public:
+    explicit Translator(TranslationConfig config, QObject* parent = nullptr);
+
+    void reconfigure(TranslationConfig config);
+    const TranslationConfig& config() const { return m_config; }
+    TranslationClient& client() { return *m_client; }
+
+    void setFailureReporter(std::function<void(const Failure&)> report);
+    engine::TranslateFunction translateFunction();
+
+private:
+    TranslationConfig m_config;
+    std::shared_ptr<TranslationClient> m_client;
+    std::function<void(const Failure&)> m_report;
+};
+
+// The models an Ollama server offers (GET /api/tags on the origin of
+// `base`), or an empty list when none answers within `timeoutMs`.
+void listOllamaModels(QNetworkAccessManager& network, const QUrl& base, int timeoutMs,
+                      std::function<void(QStringList models)> done);
+
+} // namespace sivra::services

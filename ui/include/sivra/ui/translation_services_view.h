@@ -1,0 +1,77 @@
+#pragma once
+
+#include "sivra/services/translation_services.h"
+#include "sivra/ui/translation_setup.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace sivra::ui {
+
+// The "翻译服务" page: the services in three groups, the fields the chosen
+// one needs with a link to where its key is obtained, 测试 (a short English
+// text into Chinese, the result or the cause shown in Chinese) and 保存,
+// which is offered once a test has succeeded for exactly what is typed
+// ("仍然保存" saves after a failed test). Nothing here waits: the test,
+// the save and Ollama's model list all answer later.
+class TranslationServicesView : public QWidget {
+public:
+    TranslationServicesView(TranslationSetup& setup, std::function<void()> saved,
+                            QWidget* parent = nullptr);
+
+    // Shows the service in force, as the page opens.
+    void showCurrent();
+    // What the page would save, as typed.
+    services::TranslationConfig typedConfig() const;
+    // For tests: choose a service as the list would.
+    void choose(services::TranslateProvider provider);
+    QString statusText() const;
+
+private:
+    struct FieldRow {
+        QWidget* row;
+        QLabel* label;
+    };
+    void build();
+    FieldRow addRow(const QString& label, QWidget* editor);
+    void serviceChosen();
+    void fieldsEdited();
+    void runTest();
+    void runSave();
+    void refreshOllamaModels();
+    void setStatus(const QString& text);
+    void renderButtons();
+
+    TranslationSetup& m_setup;
+    std::function<void()> m_saved;
+    QComboBox* m_services = nullptr;
+    QLabel* m_inUse = nullptr;
+    QLabel* m_note = nullptr;
+    QLabel* m_keyLink = nullptr;
+    QLineEdit* m_appId = nullptr;
+    QLineEdit* m_secret = nullptr;
+    QLineEdit* m_model = nullptr;
+    QComboBox* m_ollamaModels = nullptr;
+    QLineEdit* m_baseUrl = nullptr;
+    QLineEdit* m_email = nullptr;
+    FieldRow m_appIdRow{}, m_secretRow{}, m_modelRow{}, m_ollamaRow{}, m_baseUrlRow{}, m_emailRow{};
+    QPushButton* m_test = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_saveAnyway = nullptr;
+    QLabel* m_status = nullptr;
+    services::TranslateProvider m_shown = services::TranslateProvider::Unknown;
+    bool m_testing = false;
+    bool m_failedTest = false;
+    std::optional<services::TranslationConfig> m_passed; // what the last good test used
+};
+
+// What the page tells of a failed test, in Chinese.
+QString serviceTestCause(const services::Failure& why);
+
+} // namespace sivra::ui

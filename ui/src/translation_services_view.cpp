@@ -1,0 +1,365 @@
+#include "sivra/ui/translation_services_view.h"
+
+#include "sivra/ui/popup_widgets.h"
+#include "sivra/ui/style.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace sivra::ui {
+namespace {
+
+using services::ServiceField;
+using services::TranslateProvider;
+using services::TranslationServiceInfo;
+
+bool sameChoice(const services::TranslationConfig& a, const services::TranslationConfig& b) {
+    return a.provider == b.provider && a.apiKey == b.apiKey && a.appId == b.appId &&
+           a.model == b.model && a.baseUrl == b.baseUrl && a.email == b.email;
+}
+
+// The page's labels for the app id and the secret, per service.
+std::pair<QString, QString> keyLabels(TranslateProvider provider) {
+    switch (provider) {
+    case TranslateProvider::Baidu:
+        return {QStringLiteral("APP ID"), QStringLiteral("密钥")};
+    case TranslateProvider::Youdao:
+        return {QStringLiteral("应用 ID"), QStringLiteral("应用密钥")};
+    case TranslateProvider::Tencent:
+        return {QStringLiteral("SecretId"), QStringLiteral("SecretKey")};
+    case TranslateProvider::OpenAi:
+        return {{}, QStringLiteral("密钥（可选）")};
+    default:
+        return {{}, QStringLiteral("API 密钥")};
+    }
+}
+
+QString noteFor(const TranslationServiceInfo& info) {
+    switch (info.provider) {
+    case TranslateProvider::MyMemory:
+        return QStringLiteral("选中的文字会发送到公共翻译服务 MyMemory（translated.net）。"
+                              "它每天有免费额度，用完后次日恢复；填写邮箱可获得更大的额度。");
+    case TranslateProvider::Ollama:
+        return QStringLiteral("使用本机 Ollama（localhost:11434）中已安装的模型，文字不出本机。");
+    case TranslateProvider::LibreTranslate:
+        return QStringLiteral("使用你自己运行的 LibreTranslate 服务器。");
+    case TranslateProvider::OpenAi:
+        return QStringLiteral("任何兼容 OpenAI 接口的服务器（如 llama.cpp、vLLM）。");
+    case TranslateProvider::Function:
+        return QStringLiteral("由环境变量或配置文件中的 TRANSLATE_ENDPOINT 设置。");
+    default:
+        return QStringLiteral("选中的文字会发送到%1。密钥保存在系统密钥环中。").arg(info.name);
+    }
+}
+
+} // namespace
+
+QString serviceTestCause(const services::Failure& why) {
+    using services::FailureKind;
+    switch (why.kind) {
+    case FailureKind::BadKey:
+        return QStringLiteral("密钥或签名不对，请检查后重试");
+    case FailureKind::QuotaUsed:
+        return QStringLiteral("免费额度或余额已用完");
+    case FailureKind::RateLimited:
+        return QStringLiteral("请求太频繁，请稍后再试");
+    case FailureKind::TextTooLong:
+        return QStringLiteral("文本太长，服务不接受");
+    case FailureKind::ServiceDown:
+        return QStringLiteral("服务暂时不可用");
+    case FailureKind::ServiceSaid:
+        return QStringLiteral("服务返回：%1").arg(why.detail.left(80));
+    case FailureKind::Refused:
+        return why.detail.startsWith(QLatin1String("missing:"))
+                   ? QStringLiteral("请先填写密钥和必需的项")
+                   : QStringLiteral("地址或密钥无法使用");
+    case FailureKind::Tls:
+        return QStringLiteral("无法建立安全连接");
+    case FailureKind::HttpStatus:
+        return QStringLiteral("服务出错（%1）").arg(why.detail);
+    case FailureKind::NoTranslation:
+        return QStringLiteral("服务的回答里没有译文");
+    case FailureKind::UnreadableAnswer:
+        return QStringLiteral("服务的回答无法读取");
+    default:
+        return QStringLiteral("无法连接服务（检查网络或地址）");
+    }
+}
+
+TranslationServicesView::TranslationServicesView(TranslationSetup& setup,
+                                                 std::function<void()> saved, QWidget* parent)
+    : QWidget(parent), m_setup(setup), m_saved(std::move(saved)) {
+    setObjectName(QStringLiteral("body"));
+    build();
+}
+
+TranslationServicesView::FieldRow TranslationServicesView::addRow(const QString& label,
+                                                                  QWidget* editor) {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    QLabel* name = styledLabel(label, "setHint", row);
+    name->setFixedWidth(84);
+    layout->addWidget(name);
+    editor->setParent(row);
+    layout->addWidget(editor, 1);
+    return {row, name};
+}
+
+void TranslationServicesView::build() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 8, 16, 8);
+    layout->setSpacing(4);
+
+    m_services = new QComboBox(this);
+    m_services->setObjectName(QStringLiteral("setCombo"));
+    auto* model = new QStandardItemModel(m_services);
+    std::optional<services::ServiceGroup> group;
+    for (const TranslationServiceInfo& info : services::translationServices()) {
+        if (group != info.group) {
+            group = info.group;
+            auto* heading = new QStandardItem(QStringLiteral("— %1 —").arg(groupName(info.group)));
+            heading->setFlags(Qt::NoItemFlags);
+            model->appendRow(heading);
+        }
+        auto* item = new QStandardItem(info.name);
+        item->setData(int(info.provider), Qt::UserRole);
+        model->appendRow(item);
+    }
+    m_services->setModel(model);
+    connect(m_services, &QComboBox::activated, this, [this] { serviceChosen(); });
+    m_inUse = styledLabel({}, "setHint", this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_services, 1);
+    top->addWidget(m_inUse);
+    layout->addLayout(top);
+
+    m_note = styledLabel({}, "setHint", this);
+    m_note->setWordWrap(true);
+    layout->addWidget(m_note);
+
+    auto edit = [this](QLineEdit::EchoMode mode) {
+        auto* line = new QLineEdit(this);
+        line->setEchoMode(mode);
+        connect(line, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
+        return line;
+    };
+    m_appId = edit(QLineEdit::Normal);
+    m_secret = edit(QLineEdit::Password);
+    m_model = edit(QLineEdit::Normal);
+    m_baseUrl = edit(QLineEdit::Normal);
+    m_email = edit(QLineEdit::Normal);
+    m_ollamaModels = new QComboBox(this);
+    m_ollamaModels->setObjectName(QStringLiteral("setCombo"));
+    connect(m_ollamaModels, &QComboBox::activated, this, [this] { fieldsEdited(); });
+    m_appIdRow = addRow(QStringLiteral("APP ID"), m_appId);
+    m_secretRow = addRow(QStringLiteral("密钥"), m_secret);
+    m_modelRow = addRow(QStringLiteral("模型"), m_model);
+    m_ollamaRow = addRow(QStringLiteral("模型"), m_ollamaModels);
+    m_baseUrlRow = addRow(QStringLiteral("地址"), m_baseUrl);
+    m_emailRow = addRow(QStringLiteral("邮箱（可选）"), m_email);
+    for (const FieldRow* row :
+         {&m_appIdRow, &m_secretRow, &m_modelRow, &m_ollamaRow, &m_baseUrlRow, &m_emailRow})
+        layout->addWidget(row->row);
+
+    m_keyLink = styledLabel({}, "setHint", this);
+    m_keyLink->setOpenExternalLinks(true);
+    m_keyLink->setTextFormat(Qt::RichText);
+    layout->addWidget(m_keyLink);
+
+    auto* buttons = new QHBoxLayout;
+    m_test = styledButton(QStringLiteral("测试"), "setBtn", this);
+    m_save = styledButton(QStringLiteral("保存"), "setBtn", this);
+    m_saveAnyway = styledButton(QStringLiteral("仍然保存"), "navBtn", this);
+    connect(m_test, &QPushButton::clicked, this, [this] { runTest(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { runSave(); });
+    connect(m_saveAnyway, &QPushButton::clicked, this, [this] { runSave(); });
+    buttons->addWidget(m_test);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_saveAnyway);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    m_status = styledLabel({}, "setHint", this);
+    m_status->setObjectName(QStringLiteral("serviceStatus"));
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+    layout->addStretch(1);
+}
+
+void TranslationServicesView::showCurrent() {
+    const services::TranslationConfig current = m_setup.current();
+    const TranslationServiceInfo& info = services::serviceInfo(current.provider);
+    const bool inUse = current.configured() && current.provider != TranslateProvider::Unknown;
+    m_inUse->setText(inUse ? QStringLiteral("正在使用：%1").arg(info.name)
+                           : QStringLiteral("尚未选择"));
+    if (m_setup.chosenByEnvironment())
+        m_inUse->setText(m_inUse->text() + QStringLiteral("（环境变量）"));
+    // Open on the service in use, or on the first one that needs nothing.
+    choose(inUse ? current.provider : TranslateProvider::MyMemory);
+    if (inUse) {
+        m_appId->setText(current.appId);
+        m_secret->setText(current.apiKey);
+        m_baseUrl->setText(current.baseUrl.isEmpty() ? info.base : current.baseUrl);
+        m_email->setText(current.email);
+        if (!current.model.isEmpty())
+            m_model->setText(current.model);
+    }
+    m_passed.reset();
+    m_failedTest = false;
+    setStatus({});
+    renderButtons();
+}
+
+void TranslationServicesView::choose(TranslateProvider provider) {
+    const int index = m_services->findData(int(provider), Qt::UserRole);
+    if (index >= 0)
+        m_services->setCurrentIndex(index);
+    serviceChosen();
+}
+
+void TranslationServicesView::serviceChosen() {
+    const auto provider = TranslateProvider(m_services->currentData(Qt::UserRole).toInt());
+    const TranslationServiceInfo& info = services::serviceInfo(provider);
+    if (provider != m_shown) {
+        m_shown = provider;
+        m_appId->clear();
+        m_secret->clear();
+        m_email->clear();
+        m_model->setText(info.defaultModel);
+        m_baseUrl->setText(info.base);
+    }
+    const auto [appIdLabel, secretLabel] = keyLabels(provider);
+    m_appIdRow.label->setText(appIdLabel);
+    m_secretRow.label->setText(secretLabel);
+    const bool ollama = provider == TranslateProvider::Ollama;
+    m_appIdRow.row->setVisible(info.fields.contains(ServiceField::AppId));
+    m_secretRow.row->setVisible(info.fields.contains(ServiceField::Secret));
+    m_modelRow.row->setVisible(info.fields.contains(ServiceField::Model) && !ollama);
+    m_ollamaRow.row->setVisible(ollama);
+    m_baseUrlRow.row->setVisible(info.fields.contains(ServiceField::BaseUrl));
+    m_emailRow.row->setVisible(info.fields.contains(ServiceField::Email));
+    m_note->setText(noteFor(info));
+    m_keyLink->setVisible(!info.keyPage.isEmpty());
+    m_keyLink->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">获取密钥 ›</a>")
+                           .arg(info.keyPage, Style::current().accent.name()));
+    if (ollama)
+        refreshOllamaModels();
+    fieldsEdited();
+}
+
+void TranslationServicesView::refreshOllamaModels() {
+    m_ollamaModels->clear();
+    m_ollamaModels->addItem(QStringLiteral("正在查找本机模型…"));
+    m_ollamaModels->setEnabled(false);
+    m_setup.listOllamaModels(
+        [self = QPointer<TranslationServicesView>(this)](const QStringList& models) {
+            if (!self)
+                return;
+            self->m_ollamaModels->clear();
+            self->m_ollamaModels->setEnabled(!models.isEmpty());
+            if (models.isEmpty())
+                self->m_ollamaModels->addItem(QStringLiteral("未检测到 Ollama 或没有模型"));
+            for (const QString& model : models)
+                self->m_ollamaModels->addItem(model, model);
+            const int current = self->m_ollamaModels->findData(self->m_setup.current().model);
+            if (current >= 0)
+                self->m_ollamaModels->setCurrentIndex(current);
+            self->fieldsEdited();
+        });
+}
+
+services::TranslationConfig TranslationServicesView::typedConfig() const {
+    services::TranslationConfig config = m_setup.current();
+    config.provider = m_shown;
+    const TranslationServiceInfo& info = services::serviceInfo(m_shown);
+    auto field = [&](ServiceField f, QLineEdit* edit) {
+        return info.fields.contains(f) ? edit->text().trimmed() : QString();
+    };
+    config.appId = field(ServiceField::AppId, m_appId);
+    config.apiKey = field(ServiceField::Secret, m_secret);
+    config.email = field(ServiceField::Email, m_email);
+    config.baseUrl = field(ServiceField::BaseUrl, m_baseUrl);
+    config.model = m_shown == TranslateProvider::Ollama ? m_ollamaModels->currentData().toString()
+                                                        : field(ServiceField::Model, m_model);
+    return config;
+}
+
+void TranslationServicesView::fieldsEdited() {
+    if (m_passed && !sameChoice(*m_passed, typedConfig()))
+        m_passed.reset();
+    m_failedTest = false;
+    renderButtons();
+}
+
+void TranslationServicesView::renderButtons() {
+    m_test->setEnabled(!m_testing);
+    m_save->setEnabled(!m_testing && m_passed.has_value());
+    m_saveAnyway->setVisible(m_failedTest && !m_testing);
+}
+
+void TranslationServicesView::runTest() {
+    const services::TranslationConfig config = typedConfig();
+    m_testing = true;
+    m_failedTest = false;
+    setStatus(QStringLiteral("正在测试…"));
+    renderButtons();
+    m_setup.test(config, [self = QPointer<TranslationServicesView>(this),
+                          config](std::optional<QString> translation,
+                                  std::optional<services::Failure> why) {
+        if (!self)
+            return;
+        self->m_testing = false;
+        if (translation && !translation->trimmed().isEmpty()) {
+            self->m_passed = config;
+            self->setStatus(QStringLiteral("测试成功：%1").arg(translation->trimmed()));
+        } else {
+            self->m_failedTest = true;
+            self->setStatus(QStringLiteral("测试失败：%1")
+                                .arg(why ? serviceTestCause(*why) : QStringLiteral("没有译文")));
+        }
+        self->renderButtons();
+    });
+}
+
+void TranslationServicesView::runSave() {
+    const services::TranslationConfig config = typedConfig();
+    m_setup.save(config, [self = QPointer<TranslationServicesView>(this),
+                          config](const SaveOutcome& outcome) {
+        if (!self)
+            return;
+        QString text = outcome.fileWritten ? QStringLiteral("已保存，正在使用 %1。")
+                                                 .arg(services::serviceInfo(config.provider).name)
+                                           : QStringLiteral("设置文件无法写入，本次运行中有效。");
+        if (outcome.key == KeyKept::Keyring)
+            text += QStringLiteral("密钥已存入系统密钥环。");
+        else if (outcome.key == KeyKept::ThisRun)
+            text += QStringLiteral("未找到系统密钥环：密钥只在本次运行中保留。");
+        if (self->m_setup.chosenByEnvironment())
+            text += QStringLiteral("注意：环境变量 TRANSLATE_PROVIDER 仍优先。");
+        self->m_inUse->setText(
+            QStringLiteral("正在使用：%1").arg(services::serviceInfo(config.provider).name));
+        self->m_failedTest = false;
+        self->setStatus(text);
+        self->renderButtons();
+        if (self->m_saved)
+            self->m_saved();
+    });
+}
+
+void TranslationServicesView::setStatus(const QString& text) {
+    m_status->setText(text);
+}
+
+QString TranslationServicesView::statusText() const {
+    return m_status->text();
+}
+
+} // namespace sivra::ui
