@@ -5,6 +5,9 @@
 // answers every request: with the translation given for the request's text
 // (that many milliseconds late when a delay follows it), else with
 // "<target>: <text>". Runs until killed.
+//   fake_translate_server --mymemory [TEXT=TRANSLATION ...]
+// answers as MyMemory does (GET /get?q=…&langpair=…) instead, its origin
+// on the first line.
 
 #include "fake_translate_server.h"
 
@@ -12,6 +15,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
 
 #include <cstdio>
 
@@ -21,7 +25,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QHash<QString, QString> known;
     QHash<QString, int> delays;
-    for (int i = 1; i < argc; ++i) {
+    const bool myMemory = argc > 1 && QByteArray(argv[1]) == "--mymemory";
+    for (int i = myMemory ? 2 : 1; i < argc; ++i) {
         const QString pair = QString::fromUtf8(argv[i]);
         const auto split = pair.indexOf(QLatin1Char('='));
         if (split <= 0)
@@ -37,6 +42,26 @@ int main(int argc, char** argv) {
         known.insert(pair.left(split), translation);
     }
     FakeTranslateServer server;
+    if (myMemory) {
+        server.setResponder([&known](const FakeTranslateServer::Request& request) {
+            const QUrlQuery query(QUrl(QString::fromUtf8(request.path)).query(QUrl::FullyEncoded));
+            const QString text = query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+            const QString pair =
+                query.queryItemValue(QStringLiteral("langpair"), QUrl::FullyDecoded);
+            const QString translation = known.value(text, pair + QStringLiteral(": ") + text);
+            return FakeTranslateServer::Reply::answer(
+                200, QJsonDocument(
+                         QJsonObject{{QStringLiteral("responseData"),
+                                      QJsonObject{{QStringLiteral("translatedText"), translation}}},
+                                     {QStringLiteral("responseStatus"), 200}})
+                         .toJson(QJsonDocument::Compact));
+        });
+        if (!server.start())
+            return 1;
+        std::printf("%s\n", server.url(QString()).toString().toUtf8().constData());
+        std::fflush(stdout);
+        return QCoreApplication::exec();
+    }
     server.setResponder([&known, &delays](const FakeTranslateServer::Request& request) {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         const QString text = body.value(QStringLiteral("text")).toString();

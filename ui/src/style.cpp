@@ -69,6 +69,9 @@ QLabel#setLabel { font-size: 15px; font-weight: 600; }
 QLabel#setHint { color: @muted; font-size: 12px; }
 QPushButton#setBtn { border: 1px solid @accent; background: @accentSoft; color: @accent;
     border-radius: 8px; padding: 6px 14px; font-size: 14px; font-weight: 700; min-width: 80px; }
+QPushButton#setBtn:disabled { color: @muted; border-color: @border; background: transparent; }
+QLineEdit { border: 1px solid @border; background: @bg; color: @ink; border-radius: 6px;
+    padding: 3px 6px; font-size: 12px; }
 QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
 QScrollBar::handle:vertical { background: @border; border-radius: 3px; min-height: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; }

@@ -1,5 +1,6 @@
 #include "sivra/ui/translation_services_view.h"
 
+#include "sivra/ui/event_log.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/style.h"
 
@@ -356,6 +357,8 @@ void TranslationServicesView::runSave() {
 
 void TranslationServicesView::setStatus(const QString& text) {
     m_status->setText(text);
+    if (eventLogEnabled() && !text.isEmpty())
+        logEvent("services", text);
 }
 
 QString TranslationServicesView::statusText() const {
