@@ -33,13 +33,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries from the binaries themselves; below, what they load or read at
 # run time that no library names: the X11 platform plugin, fonts for IPA and
-# Chinese, Tesseract's English data and the public suffix list.
+# Chinese, Tesseract's English data, the public suffix list and libsecret,
+# which the keyring library loads to reach the Secret Service.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-dejavu-core, fonts-noto-cjk | fonts-wqy-microhei, tesseract-ocr-eng, publicsuffix")
+    "qt6-qpa-plugins, fonts-dejavu-core, fonts-noto-cjk | fonts-wqy-microhei, tesseract-ocr-eng, publicsuffix, libsecret-1-0")
 # The flite voices come with libflite1, which the speaking helper links; a
 # sound server plays them. speech-dispatcher is a voice the user may choose.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, speech-dispatcher, qt6-translations-l10n")
+# Translation keys are kept in the desktop's keyring (the Secret Service,
+# through libsecret).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, speech-dispatcher, qt6-translations-l10n, gnome-keyring | kwalletmanager | keepassxc")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pronunciation popup for selected English text")
 # CPack writes the summary as the synopsis and this as the text under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libicu-dev libtesseract-dev tesseract-ocr-eng libpsl-dev publicsuffix
-    qt6-base-dev qt6-qpa-plugins libssl3
+    qt6-base-dev qt6-qpa-plugins libssl3 qtkeychain-qt6-dev
     flite1-dev libpulse-dev libasound2-dev libspeechd-dev
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n
@@ -15,6 +15,8 @@ packages=(
     clang libclang-rt-14-dev clang-format
     # The speech server the tests speak through for real.
     speech-dispatcher speech-dispatcher-espeak-ng
+    # The keyring the tests keep translation keys in for real.
+    gnome-keyring libsecret-tools
 )
 
 for option in "$@"; do

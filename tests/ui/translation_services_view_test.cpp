@@ -1,0 +1,157 @@
+// The translation services page with a stand-in for its reach: 保存 is
+// offered only after a test succeeded for exactly what is typed, a failed
+// test names its cause in Chinese and offers 仍然保存, and the fields follow
+// the chosen service.
+
+#include "sivra/ui/translation_services_view.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sivra;
+using services::TranslateProvider;
+
+namespace {
+
+class FakeSetup final : public ui::TranslationSetup {
+public:
+    services::TranslationConfig current() const override { return m_current; }
+    bool chosenByEnvironment() const override { return false; }
+    void test(const services::TranslationConfig& config, Tested done) override {
+        tested.push_back(config);
+        pendingTest = std::move(done);
+    }
+    void save(const services::TranslationConfig& config, Saved done) override {
+        saved.push_back(config);
+        done({true, ui::KeyKept::Keyring});
+    }
+    void listOllamaModels(Models done) override { done(ollamaModels); }
+
+    services::TranslationConfig m_current{};
+    std::vector<services::TranslationConfig> tested, saved;
+    Tested pendingTest;
+    QStringList ollamaModels;
+};
+
+QPushButton* button(QWidget& view, const QString& text) {
+    for (QPushButton* b : view.findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// The visible line edits, top to bottom.
+QList<QLineEdit*> visibleEdits(QWidget& view) {
+    QList<QLineEdit*> edits;
+    for (QLineEdit* e : view.findChildren<QLineEdit*>())
+        if (e->isVisibleTo(&view))
+            edits.append(e);
+    std::sort(edits.begin(), edits.end(), [&](QLineEdit* a, QLineEdit* b) {
+        return a->mapTo(&view, QPoint()).y() < b->mapTo(&view, QPoint()).y();
+    });
+    return edits;
+}
+
+class ServicesViewTest : public ::testing::Test {
+protected:
+    ServicesViewTest() : view(setup, [this] { ++savedCalls; }) {
+        view.resize(440, 296);
+        view.show();
+        view.showCurrent();
+    }
+    FakeSetup setup;
+    int savedCalls = 0;
+    ui::TranslationServicesView view;
+};
+
+TEST_F(ServicesViewTest, SaveWaitsForASuccessfulTestOfWhatIsTyped) {
+    view.choose(TranslateProvider::Baidu);
+    QList<QLineEdit*> edits = visibleEdits(view);
+    ASSERT_EQ(edits.size(), 2) << "APP ID and 密钥";
+    EXPECT_EQ(edits[1]->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(edits[0], QStringLiteral("2015063000000001"));
+    QTest::keyClicks(edits[1], QStringLiteral("wrong"));
+    QPushButton* save = button(view, QStringLiteral("保存"));
+    QPushButton* anyway = button(view, QStringLiteral("仍然保存"));
+    ASSERT_TRUE(save && anyway);
+    EXPECT_FALSE(save->isEnabled());
+
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    ASSERT_EQ(setup.tested.size(), 1u);
+    EXPECT_EQ(setup.tested[0].appId, QStringLiteral("2015063000000001"));
+    EXPECT_EQ(setup.tested[0].apiKey, QStringLiteral("wrong"));
+    EXPECT_EQ(view.statusText(), QStringLiteral("正在测试…"));
+    setup.pendingTest(std::nullopt, services::Failure{services::FailureKind::BadKey, {}});
+    EXPECT_EQ(view.statusText(), QStringLiteral("测试失败：密钥或签名不对，请检查后重试"));
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(anyway->isVisibleTo(&view));
+
+    edits[1]->clear();
+    QTest::keyClicks(edits[1], QStringLiteral("right"));
+    EXPECT_FALSE(anyway->isVisibleTo(&view)) << "an edit asks for a new test";
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(QStringLiteral("早上好。"), std::nullopt);
+    EXPECT_EQ(view.statusText(), QStringLiteral("测试成功：早上好。"));
+    EXPECT_TRUE(save->isEnabled());
+
+    // Changing what was tested takes the offer back.
+    QTest::keyClicks(edits[1], QStringLiteral("x"));
+    EXPECT_FALSE(save->isEnabled());
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(QStringLiteral("早上好。"), std::nullopt);
+    EXPECT_TRUE(save->isEnabled());
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(setup.saved.size(), 1u);
+    EXPECT_EQ(setup.saved[0].provider, TranslateProvider::Baidu);
+    EXPECT_EQ(setup.saved[0].apiKey, QStringLiteral("rightx"));
+    EXPECT_EQ(savedCalls, 1);
+    EXPECT_TRUE(view.statusText().contains(QStringLiteral("密钥已存入系统密钥环")));
+}
+
+TEST_F(ServicesViewTest, AFailedTestCanStillBeSaved) {
+    view.choose(TranslateProvider::MyMemory);
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(std::nullopt, services::Failure{services::FailureKind::QuotaUsed, {}});
+    EXPECT_EQ(view.statusText(), QStringLiteral("测试失败：免费额度或余额已用完"));
+    QTest::mouseClick(button(view, QStringLiteral("仍然保存")), Qt::LeftButton);
+    ASSERT_EQ(setup.saved.size(), 1u);
+    EXPECT_EQ(setup.saved[0].provider, TranslateProvider::MyMemory);
+}
+
+TEST_F(ServicesViewTest, FieldsFollowTheService) {
+    struct Case {
+        TranslateProvider provider;
+        int edits;
+    };
+    const Case cases[] = {
+        {TranslateProvider::MyMemory, 1}, // the optional e-mail
+        {TranslateProvider::DeepL, 1},    {TranslateProvider::DeepSeek, 2},
+        {TranslateProvider::Tencent, 2},  {TranslateProvider::OpenAi, 3},
+        {TranslateProvider::Ollama, 0}, // a list of the installed models
+    };
+    for (const Case& c : cases) {
+        view.choose(c.provider);
+        EXPECT_EQ(visibleEdits(view).size(), c.edits)
+            << services::providerId(c.provider).toStdString();
+    }
+    // The chat presets start from their default model.
+    view.choose(TranslateProvider::Zhipu);
+    EXPECT_EQ(view.typedConfig().model, QStringLiteral("glm-4-flash"));
+}
+
+TEST_F(ServicesViewTest, OllamasModelsAreOfferedNotTyped) {
+    setup.ollamaModels = {QStringLiteral("qwen2.5:7b"), QStringLiteral("llama3.2:3b")};
+    view.choose(TranslateProvider::Ollama);
+    EXPECT_EQ(view.typedConfig().model, QStringLiteral("qwen2.5:7b"));
+    setup.ollamaModels.clear();
+    view.choose(TranslateProvider::MyMemory);
+    view.choose(TranslateProvider::Ollama);
+    EXPECT_TRUE(view.typedConfig().model.isEmpty()) << "no Ollama, no model";
+}
+
+} // namespace
