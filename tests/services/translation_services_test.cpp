@@ -7,6 +7,7 @@
 #include "sivra/engine/lookup.h"
 #include "sivra/services/translation_client.h"
 #include "sivra/services/translation_services.h"
+#include "sivra/services/translator.h"
 
 #include "fake_translate_server.h"
 #include "translation_protocol.h"
@@ -397,6 +398,24 @@ TEST_F(ServiceStandIns, SlowHugeAndMalformedAnswersFail) {
         EXPECT_EQ(result.failure->kind, FailureKind::UnreadableAnswer);
     }
     {
+        // A service that dies mid-answer.
+        m_server.enqueue(Reply::reset());
+        TranslationClient client(config);
+        const Result result = translate(client, QStringLiteral("x"));
+        EXPECT_FALSE(result.translation);
+        ASSERT_TRUE(result.failure);
+    }
+    {
+        // No redirect leaves the service's host.
+        m_server.enqueue(
+            Reply::redirect(302, "https://fanyi-api.example.com/api/trans/vip/translate"));
+        const auto before = m_server.requests().size();
+        TranslationClient client(config);
+        const Result result = translate(client, QStringLiteral("x"));
+        EXPECT_FALSE(result.translation);
+        EXPECT_EQ(m_server.requests().size(), before + 1) << "nothing followed the redirect";
+    }
+    {
         m_server.enqueue(Reply::answer(200, R"({"trans_result":"not a list"})"));
         TranslationClient client(config);
         const Result result = translate(client, QStringLiteral("x"));
@@ -455,6 +474,27 @@ TEST_F(ServiceStandIns, TheNewestTextSupersedesPiecesStillWaiting) {
     EXPECT_FALSE(*older) << "the older text's remaining pieces are dropped";
     EXPECT_EQ(*newer, QStringLiteral("甲"));
     EXPECT_LE(m_server.requests().size(), 2);
+}
+
+TEST(OllamaModels, AreListedFromTheServerOrNoneWhenItDoesNotAnswer) {
+    FakeTranslateServer ollama(FakeTranslateServer::Transport::Plain);
+    ASSERT_TRUE(ollama.start());
+    QNetworkAccessManager network;
+    auto list = [&](const QUrl& base) {
+        std::optional<QStringList> models;
+        listOllamaModels(network, base, 500, [&](QStringList m) { models = std::move(m); });
+        EXPECT_TRUE(waitUntil([&] { return models.has_value(); }, 5000));
+        return models.value_or(QStringList{QStringLiteral("(no answer)")});
+    };
+    ollama.enqueue(Reply::answer(
+        200, R"({"models":[{"name":"qwen2.5:7b","size":1},{"name":"llama3.2:3b"},{"size":2}]})"));
+    EXPECT_EQ(list(ollama.url(QStringLiteral("/v1"))),
+              (QStringList{QStringLiteral("qwen2.5:7b"), QStringLiteral("llama3.2:3b")}));
+    EXPECT_EQ(ollama.requests().back().path, "/api/tags");
+    ollama.enqueue(Reply::hang());
+    EXPECT_TRUE(list(ollama.url(QStringLiteral("/v1"))).isEmpty());
+    ollama.enqueue(Reply::answer(200, "not json"));
+    EXPECT_TRUE(list(ollama.url(QStringLiteral("/v1"))).isEmpty());
 }
 
 TEST(SplitForRequests, CutsAtLinesThenSentencesThenSpaces) {
