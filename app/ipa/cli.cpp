@@ -225,10 +225,15 @@ namespace {
 // away, said as such (only async-signal-safe calls here).
 void inputVanished(int) {
     static const char message[] = "sivra-ipa: cannot read standard input (it changed while read)\n";
-    static std::atomic<bool> told{false}; // several threads may touch the lost pages
-    if (!told.exchange(true)) {
-        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    // Several threads may touch the lost pages: the first says so and ends
+    // the process; the others wait for that, since an _exit of theirs could
+    // end it before the message is written.
+    static std::atomic<bool> told{false};
+    if (told.exchange(true)) {
+        for (;;)
+            ::pause();
     }
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
     ::_exit(kExitIoError);
 }
 
