@@ -122,11 +122,11 @@ void ServiceSetup::save(const TranslationConfig& config, Saved done) {
 }
 
 void ServiceSetup::listOllamaModels(Models done) {
-    const TranslationConfig config = m_translator.config();
-    QString base =
+    const TranslationConfig& config = m_translator.config();
+    const QString base =
         config.provider == services::TranslateProvider::Ollama && !config.baseUrl.isEmpty()
             ? config.baseUrl
-            : services::fixedBase(services::loadTranslationConfig(),
+            : services::fixedBase(config,
                                   services::serviceInfo(services::TranslateProvider::Ollama).base);
     services::listOllamaModels(m_network, QUrl(base), 3000, std::move(done));
 }

@@ -86,12 +86,24 @@ int testService(int argc, char** argv) {
 
 } // namespace
 
+constexpr const char* kServicesUsage =
+    "Usage: sivra services [test]\n"
+    "\n"
+    "Lists the translation services, the one in use marked with *. With\n"
+    "\"test\", translates a short English text into Chinese with the service in\n"
+    "use and exits 0 when it translated, 1 when not.\n";
+
 int runServicesCommand(int argc, char** argv) {
     if (argc == 2)
         return listServices();
     if (argc == 3 && std::strcmp(argv[2], "test") == 0)
         return testService(argc, argv);
-    std::fprintf(stderr, "sivra: usage: sivra services [test]\n");
+    if (argc == 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+        std::fputs(kServicesUsage, stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "sivra: services: unknown argument %s\n\n%s", argv[argc - 1],
+                 kServicesUsage);
     return 2;
 }
 

@@ -172,14 +172,6 @@ void readAccentedLoanword(std::string_view raw, WordToken& token) {
     }
 }
 
-bool mayBeHeteronym(std::string_view clean) noexcept {
-    while (!clean.empty() && (clean.back() == '.' || clean.back() == '\''))
-        clean.remove_suffix(1);
-    while (!clean.empty() && clean.front() == '\'')
-        clean.remove_prefix(1);
-    return isHeteronym(clean);
-}
-
 void readHeteronymsInContext(std::vector<WordToken>& tokens) {
     std::vector<std::string_view> window;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -198,7 +190,7 @@ void readHeteronymsInContext(std::vector<WordToken>& tokens) {
 } // namespace
 
 bool dependsOnNeighbours(const WordToken& token) noexcept {
-    return token.phonetic && mayBeHeteronym(token.clean);
+    return token.phonetic && isHeteronym(withoutEdgeMarks(token.clean));
 }
 
 WordToken annotatePiece(std::string_view raw) {

@@ -283,15 +283,6 @@ std::uint8_t numberFor(const Heteronym& h, WordRole role) {
     return 0;
 }
 
-std::string_view stripEnds(std::string_view key) noexcept {
-    auto edge = [](char c) { return c == '.' || c == '\'' || c == '-'; };
-    while (!key.empty() && edge(key.front()))
-        key.remove_prefix(1);
-    while (!key.empty() && edge(key.back()))
-        key.remove_suffix(1);
-    return key;
-}
-
 constexpr std::string_view kClosers[] = {"\"", "'", ")", "]", "}", "\u2019", "\u201d", "\u00bb"};
 
 // `raw` without the quotes and brackets that close it; `closed` tells
@@ -344,8 +335,10 @@ bool sentenceSpeaksOfPast(std::span<const std::string_view> window, std::size_t 
     return false;
 }
 
+// Whether the sentence speaks of the past is looked at only for words with
+// a past reading: it reads every word of the sentence.
 WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
-                      std::string (&keys)[3]) {
+                      std::string (&keys)[3], bool hasPast) {
     WordContext c;
     const bool opens = opensClause(window[at]);
     if (!opens && at >= 1 && !endsClause(window[at - 1])) {
@@ -361,7 +354,7 @@ WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
         keys[2] = heteronymKey(window[at + 1]);
         c.after = keys[2];
     }
-    c.speaksOfPast = sentenceSpeaksOfPast(window, at);
+    c.speaksOfPast = hasPast && sentenceSpeaksOfPast(window, at);
     return c;
 }
 
@@ -371,6 +364,15 @@ std::string_view withoutTrailingPunctuation(std::string_view raw) {
     while (!raw.empty() && std::string_view(".,;:!?").find(raw.back()) != std::string_view::npos)
         raw.remove_suffix(1);
     return raw;
+}
+
+std::optional<std::string_view> readingOf(const Heteronym& h, const WordContext& context) noexcept {
+    std::uint8_t number = numberFor(h, roleOf(h, context));
+    if (number == 0)
+        number = numberFor(h, h.usual);
+    if (auto ipa = lexicon::pronunciation(h.word, number))
+        return ipa;
+    return lexicon::find(h.word);
 }
 
 bool endsWithAccentedE(std::string_view raw) {
@@ -384,28 +386,27 @@ bool isHeteronym(std::string_view key) noexcept {
     return findHeteronym(key) != nullptr;
 }
 
-WordRole guessRole(std::string_view key, const WordContext& context) noexcept {
-    const Heteronym* h = findHeteronym(key);
-    return h ? roleOf(*h, context) : Verb;
-}
-
 std::optional<std::string_view> pronounceInContext(std::string_view key,
                                                    const WordContext& context) noexcept {
     const Heteronym* h = findHeteronym(key);
     if (!h)
         return std::nullopt;
-    std::uint8_t number = numberFor(*h, roleOf(*h, context));
-    if (number == 0)
-        number = numberFor(*h, h->usual);
-    if (auto ipa = lexicon::pronunciation(key, number))
-        return ipa;
-    return lexicon::find(key);
+    return readingOf(*h, context);
+}
+
+std::string_view withoutEdgeMarks(std::string_view key) noexcept {
+    auto edge = [](char c) { return c == '.' || c == '\'' || c == '-'; };
+    while (!key.empty() && edge(key.front()))
+        key.remove_prefix(1);
+    while (!key.empty() && edge(key.back()))
+        key.remove_suffix(1);
+    return key;
 }
 
 std::string heteronymKey(std::string_view raw) {
     std::string key;
     appendLowerKept(raw, KeptChars::KeyAlphabet, key);
-    return std::string(stripEnds(key));
+    return std::string(withoutEdgeMarks(key));
 }
 
 std::optional<std::string> transcribeInContext(std::span<const std::string_view> window,
@@ -413,11 +414,11 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
     const TranscriptionOptions options = transcriptionOptions();
     if (at >= window.size() || options.unknownWords != UnknownWords::Model || !options.useLexicon)
         return std::nullopt;
-    const std::string key = heteronymKey(window[at]);
-    if (!isHeteronym(key))
+    const Heteronym* h = findHeteronym(heteronymKey(window[at]));
+    if (!h)
         return std::nullopt;
     std::string keys[3];
-    auto ipa = pronounceInContext(key, contextAt(window, at, keys));
+    const auto ipa = readingOf(*h, contextAt(window, at, keys, h->past != 0));
     if (!ipa)
         return std::nullopt;
     return "/" + std::string(*ipa) + "/";
@@ -426,7 +427,7 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
 std::optional<std::string_view> accentedReading(std::string_view raw, std::string_view key) {
     if (!endsWithAccentedE(raw))
         return std::nullopt;
-    key = stripEnds(key);
+    key = withoutEdgeMarks(key);
     for (int number = 1; number <= 4; ++number) {
         auto ipa = lexicon::pronunciation(key, number);
         if (ipa && ipa->ends_with("eɪ"))

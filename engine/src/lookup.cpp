@@ -1,6 +1,7 @@
 #include "sivra/engine/lookup.h"
 
 #include "sivra/engine/annotate.h"
+#include "sivra/engine/heteronyms.h"
 #include "sivra/engine/lexicon.h"
 #include "sivra/engine/unicode.h"
 
@@ -58,15 +59,6 @@ struct WordCounts {
     std::size_t known = 0;   // to the pronunciation lexicon, accents aside
     std::size_t english = 0; // in kEnglishWords
 };
-
-std::string_view withoutEdgeMarks(std::string_view word) {
-    auto edge = [](char c) { return c == '.' || c == '\'' || c == '-'; };
-    while (!word.empty() && edge(word.front()))
-        word.remove_prefix(1);
-    while (!word.empty() && edge(word.back()))
-        word.remove_suffix(1);
-    return word;
-}
 
 WordCounts countWords(std::string_view text) {
     WordCounts counts;

@@ -219,12 +219,7 @@ void TranslationClient::sendNext(const std::shared_ptr<Job>& job) {
     const qint64 wait =
         m_sinceLastSend.isValid() && interval > 0 ? interval - m_sinceLastSend.elapsed() : 0;
     if (wait > 0) {
-        QTimer::singleShot(int(wait), this, [this, job] {
-            if (job->id != m_newestJob)
-                sendNext(job);
-            else
-                send(job);
-        });
+        QTimer::singleShot(int(wait), this, [this, job] { sendNext(job); });
         return;
     }
     send(job);
@@ -272,37 +267,35 @@ void TranslationClient::finish(QNetworkReply* reply, const std::shared_ptr<Job>&
                           reply->error() >= QNetworkReply::ContentAccessDenied);
     if (!arrived) {
         report(failureOf(reply));
-        complete(job, std::nullopt);
+        job->done(std::nullopt);
         return;
     }
     ServiceAnswer answer = m_protocol->read(code, reply->readAll());
     if (const Failure* failure = std::get_if<Failure>(&answer)) {
         report(*failure);
-        complete(job, std::nullopt);
+        job->done(std::nullopt);
         return;
     }
     if (job->pieces.size() == 1) {
-        complete(job, std::get<QString>(std::move(answer)));
+        job->done(std::get<QString>(std::move(answer)));
         return;
     }
     const QString& piece = job->pieces.at(job->next);
     job->joined += std::get<QString>(answer).trimmed();
     // The white space after a piece: its line breaks, else a space between
     // English sentences (Chinese runs on).
-    const QString after = piece.mid(piece.trimmed().size() + piece.indexOf(piece.trimmed()));
+    qsizetype end = piece.size();
+    while (end > 0 && piece.at(end - 1).isSpace())
+        --end;
+    const qsizetype lineBreaks = piece.sliced(end).count(QLatin1Char('\n'));
     if (++job->next < job->pieces.size()) {
-        job->joined += after.contains(QLatin1Char('\n'))
-                           ? QString(after.count(QLatin1Char('\n')), QLatin1Char('\n'))
+        job->joined += lineBreaks > 0
+                           ? QString(lineBreaks, QLatin1Char('\n'))
                            : (isChineseTarget(job->target) ? QString() : QStringLiteral(" "));
         sendNext(job);
         return;
     }
-    complete(job, job->joined);
-}
-
-void TranslationClient::complete(const std::shared_ptr<Job>& job,
-                                 std::optional<QString> translation) {
-    job->done(std::move(translation));
+    job->done(job->joined);
 }
 
 QStringList TranslationClient::splitForRequests(const QString& text, int maxBytes) {

@@ -10,6 +10,10 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
 namespace sivra::services {
 namespace {
 
@@ -97,21 +101,26 @@ private:
     QUrl m_url;
 };
 
-Failure baiduFailure(const QString& code, const QString& message) {
-    static const QList<QPair<QString, FailureKind>> kinds = {
-        {QStringLiteral("52001"), FailureKind::ServiceDown},
-        {QStringLiteral("52002"), FailureKind::ServiceDown},
-        {QStringLiteral("52003"), FailureKind::BadKey},
-        {QStringLiteral("54001"), FailureKind::BadKey},
-        {QStringLiteral("54003"), FailureKind::RateLimited},
-        {QStringLiteral("54004"), FailureKind::QuotaUsed},
-        {QStringLiteral("54005"), FailureKind::RateLimited},
-        {QStringLiteral("58002"), FailureKind::BadKey},
-        {QStringLiteral("90107"), FailureKind::BadKey},
-    };
+using CodeKinds = std::initializer_list<std::pair<const char*, FailureKind>>;
+
+// The kind a service's error code names, or none for a code not listed.
+std::optional<FailureKind> kindOfCode(const QString& code, CodeKinds kinds) {
     for (const auto& [c, kind] : kinds)
-        if (c == code)
-            return {kind, message};
+        if (code == QLatin1String(c))
+            return kind;
+    return std::nullopt;
+}
+
+Failure baiduFailure(const QString& code, const QString& message) {
+    const CodeKinds kinds = {
+        {"52001", FailureKind::ServiceDown}, {"52002", FailureKind::ServiceDown},
+        {"52003", FailureKind::BadKey},      {"54001", FailureKind::BadKey},
+        {"54003", FailureKind::RateLimited}, {"54004", FailureKind::QuotaUsed},
+        {"54005", FailureKind::RateLimited}, {"58002", FailureKind::BadKey},
+        {"90107", FailureKind::BadKey},
+    };
+    if (const auto kind = kindOfCode(code, kinds))
+        return {*kind, message};
     return {FailureKind::ServiceSaid, code + QLatin1Char(' ') + message};
 }
 
@@ -162,22 +171,18 @@ private:
 };
 
 Failure youdaoFailure(const QString& code) {
-    static const QList<QPair<QString, FailureKind>> kinds = {
-        {QStringLiteral("103"), FailureKind::TextTooLong},
-        {QStringLiteral("108"), FailureKind::BadKey},
-        {QStringLiteral("110"), FailureKind::BadKey},
-        {QStringLiteral("111"), FailureKind::BadKey},
-        {QStringLiteral("202"), FailureKind::BadKey},
-        {QStringLiteral("401"), FailureKind::QuotaUsed},
-        {QStringLiteral("411"), FailureKind::RateLimited},
-        {QStringLiteral("412"), FailureKind::RateLimited},
+    const CodeKinds kinds = {
+        {"103", FailureKind::TextTooLong}, {"108", FailureKind::BadKey},
+        {"110", FailureKind::BadKey},      {"111", FailureKind::BadKey},
+        {"202", FailureKind::BadKey},      {"401", FailureKind::QuotaUsed},
+        {"411", FailureKind::RateLimited}, {"412", FailureKind::RateLimited},
     };
-    for (const auto& [c, kind] : kinds)
-        if (c == code)
-            return {kind, QStringLiteral("errorCode ") + code};
+    const QString detail = QStringLiteral("errorCode ") + code;
+    if (const auto kind = kindOfCode(code, kinds))
+        return {*kind, detail};
     if (code.size() == 3 && code.startsWith(QLatin1Char('5')))
-        return {FailureKind::ServiceDown, QStringLiteral("errorCode ") + code};
-    return {FailureKind::ServiceSaid, QStringLiteral("errorCode ") + code};
+        return {FailureKind::ServiceDown, detail};
+    return {FailureKind::ServiceSaid, detail};
 }
 
 // POST q, from, to, appKey, salt, sign, signType=v3, curtime; the answer's

@@ -79,4 +79,8 @@ import -window "$(main_window)" "$SIVRA_ARTIFACTS/services-after-restart.png"
 echo "-- sivra services marks it and tests it"
 "$SIVRA" services | grep -q '\* mymemory' || fail "sivra services does not mark mymemory"
 "$SIVRA" services test | grep -qF '早上好。你好吗？' || fail "sivra services test did not translate"
+"$SIVRA" services --help | grep -q 'Usage: sivra services' || fail "sivra services --help"
+status=0
+"$SIVRA" services bogus 2>"$E2E_ROOT/bad" || status=$?
+[ "$status" = 2 ] && grep -q 'unknown argument bogus' "$E2E_ROOT/bad" || fail "a bad argument: $status"
 echo "PASS"

@@ -114,7 +114,6 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
     layout->addWidget(settingsRow(QStringLiteral("朗读"), {}, speech, this));
     if (handlers.openTranslationServices) {
         QPushButton* services = styledButton(QStringLiteral("设置 ›"), "setBtn", this);
-        services->setObjectName(QStringLiteral("setBtn"));
         services->setAccessibleName(QStringLiteral("翻译服务"));
         connect(services, &QPushButton::clicked, this, handlers.openTranslationServices);
         layout->addWidget(settingsRow(QStringLiteral("翻译服务"),

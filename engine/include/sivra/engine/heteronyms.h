@@ -30,9 +30,6 @@ struct WordContext {
 // of the words whose pronunciation the context chooses.
 bool isHeteronym(std::string_view key) noexcept;
 
-// The role the rules give the heteronym `key` in `context`.
-WordRole guessRole(std::string_view key, const WordContext& context) noexcept;
-
 // The pronunciation (IPA, without slashes) of the heteronym `key` in
 // `context`; none when `key` is no heteronym.
 std::optional<std::string_view> pronounceInContext(std::string_view key,
@@ -47,6 +44,9 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
 
 // The key a piece as written is looked up by in the heteronym table.
 std::string heteronymKey(std::string_view raw);
+
+// `key` without the full stops, apostrophes and hyphens at its ends.
+std::string_view withoutEdgeMarks(std::string_view key) noexcept;
 
 // A loanword written with its final accent ("résumé", "exposé") that the
 // dictionary also knows without it: the pronunciation that ends as the

@@ -73,7 +73,6 @@ private:
     void sendNext(const std::shared_ptr<Job>& job);
     void send(const std::shared_ptr<Job>& job);
     void finish(QNetworkReply* reply, const std::shared_ptr<Job>& job);
-    void complete(const std::shared_ptr<Job>& job, std::optional<QString> translation);
     void failLater(Callback done);
     void report(const Failure& failure) const;
     QString notSetUp() const;
