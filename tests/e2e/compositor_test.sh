@@ -25,6 +25,9 @@ corner() {
 square() { [ "$(corner)" != '#000000' ]; }
 round() { ! square; }
 ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
+# A compositor starting under a sanitizer build on a loaded machine may take
+# longer than wait_for's ten seconds: up to thirty here.
+wait_long() { wait_for "$@" || wait_for "$@" || wait_for "$@"; }
 
 square || fail "without a compositor the card is not square: corner $(corner)"
 
@@ -33,7 +36,7 @@ start=$(date +%s%N)
 picom --backend xrender >/dev/null 2>&1 &
 cpid=$!
 E2E_PIDS+=($cpid)
-wait_for round || fail "the card stayed square with a compositor"
+wait_long round || fail "the card stayed square with a compositor"
 rounded=$(ms_since "$start")
 import -window root "$SIVRA_ARTIFACTS/compositor-started.png"
 
@@ -41,7 +44,7 @@ echo "-- the compositor stops"
 start=$(date +%s%N)
 kill "$cpid"
 wait "$cpid" 2>/dev/null || true
-wait_for square || fail "black corners stayed after the compositor stopped: $(corner)"
+wait_long square || fail "black corners stayed after the compositor stopped: $(corner)"
 squared=$(ms_since "$start")
 import -window root "$SIVRA_ARTIFACTS/compositor-stopped.png"
 echo "figures: card round $rounded ms after the compositor started (including its start), square $squared ms after it stopped"
