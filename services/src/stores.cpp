@@ -116,7 +116,9 @@ std::optional<QList<Favorite>> parseFavorites(const QString& stored) {
         if (!value.isObject() || !text.isString())
             return std::nullopt;
         favorites.append({text.toString(), entry.value(QLatin1String("translation")).toString(),
-                          qint64(entry.value(QLatin1String("at")).toDouble()),
+                          // A time no qint64 holds (a hand-edited 1e22) reads as
+                          // unknown instead of overflowing the conversion.
+                          entry.value(QLatin1String("at")).toInteger(),
                           entry.value(QLatin1String("source")).toString()});
     }
     return favorites;
