@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
             std::printf("after %5d lookups: RSS %ld KiB\n", i, residentKiB());
         bool done = false;
         client.translate(QStringLiteral("Hello %1").arg(i), QStringLiteral("Simplified Chinese"),
-                         [&](std::optional<QString>) { done = true; });
+                         [&](sivra::engine::Translation) { done = true; });
         sivra::testing::waitUntil([&] { return done; }, 10000);
     }
     return 0;

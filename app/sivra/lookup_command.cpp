@@ -40,7 +40,26 @@ std::string withEscapedBidiControls(const std::string& json) {
     return out;
 }
 
+// Each failed step, on standard error in the service's or the system's own
+// words; the JSON carries it typed.
+void sayFailures(const engine::LookupResult& result) {
+    const std::pair<const char*, const std::optional<engine::TranslationFailure>*> steps[] = {
+        {"translation into English failed", &result.englishFailure},
+        {"translation failed", &result.translationFailure}};
+    for (const auto& [what, failure] : steps) {
+        if (!*failure)
+            continue;
+        const std::string detail = (*failure)->detail.empty()
+                                       ? std::string(engine::failureKindName((*failure)->kind))
+                                       : (*failure)->detail;
+        std::fprintf(
+            stderr, "sivra: %s: %s\n", what,
+            services::terminalSafe(QString::fromStdString(detail)).toLocal8Bit().constData());
+    }
+}
+
 bool writeResult(const engine::LookupResult& result) {
+    sayFailures(result);
     std::string json;
     engine::appendJson(json, result);
     json = withEscapedBidiControls(json);
@@ -84,11 +103,6 @@ void lookUpThen(const std::string& text, std::function<void(const engine::Lookup
                          // application object it would disconnect from.
                          auto* client = new services::TranslationClient(std::move(config));
                          warnIfTranslationRefused(*client);
-                         client->setFailureReporter([](const services::Failure& why) {
-                             std::fprintf(
-                                 stderr, "sivra: translation failed: %s\n",
-                                 services::terminalSafe(why.detail).toLocal8Bit().constData());
-                         });
                          engine::lookupText(client->translateFunction(), text, done);
                      });
         },

@@ -133,27 +133,20 @@ int run(int argc, char** argv) {
     // Made after the window shows (see below).
     std::unique_ptr<Tray> tray;
 
-    auto* popup = new ui::Popup(
-        {.importer = imports,
-         .hotkeys = hotkeys,
-         .translate = translator.translateFunction(),
-         .settings = settings,
-         .favorites = favorites,
-         .speaker = speaker,
-         .launchAtLogin = *launchAtLogin,
-         .translationHint = translation.configured() ? QString() : ui::kNoTranslationHint,
-         .translationSetup = &serviceSetup,
-         .hotkeyChanged = [&tray](const QString& accelerator) {
-             if (tray)
-                 tray->setHotkey(accelerator);
-         }});
+    auto* popup = new ui::Popup({.importer = imports,
+                                 .hotkeys = hotkeys,
+                                 .translate = translator.translateFunction(),
+                                 .settings = settings,
+                                 .favorites = favorites,
+                                 .speaker = speaker,
+                                 .launchAtLogin = *launchAtLogin,
+                                 .translationNotSetUp = !translation.configured(),
+                                 .translationSetup = &serviceSetup,
+                                 .hotkeyChanged = [&tray](const QString& accelerator) {
+                                     if (tray)
+                                         tray->setHotkey(accelerator);
+                                 }});
     window.setPopup(popup);
-    // The translation line says what went wrong in a few words.
-    translator.setFailureReporter(
-        [popup = QPointer<ui::Popup>(popup)](const services::Failure& why) {
-            if (popup)
-                popup->noteTranslationFailure(why);
-        });
     platform::AppearanceWatcher appearance;
     popup->applyAppearance(appearance.state().dark, appearance.state().composited);
     appearance.setHandler([popup](const platform::AppearanceState& state) {

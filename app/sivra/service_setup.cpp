@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace sivra::app {
 namespace {
 
@@ -34,6 +36,21 @@ QList<SecretField> secretFields(const TranslationConfig& config) {
     return fields;
 }
 
+services::KeyringReach reachOf(platform::SecretError error) {
+    switch (error) {
+    case platform::SecretError::None:
+    case platform::SecretError::NotFound:
+        return services::KeyringReach::Answered;
+    case platform::SecretError::NoKeyring:
+        return services::KeyringReach::NoKeyring;
+    case platform::SecretError::Denied:
+    case platform::SecretError::TimedOut:
+    case platform::SecretError::Other:
+        break;
+    }
+    return services::KeyringReach::NotAnswering;
+}
+
 void loadFrom(std::shared_ptr<TranslationConfig> config, QList<SecretField> fields,
               platform::SecretStore& keyring, std::function<void(TranslationConfig)> done) {
     while (!fields.isEmpty() && services::settingFromEnvironment(fields.front().variable))
@@ -43,12 +60,15 @@ void loadFrom(std::shared_ptr<TranslationConfig> config, QList<SecretField> fiel
         return;
     }
     const SecretField field = fields.takeFirst();
-    keyring.read(field.entry, [config, fields, &keyring, field, done = std::move(done)](
-                                  std::optional<QString> value, platform::SecretError) mutable {
-        if (value && !value->isEmpty())
-            (*config).*(field.member) = *value;
-        loadFrom(config, fields, keyring, std::move(done));
-    });
+    keyring.read(field.entry,
+                 [config, fields, &keyring, field, done = std::move(done)](
+                     std::optional<QString> value, platform::SecretError error) mutable {
+                     if (value && !value->isEmpty())
+                         (*config).*(field.member) = *value;
+                     // The worst answer of all the entries read is the one kept.
+                     config->keyring = std::max(config->keyring, reachOf(error));
+                     loadFrom(config, fields, keyring, std::move(done));
+                 });
 }
 
 } // namespace
@@ -76,14 +96,10 @@ void ServiceSetup::test(const TranslationConfig& config, Tested done) {
     tested.requestTimeoutMs = std::min(tested.requestTimeoutMs, kServiceTestTimeoutMs);
     // A newer test replaces an older one, whose answer is then not heard.
     m_testClient = std::make_unique<services::TranslationClient>(tested);
-    auto why = std::make_shared<std::optional<services::Failure>>();
-    m_testClient->setFailureReporter([why](const services::Failure& failure) { *why = failure; });
     m_testClient->translate(
         ui::kServiceTestText,
         QString::fromUtf8(engine::kTargetChinese.data(), qsizetype(engine::kTargetChinese.size())),
-        [why, done = std::move(done)](std::optional<QString> translation) {
-            done(translation, translation ? std::nullopt : *why);
-        });
+        std::move(done));
 }
 
 void ServiceSetup::saveKeys(const TranslationConfig& config,
@@ -101,8 +117,11 @@ void ServiceSetup::saveKeys(const TranslationConfig& config,
     for (const SecretField& field : fields) {
         m_keyring.write(field.entry, config.*(field.member),
                         [kept, remaining, done](platform::SecretError error) {
-                            if (error != platform::SecretError::None)
+                            if (error == platform::SecretError::NoKeyring)
                                 *kept = ui::KeyKept::ThisRun;
+                            else if (error != platform::SecretError::None &&
+                                     *kept != ui::KeyKept::ThisRun)
+                                *kept = ui::KeyKept::KeyringSilent;
                             if (--*remaining == 0)
                                 done(*kept);
                         });
@@ -119,6 +138,24 @@ void ServiceSetup::save(const TranslationConfig& config, Saved done) {
                                                        : config);
         done(outcome);
     });
+}
+
+void ServiceSetup::probeKeyring(services::TranslateProvider provider, KeyringAnswer done) {
+    m_keyring.read(services::keyringEntry(provider, ServiceField::Secret),
+                   [done = std::move(done)](std::optional<QString>, platform::SecretError error) {
+                       switch (reachOf(error)) {
+                       case services::KeyringReach::NoKeyring:
+                           done(ui::KeyringState::Unavailable);
+                           return;
+                       case services::KeyringReach::NotAnswering:
+                           done(ui::KeyringState::NotAnswering);
+                           return;
+                       case services::KeyringReach::NotAsked:
+                       case services::KeyringReach::Answered:
+                           break;
+                       }
+                       done(ui::KeyringState::Available);
+                   });
 }
 
 void ServiceSetup::listOllamaModels(Models done) {

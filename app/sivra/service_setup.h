@@ -31,6 +31,7 @@ public:
     void test(const services::TranslationConfig& config, Tested done) override;
     void save(const services::TranslationConfig& config, Saved done) override;
     void listOllamaModels(Models done) override;
+    void probeKeyring(services::TranslateProvider provider, KeyringAnswer done) override;
 
 private:
     void saveKeys(const services::TranslationConfig& config,

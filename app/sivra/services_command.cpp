@@ -6,7 +6,7 @@
 #include "sivra/engine/lookup.h"
 #include "sivra/services/outside_text.h"
 #include "sivra/services/translation_services.h"
-#include "sivra/ui/translation_services_view.h"
+#include "sivra/ui/failure_text.h"
 #include "sivra/ui/translation_setup.h"
 
 #include <QCoreApplication>
@@ -58,23 +58,23 @@ int testService(int argc, char** argv) {
                 config.requestTimeoutMs = std::min(config.requestTimeoutMs, kServiceTestTimeoutMs);
                 client = std::make_unique<services::TranslationClient>(config);
                 warnIfTranslationRefused(*client);
-                auto why = std::make_shared<std::optional<services::Failure>>();
-                client->setFailureReporter(
-                    [why](const services::Failure& failure) { *why = failure; });
                 client->translate(
                     ui::kServiceTestText,
                     QString::fromUtf8(engine::kTargetChinese.data(),
                                       qsizetype(engine::kTargetChinese.size())),
-                    [&status, why, name](std::optional<QString> translation) {
+                    [&status, name](const engine::Translation& translation) {
                         if (translation) {
-                            print(QStringLiteral("%1: %2").arg(name, *translation));
+                            print(QStringLiteral("%1: %2").arg(
+                                name, QString::fromStdString(*translation)));
                             status = 0;
                         } else {
-                            const services::Failure failure = why->value_or(services::Failure{});
+                            const engine::TranslationFailure& failure = translation.failure();
                             std::fprintf(
                                 stderr, "sivra: %s: %s (%s)\n", name.toLocal8Bit().constData(),
-                                ui::serviceTestCause(failure).toLocal8Bit().constData(),
-                                services::terminalSafe(failure.detail).toLocal8Bit().constData());
+                                ui::translationCause(failure).toLocal8Bit().constData(),
+                                services::terminalSafe(QString::fromStdString(failure.detail))
+                                    .toLocal8Bit()
+                                    .constData());
                         }
                         QCoreApplication::exit(status);
                     });

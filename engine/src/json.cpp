@@ -20,6 +20,25 @@ void appendOptionalMember(std::string& out, std::string_view name,
     appendMember(out, name, *value);
 }
 
+// {"kind":…,"detail":…,"status":…}: detail and status only when they say
+// something.
+void appendFailureMember(std::string& out, std::string_view name,
+                         const std::optional<TranslationFailure>& failure) {
+    if (!failure)
+        return;
+    out += ',';
+    appendJsonString(out, name);
+    out += ":{";
+    appendMember(out, "kind", failureKindName(failure->kind));
+    if (!failure->detail.empty()) {
+        out += ',';
+        appendMember(out, "detail", failure->detail);
+    }
+    if (failure->status != 0)
+        out += ",\"status\":" + std::to_string(failure->status);
+    out += '}';
+}
+
 } // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -85,6 +104,14 @@ void appendJson(std::string& out, const LookupResult& result) {
     }
     out += ']';
     appendOptionalMember(out, "translation", result.translation);
+    if (result.englishFailure || result.translationFailure) {
+        out += ",\"failure\":{";
+        std::string steps;
+        appendFailureMember(steps, "english", result.englishFailure);
+        appendFailureMember(steps, "translation", result.translationFailure);
+        out.append(steps, 1); // without the first comma
+        out += '}';
+    }
     out += '}';
 }
 

@@ -98,7 +98,55 @@ bool isGiven(const Translation& t) {
     return t && !t->empty();
 }
 
+// A step that answered with nothing failed as surely as one that answered
+// with an error.
+TranslationFailure failureOf(const Translation& t) {
+    return t ? TranslationFailure{TranslationFailureKind::NoTranslation} : t.failure();
+}
+
 } // namespace
+
+std::string_view failureKindName(TranslationFailureKind kind) noexcept {
+    switch (kind) {
+    case TranslationFailureKind::NotSetUp:
+        return "notSetUp";
+    case TranslationFailureKind::MissingField:
+        return "missingField";
+    case TranslationFailureKind::KeyringUnreachable:
+        return "keyringUnreachable";
+    case TranslationFailureKind::BadAddress:
+        return "badAddress";
+    case TranslationFailureKind::Unreachable:
+        return "unreachable";
+    case TranslationFailureKind::TimedOut:
+        return "timedOut";
+    case TranslationFailureKind::Tls:
+        return "tls";
+    case TranslationFailureKind::HttpStatus:
+        return "httpStatus";
+    case TranslationFailureKind::UnreadableAnswer:
+        return "unreadableAnswer";
+    case TranslationFailureKind::NoTranslation:
+        return "noTranslation";
+    case TranslationFailureKind::ServiceSaid:
+        return "serviceSaid";
+    case TranslationFailureKind::BadKey:
+        return "badKey";
+    case TranslationFailureKind::QuotaUsed:
+        return "quotaUsed";
+    case TranslationFailureKind::RateLimited:
+        return "rateLimited";
+    case TranslationFailureKind::TextTooLong:
+        return "textTooLong";
+    case TranslationFailureKind::ServiceDown:
+        return "serviceDown";
+    case TranslationFailureKind::Superseded:
+        return "superseded";
+    case TranslationFailureKind::Other:
+        break;
+    }
+    return "other";
+}
 
 bool isBlankText(std::string_view text) noexcept {
     return trimSeparators(text).empty();
@@ -154,8 +202,7 @@ void lookupText(TranslateFunction translate, std::string_view text, LookupCallba
 
     // The words and the Chinese come in either order; the result is done
     // when both have.
-    auto annotateAndTranslate = [translate, result, done = std::move(done),
-                                 wordsReady = std::move(wordsReady),
+    auto annotateAndTranslate = [translate, result, done, wordsReady,
                                  annotate = std::move(annotate)]() {
         auto waiting = std::make_shared<int>(2);
         auto arrived = [result, done, waiting] {
@@ -170,8 +217,16 @@ void lookupText(TranslateFunction translate, std::string_view text, LookupCallba
                      if (complete)
                          arrived();
                  });
+        // Nothing to translate asks nothing and fails nothing.
+        if (isBlankText(result->englishText)) {
+            arrived();
+            return;
+        }
         translateToChinese(translate, result->englishText, [result, arrived](Translation chinese) {
-            result->translation = std::move(chinese);
+            if (chinese)
+                result->translation = std::move(*chinese);
+            else
+                result->translationFailure = chinese.failure();
             arrived();
         });
     };
@@ -181,11 +236,16 @@ void lookupText(TranslateFunction translate, std::string_view text, LookupCallba
         return;
     }
     translateToEnglish(translate, result->sourceText,
-                       [result, annotateAndTranslate](Translation english) {
-                           if (english && !isBlankText(*english)) {
-                               result->translatedFrom = result->sourceText;
-                               result->englishText = std::string(trimSeparators(*english));
+                       [result, annotateAndTranslate, done, wordsReady](Translation english) {
+                           if (!english || isBlankText(*english)) {
+                               result->englishFailure = failureOf(english);
+                               if (wordsReady)
+                                   wordsReady(*result);
+                               done(std::move(*result));
+                               return;
                            }
+                           result->translatedFrom = result->sourceText;
+                           result->englishText = std::string(trimSeparators(*english));
                            annotateAndTranslate();
                        });
 }

@@ -55,7 +55,8 @@ Failure failureOf(const QNetworkReply* reply) {
     if (reply->error() == QNetworkReply::SslHandshakeFailedError)
         return {FailureKind::Tls, QStringLiteral("TLS: %1").arg(reply->errorString())};
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return {FailureKind::HttpStatus, QStringLiteral("HTTP status %1").arg(status.toInt())};
+        return {FailureKind::HttpStatus, QStringLiteral("HTTP status %1").arg(status.toInt()),
+                status.toInt()};
     if (reply->error() != QNetworkReply::NoError)
         return {FailureKind::Unreachable, reply->errorString()};
     return {FailureKind::NoTranslation, QStringLiteral("the answer held no translation")};

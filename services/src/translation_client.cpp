@@ -186,20 +186,37 @@ struct TranslationClient::Job {
     QString joined;
 };
 
+// Why nothing can be sent with this configuration, or none.
+std::optional<engine::TranslationFailure> TranslationClient::refusedBeforeSending() const {
+    using Kind = engine::TranslationFailureKind;
+    if (!m_config.configured() && m_config.provider != TranslateProvider::Unknown)
+        return engine::TranslationFailure{Kind::NotSetUp, notSetUp().toStdString()};
+    if (!m_scope.admits(m_endpoint) || !m_keyRefusal.isEmpty())
+        return engine::TranslationFailure{Kind::BadAddress, refusal().toStdString()};
+    const QString missing = m_protocol->missing();
+    if (missing.isEmpty())
+        return std::nullopt;
+    // A key the keyring keeps is missing because the keyring did not
+    // answer, not because nobody typed it.
+    switch (m_config.keyring) {
+    case KeyringReach::NoKeyring:
+        return engine::TranslationFailure{Kind::KeyringUnreachable,
+                                          "no keyring service runs in this session (" +
+                                              missing.toStdString() + " not read)"};
+    case KeyringReach::NotAnswering:
+        return engine::TranslationFailure{Kind::KeyringUnreachable, "the keyring did not answer (" +
+                                                                        missing.toStdString() +
+                                                                        " not read)"};
+    case KeyringReach::NotAsked:
+    case KeyringReach::Answered:
+        break;
+    }
+    return engine::TranslationFailure{Kind::MissingField, missing.toStdString()};
+}
+
 void TranslationClient::translate(const QString& text, const QString& target, Callback done) {
-    if (!m_config.configured() && m_config.provider != TranslateProvider::Unknown) {
-        report({FailureKind::Refused, notSetUp()});
-        failLater(std::move(done));
-        return;
-    }
-    if (!m_scope.admits(m_endpoint) || !m_keyRefusal.isEmpty()) {
-        report({FailureKind::Refused, QStringLiteral("refused: %1").arg(refusal())});
-        failLater(std::move(done));
-        return;
-    }
-    if (const QString missing = m_protocol->missing(); !missing.isEmpty()) {
-        report({FailureKind::Refused, QStringLiteral("missing: %1").arg(missing)});
-        failLater(std::move(done));
+    if (auto refused = refusedBeforeSending()) {
+        failLater(std::move(done), std::move(*refused));
         return;
     }
     const int maxBytes = serviceInfo(m_config.provider).maxRequestBytes;
@@ -211,8 +228,8 @@ void TranslationClient::translate(const QString& text, const QString& target, Ca
 
 void TranslationClient::sendNext(const std::shared_ptr<Job>& job) {
     if (job->id != m_newestJob) {
-        report({FailureKind::Other, QStringLiteral("superseded by a newer text")});
-        job->done(std::nullopt);
+        job->done(engine::TranslationFailure{engine::TranslationFailureKind::Superseded,
+                                             "superseded by a newer text"});
         return;
     }
     const int interval = serviceInfo(m_config.provider).minIntervalMs;
@@ -266,18 +283,16 @@ void TranslationClient::finish(QNetworkReply* reply, const std::shared_ptr<Job>&
                          (reply->error() == QNetworkReply::NoError ||
                           reply->error() >= QNetworkReply::ContentAccessDenied);
     if (!arrived) {
-        report(failureOf(reply));
-        job->done(std::nullopt);
+        job->done(translationFailure(failureOf(reply)));
         return;
     }
     ServiceAnswer answer = m_protocol->read(code, reply->readAll());
     if (const Failure* failure = std::get_if<Failure>(&answer)) {
-        report(*failure);
-        job->done(std::nullopt);
+        job->done(translationFailure(*failure));
         return;
     }
     if (job->pieces.size() == 1) {
-        job->done(std::get<QString>(std::move(answer)));
+        job->done(std::get<QString>(answer).toStdString());
         return;
     }
     const QString& piece = job->pieces.at(job->next);
@@ -295,7 +310,7 @@ void TranslationClient::finish(QNetworkReply* reply, const std::shared_ptr<Job>&
         sendNext(job);
         return;
     }
-    job->done(job->joined);
+    job->done(job->joined.toStdString());
 }
 
 QStringList TranslationClient::splitForRequests(const QString& text, int maxBytes) {
@@ -325,27 +340,55 @@ QString TranslationClient::notSetUp() const {
                                                             : QStringLiteral("libretranslate"));
 }
 
-void TranslationClient::report(const Failure& failure) const {
-    if (m_reportFailure)
-        m_reportFailure({failure.kind, cutServerText(failure.detail)});
-}
-
-void TranslationClient::failLater(Callback done) {
+void TranslationClient::failLater(Callback done, engine::TranslationFailure why) {
     // Refusals answer on the event loop too, so callers see one behaviour.
-    QTimer::singleShot(0, this, [done = std::move(done)] { done(std::nullopt); });
+    QTimer::singleShot(0, this, [done = std::move(done), why = std::move(why)] { done(why); });
 }
 
 engine::TranslateFunction TranslationClient::translateFunction() {
     return [this](const std::string& text, const std::string& target,
                   engine::TranslationCallback done) {
-        translate(QString::fromStdString(text), QString::fromStdString(target),
-                  [done = std::move(done)](std::optional<QString> translation) {
-                      if (translation)
-                          done(translation->toStdString());
-                      else
-                          done(std::nullopt);
-                  });
+        translate(QString::fromStdString(text), QString::fromStdString(target), std::move(done));
     };
+}
+
+engine::TranslationFailure translationFailure(const Failure& failure) {
+    using Kind = engine::TranslationFailureKind;
+    const auto kind = [&] {
+        switch (failure.kind) {
+        case FailureKind::ServiceSaid:
+            return Kind::ServiceSaid;
+        case FailureKind::Unreachable:
+            return Kind::Unreachable;
+        case FailureKind::BadAddress:
+        case FailureKind::Refused:
+            return Kind::BadAddress;
+        case FailureKind::UnreadableAnswer:
+        case FailureKind::TooMuchText:
+            return Kind::UnreadableAnswer;
+        case FailureKind::TimedOut:
+            return Kind::TimedOut;
+        case FailureKind::HttpStatus:
+            return Kind::HttpStatus;
+        case FailureKind::Tls:
+            return Kind::Tls;
+        case FailureKind::NoTranslation:
+            return Kind::NoTranslation;
+        case FailureKind::BadKey:
+            return Kind::BadKey;
+        case FailureKind::QuotaUsed:
+            return Kind::QuotaUsed;
+        case FailureKind::RateLimited:
+            return Kind::RateLimited;
+        case FailureKind::TextTooLong:
+            return Kind::TextTooLong;
+        case FailureKind::ServiceDown:
+            return Kind::ServiceDown;
+        default:
+            return Kind::Other;
+        }
+    }();
+    return {kind, cutServerText(failure.detail).toStdString(), failure.status};
 }
 
 } // namespace sivra::services

@@ -49,8 +49,8 @@ QUrl under(const QString& base, const char* path) {
 
 Failure httpFailure(int status) {
     if (status >= 500)
-        return {FailureKind::ServiceDown, QStringLiteral("HTTP status %1").arg(status)};
-    return {FailureKind::HttpStatus, QStringLiteral("HTTP status %1").arg(status)};
+        return {FailureKind::ServiceDown, QStringLiteral("HTTP status %1").arg(status), status};
+    return {FailureKind::HttpStatus, QStringLiteral("HTTP status %1").arg(status), status};
 }
 
 ServiceAnswer translationOrNone(std::optional<QString> translation) {

@@ -14,13 +14,6 @@ Translator::Translator(TranslationConfig config, QObject* parent)
 void Translator::reconfigure(TranslationConfig config) {
     m_config = std::move(config);
     m_client = std::make_shared<TranslationClient>(m_config);
-    if (m_report)
-        m_client->setFailureReporter(m_report);
-}
-
-void Translator::setFailureReporter(std::function<void(const Failure&)> report) {
-    m_report = std::move(report);
-    m_client->setFailureReporter(m_report);
 }
 
 engine::TranslateFunction Translator::translateFunction() {
@@ -29,11 +22,8 @@ engine::TranslateFunction Translator::translateFunction() {
         // The request keeps its client alive until it has answered.
         std::shared_ptr<TranslationClient> client = m_client;
         client->translate(QString::fromStdString(text), QString::fromStdString(target),
-                          [client, done = std::move(done)](std::optional<QString> translation) {
-                              if (translation)
-                                  done(translation->toStdString());
-                              else
-                                  done(std::nullopt);
+                          [client, done = std::move(done)](engine::Translation translation) {
+                              done(std::move(translation));
                           });
     };
 }

@@ -110,8 +110,11 @@ TEST_F(LookupCommandTest, FailedTranslationStillGivesAResult) {
     EXPECT_EQ(outcome.err, "sivra: translation failed: HTTP status 503\n");
     EXPECT_EQ(outcome.out, QByteArray(R"({"sourceText":"Hello","englishText":"Hello",)"
                                       R"("words":[{"raw":"Hello","clean":"hello",)"
-                                      R"("phonetic":"/həˈloʊ/"}]})"
-                                      "\n"));
+                                      R"("phonetic":"/həˈloʊ/"}],)"
+                                      R"("failure":{"translation":{"kind":"serviceDown",)"
+                                      R"("detail":"HTTP status 503","status":503}}})"
+                                      "\n"))
+        << outcome.out.constData();
 }
 
 TEST_F(LookupCommandTest, WorksWithoutAnyEndpoint) {

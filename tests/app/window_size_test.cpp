@@ -35,7 +35,7 @@ TEST(WindowSize, EveryStateKeepsTheWindowsSize) {
                                  .favorites = favorites,
                                  .speaker = speaker,
                                  .launchAtLogin = launch,
-                                 .translationHint = ui::kNoTranslationHint},
+                                 .translationNotSetUp = true},
                                 &window);
     window.setPopup(popup);
     window.show();

@@ -165,23 +165,50 @@ TEST(LookupText, JapaneseRetryIsUsedOnlyWhenItHoldsNoCjk) {
     }
 }
 
-TEST(LookupText, UnreachableServiceAnnotatesTheSource) {
-    FakeService service;
-    auto result = runLookup(service, "你好 世界", {std::nullopt, std::nullopt});
-    EXPECT_EQ(targets(service), (std::vector<std::string>{kEnglish, kChinese}));
-    EXPECT_EQ(service.log()[1].text, "你好 世界");
-    EXPECT_EQ(result.englishText, "你好 世界");
-    EXPECT_FALSE(result.translatedFrom);
-    EXPECT_FALSE(result.translation);
-    ASSERT_EQ(result.words.size(), 2u);
-    EXPECT_FALSE(result.words[0].phonetic);
+// A failed step into English ends the lookup with that step's failure: the
+// source has no English words to annotate, and a Chinese answer to Chinese
+// text would pass for a translation.
+TEST(LookupText, AFailedEnglishStepEndsTheLookupWithItsCause) {
+    const TranslationFailure quota{TranslationFailureKind::QuotaUsed, "daily limit", 0};
+    struct Case {
+        const char* text;
+        Translation english;
+        TranslationFailure expected;
+    };
+    const Case cases[] = {
+        {"你好 世界", quota, quota},
+        {"你好 世界", std::nullopt, TranslationFailure{}},
+        {"Où est la gare ?", " \u3000", TranslationFailure{TranslationFailureKind::NoTranslation}},
+    };
+    for (const Case& c : cases) {
+        FakeService service;
+        bool wordsTold = false;
+        Outcome outcome;
+        lookupText(service.function(), c.text, outcome.callback(),
+                   [&](const LookupResult&) { wordsTold = true; });
+        service.answer(c.english);
+        EXPECT_EQ(service.pending(), 0u) << c.text << ": no Chinese asked for";
+        EXPECT_EQ(targets(service), std::vector<std::string>{kEnglish});
+        ASSERT_TRUE(outcome.result) << c.text;
+        const LookupResult& result = *outcome.result;
+        EXPECT_TRUE(wordsTold) << c.text << ": the view hears the lookup got this far";
+        EXPECT_EQ(result.englishText, c.text);
+        EXPECT_FALSE(result.translatedFrom);
+        EXPECT_TRUE(result.words.empty());
+        EXPECT_FALSE(result.translation);
+        EXPECT_FALSE(result.translationFailure);
+        EXPECT_EQ(result.englishFailure, c.expected) << c.text;
+    }
 }
 
-TEST(LookupText, BlankEnglishAnswerCountsAsNone) {
+TEST(LookupText, AFailedChineseStepCarriesItsCause) {
     FakeService service;
-    auto result = runLookup(service, "Où est la gare ?", {" \u3000", "车站在哪里？"});
-    EXPECT_EQ(result.englishText, "Où est la gare ?");
-    EXPECT_FALSE(result.translatedFrom);
+    const TranslationFailure status{TranslationFailureKind::HttpStatus, "HTTP status 503", 503};
+    auto result = runLookup(service, "Hello", {status});
+    EXPECT_FALSE(result.translation);
+    EXPECT_EQ(result.translationFailure, status);
+    EXPECT_FALSE(result.englishFailure);
+    EXPECT_EQ(result.words.size(), 1u);
 }
 
 TEST(LookupText, OtherLanguagesAndSignsAreTranslatedFirst) {

@@ -1,4 +1,5 @@
 #include "sivra/services/translation_client.h"
+#include "translation_text.h"
 
 #include "fake_translate_server.h"
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 using namespace sivra::services;
+namespace engine = sivra::engine;
 using sivra::testing::FakeTranslateServer;
 using sivra::testing::waitUntil;
 
@@ -30,10 +32,10 @@ protected:
                                      const QString& target = QStringLiteral("Simplified Chinese")) {
         bool done = false;
         std::optional<QString> result;
-        client.translate(text, target, [&](std::optional<QString> t) {
+        client.translate(text, target, [&](engine::Translation t) {
             EXPECT_FALSE(done) << "callback called twice";
             done = true;
-            result = std::move(t);
+            result = sivra::testing::textOf(t);
         });
         EXPECT_FALSE(done) << "callback must not run before translate() returns";
         EXPECT_TRUE(waitUntil([&] { return done; }, 15000)) << "no answer";
@@ -174,12 +176,12 @@ TEST_F(TranslationClientTest, ConcurrentCallsEachGetTheirOwnAnswer) {
     std::optional<QString> first, second;
     int answers = 0;
     client.translate(QStringLiteral("a"), QStringLiteral("English"), [&](auto t) {
-        first = t;
+        first = sivra::testing::textOf(t);
         ++answers;
     });
     ASSERT_TRUE(waitUntil([&] { return m_server.requests().size() == 1; }));
     client.translate(QStringLiteral("b"), QStringLiteral("English"), [&](auto t) {
-        second = t;
+        second = sivra::testing::textOf(t);
         ++answers;
     });
     ASSERT_TRUE(waitUntil([&] { return answers == 2; }));

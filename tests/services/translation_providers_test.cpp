@@ -4,6 +4,7 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/services/translation_client.h"
+#include "translation_text.h"
 
 #include "fake_translate_server.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace sivra::services;
+namespace engine = sivra::engine;
 using sivra::testing::FakeTranslateServer;
 using sivra::testing::waitUntil;
 using Reply = FakeTranslateServer::Reply;
@@ -29,12 +31,25 @@ std::optional<QString> translateOnce(TranslationClient& client, const QString& t
                                      const QString& target) {
     bool done = false;
     std::optional<QString> result;
-    client.translate(text, target, [&](std::optional<QString> t) {
+    client.translate(text, target, [&](engine::Translation t) {
         done = true;
-        result = std::move(t);
+        result = sivra::testing::textOf(t);
     });
     EXPECT_TRUE(waitUntil([&] { return done; }, 15000)) << "no answer";
     return result;
+}
+
+// Why one translation failed; none when it did not.
+std::optional<engine::TranslationFailure> failureOf(TranslationClient& client) {
+    bool done = false;
+    std::optional<engine::TranslationFailure> failure;
+    client.translate(QStringLiteral("x"), QStringLiteral("English"), [&](engine::Translation t) {
+        done = true;
+        if (!t)
+            failure = t.failure();
+    });
+    EXPECT_TRUE(waitUntil([&] { return done; }, 15000)) << "no answer";
+    return failure;
 }
 
 QByteArray chatAnswer(const QJsonValue& content) {
@@ -303,24 +318,24 @@ TEST(TranslationLimits, OversizedAndDrippingAnswersFailWithAReason) {
     struct Case {
         Reply reply;
         QString reason;
+        int status = 0; // the number a message shows, kept apart from the words
     };
     const QByteArray huge = R"({"translation":")" + QByteArray(2 * 1024 * 1024, 'x') + R"("})";
     const Case cases[] = {
         {Reply::answer(200, huge), QStringLiteral("the answer is larger than 1048576 bytes")},
         {Reply::drip(R"({"translation":"slow"})", 100),
          QStringLiteral("no complete answer within 0.8 s")},
-        {Reply::answer(503, "{}"), QStringLiteral("HTTP status 503")},
+        {Reply::answer(503, "{}"), QStringLiteral("HTTP status 503"), 503},
         {Reply::answer(200, "{}"), QStringLiteral("the answer held no translation")},
     };
     for (const Case& c : cases) {
         TranslationClient client(config);
         client.setMaxAnswerBytes(1024 * 1024);
-        QStringList reasons;
-        client.setFailureReporter([&](const Failure& why) { reasons << why.detail; });
         server.setResponder([reply = c.reply](const auto&) { return reply; });
-        EXPECT_EQ(translateOnce(client, QStringLiteral("x"), QStringLiteral("English")),
-                  std::nullopt);
-        EXPECT_EQ(reasons, QStringList{c.reason});
+        const auto failure = failureOf(client);
+        ASSERT_TRUE(failure) << c.reason.toStdString();
+        EXPECT_EQ(QString::fromStdString(failure->detail), c.reason);
+        EXPECT_EQ(failure->status, c.status) << c.reason.toStdString();
     }
 }
 
@@ -328,11 +343,10 @@ TEST(TranslationLimits, AnUntrustedCertificateIsNamed) {
     FakeTranslateServer server;
     ASSERT_TRUE(server.start());
     TranslationClient client({server.url().toString(), {}, {}});
-    QStringList reasons;
-    client.setFailureReporter([&](const Failure& why) { reasons << why.detail; });
-    EXPECT_EQ(translateOnce(client, QStringLiteral("x"), QStringLiteral("English")), std::nullopt);
-    ASSERT_EQ(reasons.size(), 1);
-    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("TLS: "))) << reasons[0].toStdString();
+    const auto failure = failureOf(client);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, engine::TranslationFailureKind::Tls);
+    EXPECT_TRUE(failure->detail.starts_with("TLS: ")) << failure->detail;
 }
 
 } // namespace

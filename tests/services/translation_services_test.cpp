@@ -8,6 +8,7 @@
 #include "sivra/services/translation_client.h"
 #include "sivra/services/translation_services.h"
 #include "sivra/services/translator.h"
+#include "translation_text.h"
 
 #include "fake_translate_server.h"
 #include "translation_protocol.h"
@@ -23,6 +24,7 @@
 #include <map>
 
 using namespace sivra::services;
+namespace engine = sivra::engine;
 using sivra::testing::FakeTranslateServer;
 using sivra::testing::waitUntil;
 using Reply = FakeTranslateServer::Reply;
@@ -285,22 +287,22 @@ std::vector<StandIn> standIns() {
     };
 }
 
-FailureKind kindOf(Outcome outcome) {
+engine::TranslationFailureKind kindOf(Outcome outcome) {
     switch (outcome) {
     case Outcome::BadKey:
-        return FailureKind::BadKey;
+        return engine::TranslationFailureKind::BadKey;
     case Outcome::Quota:
-        return FailureKind::QuotaUsed;
+        return engine::TranslationFailureKind::QuotaUsed;
     case Outcome::RateLimit:
-        return FailureKind::RateLimited;
+        return engine::TranslationFailureKind::RateLimited;
     case Outcome::TooLong:
-        return FailureKind::TextTooLong;
+        return engine::TranslationFailureKind::TextTooLong;
     case Outcome::Down:
-        return FailureKind::ServiceDown;
+        return engine::TranslationFailureKind::ServiceDown;
     case Outcome::Ok:
         break;
     }
-    return FailureKind::Other;
+    return engine::TranslationFailureKind::Other;
 }
 
 class ServiceStandIns : public ::testing::Test {
@@ -319,17 +321,18 @@ protected:
 
     struct Result {
         std::optional<QString> translation;
-        std::optional<Failure> failure;
+        std::optional<engine::TranslationFailure> failure;
     };
 
     Result translate(TranslationClient& client, const QString& text,
                      const QString& target = kChinese) {
         bool done = false;
         Result result;
-        client.setFailureReporter([&](const Failure& f) { result.failure = f; });
-        client.translate(text, target, [&](std::optional<QString> t) {
+        client.translate(text, target, [&](engine::Translation t) {
             done = true;
-            result.translation = std::move(t);
+            result.translation = sivra::testing::textOf(t);
+            if (!t)
+                result.failure = t.failure();
         });
         EXPECT_TRUE(waitUntil([&] { return done; }, 15000)) << "no answer";
         return result;
@@ -356,8 +359,7 @@ TEST_F(ServiceStandIns, EachServiceOutcomeGivesTheTranslationOrItsCause) {
             EXPECT_FALSE(result.translation) << name.toStdString();
             ASSERT_TRUE(result.failure) << name.toStdString();
             EXPECT_EQ(result.failure->kind, kindOf(outcome))
-                << name.toStdString() << ' ' << int(outcome) << ' '
-                << result.failure->detail.toStdString();
+                << name.toStdString() << ' ' << int(outcome) << ' ' << result.failure->detail;
         }
     }
 }
@@ -372,7 +374,7 @@ TEST_F(ServiceStandIns, AMissingKeyIsRefusedWithoutARequest) {
         const Result result = translate(client, QStringLiteral("x"));
         EXPECT_FALSE(result.translation);
         ASSERT_TRUE(result.failure);
-        EXPECT_EQ(result.failure->kind, FailureKind::Refused);
+        EXPECT_EQ(result.failure->kind, engine::TranslationFailureKind::MissingField);
     }
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
@@ -395,7 +397,7 @@ TEST_F(ServiceStandIns, SlowHugeAndMalformedAnswersFail) {
         const Result result = translate(client, QStringLiteral("x"));
         EXPECT_FALSE(result.translation);
         ASSERT_TRUE(result.failure);
-        EXPECT_EQ(result.failure->kind, FailureKind::UnreadableAnswer);
+        EXPECT_EQ(result.failure->kind, engine::TranslationFailureKind::UnreadableAnswer);
     }
     {
         // A service that dies mid-answer.
@@ -420,7 +422,7 @@ TEST_F(ServiceStandIns, SlowHugeAndMalformedAnswersFail) {
         TranslationClient client(config);
         const Result result = translate(client, QStringLiteral("x"));
         ASSERT_TRUE(result.failure);
-        EXPECT_EQ(result.failure->kind, FailureKind::NoTranslation);
+        EXPECT_EQ(result.failure->kind, engine::TranslationFailureKind::NoTranslation);
     }
 }
 
@@ -467,9 +469,10 @@ TEST_F(ServiceStandIns, TheNewestTextSupersedesPiecesStillWaiting) {
     TranslationClient client(configFor(standIns()[1]));
     std::optional<std::optional<QString>> older, newer;
     const QString longText = QStringLiteral("Word ").repeated(2000);
-    client.translate(longText, kChinese, [&](std::optional<QString> t) { older = t; });
+    client.translate(longText, kChinese,
+                     [&](engine::Translation t) { older = sivra::testing::textOf(t); });
     client.translate(QStringLiteral("New text."), kChinese,
-                     [&](std::optional<QString> t) { newer = t; });
+                     [&](engine::Translation t) { newer = sivra::testing::textOf(t); });
     ASSERT_TRUE(waitUntil([&] { return older && newer; }, 10000));
     EXPECT_FALSE(*older) << "the older text's remaining pieces are dropped";
     EXPECT_EQ(*newer, QStringLiteral("甲"));

@@ -9,6 +9,7 @@
 #include "sivra/ui/file_dialog.h"
 #include "sivra/ui/popup_context.h"
 #include "sivra/ui/poster.h"
+#include "sivra/ui/translation_setup.h"
 
 #include <QStringList>
 
@@ -90,6 +91,29 @@ public:
         engine::TranslationCallback done;
     };
     std::deque<Request> pending;
+};
+
+// The services page's reach: tests wait, saves succeed into the keyring.
+class FakeTranslationSetup final : public ui::TranslationSetup {
+public:
+    services::TranslationConfig current() const override { return m_current; }
+    bool chosenByEnvironment() const override { return false; }
+    void test(const services::TranslationConfig& config, Tested done) override {
+        tested.push_back(config);
+        pendingTest = std::move(done);
+    }
+    void save(const services::TranslationConfig& config, Saved done) override {
+        saved.push_back(config);
+        done({true, ui::KeyKept::Keyring});
+    }
+    void listOllamaModels(Models done) override { done(ollamaModels); }
+    void probeKeyring(services::TranslateProvider, KeyringAnswer done) override { done(keyring); }
+
+    services::TranslationConfig m_current{};
+    std::vector<services::TranslationConfig> tested, saved;
+    Tested pendingTest;
+    QStringList ollamaModels;
+    ui::KeyringState keyring = ui::KeyringState::Available;
 };
 
 // The page's timers, run when the test moves the clock.

@@ -44,7 +44,8 @@ protected:
                      m_copied << text;
                      return !m_clipboardFails;
                  },
-             .translationHint = m_hint,
+             .translationNotSetUp = m_notSetUp,
+             .translationSetup = &m_setup,
              .hotkeyChanged = [this](const QString& accelerator) { m_toldHotkeys << accelerator; }},
             m_window.get());
         m_popup->resize(440, 340);
@@ -61,6 +62,7 @@ protected:
     FakeImporter m_importer;
     FakeHotkeys m_hotkeys;
     FakeTranslation m_translation;
+    FakeTranslationSetup m_setup;
     services::MemoryKeyValueStore m_store;
     std::optional<services::SettingsModel> m_settings;
     std::optional<services::FavoritesModel> m_favorites;
@@ -71,7 +73,7 @@ protected:
     FakePosterOutput m_posterOutput;
     QStringList m_copied;
     bool m_clipboardFails = false;
-    QString m_hint;
+    bool m_notSetUp = false;
     QStringList m_toldHotkeys;
     std::unique_ptr<QWidget> m_window;
     ui::Popup* m_popup = nullptr;

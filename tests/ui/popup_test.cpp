@@ -212,28 +212,102 @@ TEST_F(PopupTest, NoLayoutJumps) {
     EXPECT_EQ(titleBar->height(), lookupHeight) << "favorites";
 }
 
-// The translation line says what went wrong, not always "check the network".
-TEST_F(PopupTest, TranslationFailuresSayWhatHappened) {
-    const std::tuple<FailureKind, const char*, const char*> cases[] = {
-        {FailureKind::HttpStatus, "HTTP status 500", "翻译服务出错（HTTP 500）"},
-        {FailureKind::NoTranslation, "the answer held no translation", "翻译服务的回答里没有译文"},
-        {FailureKind::Refused, "refused: TRANSLATE_BASE_URL must be an https URL",
-         "翻译服务的设置有误"},
-        {FailureKind::Tls, "TLS: certificate expired", "无法安全连接翻译服务"},
-        {FailureKind::Unreachable, "Connection refused", "翻译暂不可用（检查网络）"},
-        {FailureKind::Other, "", "翻译暂不可用（检查网络）"},
+// The translation line says which step failed and why, read from the
+// result's typed failure: the Chinese step's cause alone; the English step's
+// named as such, with the source shown as it is, no words, no Chinese asked
+// for and nothing read aloud.
+TEST_F(PopupTest, EachFailedStepIsSaidFromTheResult) {
+    using Kind = sivra::engine::TranslationFailureKind;
+    using Failure = sivra::engine::TranslationFailure;
+    const std::tuple<Failure, const char*> causes[] = {
+        {{Kind::HttpStatus, "HTTP status 500", 500}, "翻译服务出错（HTTP 500）"},
+        {{Kind::NoTranslation}, "翻译服务的回答里没有译文"},
+        {{Kind::BadAddress, "TRANSLATE_BASE_URL must be an https URL"}, "翻译服务的设置有误"},
+        {{Kind::MissingField, "app id"}, "翻译服务缺少密钥或设置"},
+        {{Kind::KeyringUnreachable}, "系统密钥环无法访问，读不到翻译服务的密钥"},
+        {{Kind::Tls, "TLS: certificate expired"}, "无法安全连接翻译服务"},
+        {{Kind::Unreachable, "Connection refused"}, "无法连接翻译服务（检查网络）"},
+        {{Kind::QuotaUsed, "40001"}, "免费额度或余额已用完"},
+        {{Kind::ServiceSaid, "Invalid Access Limit"}, "翻译服务说：Invalid Access Limit"},
+        {{Kind::NotSetUp}, "未设置翻译服务"},
+        {{Kind::Other}, "翻译暂不可用（检查网络）"},
     };
-    for (const auto& [kind, why, line] : cases) {
-        m_popup->lookUpSelection(QStringLiteral("Hello"));
-        if (*why)
-            m_popup->noteTranslationFailure({kind, QString::fromUtf8(why)});
-        m_translation.answer(std::nullopt);
-        EXPECT_EQ(m_popup->resultView()->translationLine().toStdString(), line) << why;
+    for (const auto& [failure, cause] : causes) {
+        lookUp(QStringLiteral("Hello"), failure);
+        EXPECT_EQ(m_popup->resultView()->translationLine().toStdString(), cause);
+        EXPECT_TRUE(m_popup->resultView()->translationIsError()) << cause;
+        ASSERT_TRUE(m_popup->result()->translationFailure);
+        EXPECT_EQ(*m_popup->result()->translationFailure, failure);
+
+        m_speaker.spoken.clear();
+        m_popup->lookUpSelection(QStringLiteral("今天天气很好"));
+        ASSERT_EQ(m_translation.pending.size(), 1u);
+        EXPECT_EQ(m_translation.pending.front().target, "English");
+        m_translation.answer(failure);
+        EXPECT_TRUE(m_translation.pending.empty()) << cause << ": no Chinese for Chinese text";
+        EXPECT_EQ(m_popup->resultView()->translationLine().toStdString(),
+                  std::string("译成英文失败：") + cause);
         EXPECT_TRUE(m_popup->resultView()->translationIsError());
+        EXPECT_EQ(m_popup->resultView()->fromLine(), QStringLiteral("今天天气很好"));
+        EXPECT_TRUE(m_popup->result()->words.empty()) << cause;
+        EXPECT_FALSE(m_popup->result()->translation) << cause;
+        QApplication::processEvents();
+        EXPECT_TRUE(m_speaker.spoken.isEmpty()) << cause << ": nothing English to read";
     }
-    // The cause belongs to one lookup only.
-    lookUp(QStringLiteral("Hello"), std::nullopt);
-    EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("翻译暂不可用（检查网络）"));
+}
+
+// With no service set up, the way to set one up stays on the popup: in the
+// empty view, then in a line of its own under every result, whatever
+// passing notices come and go, until a service is saved; then the result on
+// screen is translated again without leaving the page.
+TEST_F(PopupTest, TheSetUpLinkStaysUntilAServiceIsSaved) {
+    m_notSetUp = true;
+    createPopup();
+    auto* stateLine = m_popup->findChild<QLabel*>(QStringLiteral("stateLine"));
+    ASSERT_TRUE(stateLine);
+    EXPECT_TRUE(stateLine->isHidden()) << "the empty view holds its own link";
+    lookUp(QStringLiteral("Hello"),
+           sivra::engine::TranslationFailure{sivra::engine::TranslationFailureKind::NotSetUp});
+    EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("未设置翻译服务"));
+    const auto linkShown = [&] {
+        return stateLine->isVisibleTo(m_popup) &&
+               stateLine->text().contains(QStringLiteral("设置翻译服务 ›"));
+    };
+    EXPECT_TRUE(linkShown());
+    m_speaker.outcome(SpeechFailure::NoAudio);
+    m_popup->showMessage(QStringLiteral("已复制"));
+    EXPECT_TRUE(linkShown()) << "a passing notice has a line of its own";
+    EXPECT_FALSE(m_popup->findChild<QLabel*>(QStringLiteral("posterMsg"))
+                     ->geometry()
+                     .intersects(stateLine->geometry()));
+    m_clock.advance(3000);
+    EXPECT_TRUE(linkShown()) << "3 s later";
+    m_popup->openSettings();
+    EXPECT_FALSE(stateLine->isVisibleTo(m_popup)) << "only under a result";
+    m_popup->setView(View::Lookup);
+    EXPECT_TRUE(linkShown());
+
+    // The link opens the page; saving there puts the state away and asks
+    // for the result's Chinese again, on the page still.
+    Q_EMIT stateLine->linkActivated(QStringLiteral("services"));
+    EXPECT_EQ(m_popup->view(), View::TranslationServices);
+    m_popup->translationSetUp();
+    EXPECT_EQ(m_popup->view(), View::TranslationServices);
+    EXPECT_TRUE(m_popup->stateLine().isEmpty());
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    EXPECT_EQ(m_translation.pending.front().text, "Hello");
+    m_translation.answer("你好");
+    EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("你好"));
+    EXPECT_EQ(m_popup->view(), View::TranslationServices);
+}
+
+// A keyring that does not answer is a lasting state too, named as such.
+TEST_F(PopupTest, AKeyringThatDoesNotAnswerIsSaidAndLeadsToThePage) {
+    lookUp(QStringLiteral("Hello"), sivra::engine::TranslationFailure{
+                                        sivra::engine::TranslationFailureKind::KeyringUnreachable});
+    EXPECT_TRUE(m_popup->stateLine().contains(QStringLiteral("系统密钥环没有响应")));
+    lookUp(QStringLiteral("Hello"), "你好");
+    EXPECT_TRUE(m_popup->stateLine().isEmpty()) << "an answer ends it";
 }
 
 // Tooltips are drawn in the popup's colours, in both appearances, not in
@@ -317,12 +391,13 @@ TEST_F(PopupTest, TranslatedTextShowsItsSource) {
 }
 
 TEST_F(PopupTest, EmptyOrMissingTranslationShowsTheErrorLine) {
-    for (const sivra::engine::Translation& chinese :
-         {sivra::engine::Translation(""), sivra::engine::Translation()}) {
+    const std::pair<sivra::engine::Translation, QString> cases[] = {
+        {sivra::engine::Translation(""), QStringLiteral("翻译服务的回答里没有译文")},
+        {sivra::engine::Translation(), QStringLiteral("翻译暂不可用（检查网络）")}};
+    for (const auto& [chinese, line] : cases) {
         lookUp(QStringLiteral("Hello"), chinese);
         EXPECT_TRUE(m_popup->resultView()->translationIsError());
-        EXPECT_EQ(m_popup->resultView()->translationLine(),
-                  QStringLiteral("翻译暂不可用（检查网络）"));
+        EXPECT_EQ(m_popup->resultView()->translationLine(), line);
     }
 }
 
@@ -530,7 +605,7 @@ TEST_F(PopupTest, TheSpeechRowChoosesTheVoiceAndRate) {
 // When nothing can be heard the speak button and the words say why, and the
 // first failure of a run says it once in the message line; speech that
 // works again clears the tooltips.
-TEST_F(PopupTest, SpeechThatCannotBeHeardIsSaidOnce) {
+TEST_F(PopupTest, SpeechThatCannotBeHeardIsSaidEachTimeItIsAskedFor) {
     struct Case {
         SpeechFailure failure;
         QString cause;
@@ -559,9 +634,21 @@ TEST_F(PopupTest, SpeechThatCannotBeHeardIsSaidOnce) {
     EXPECT_EQ(m_popup->message(), QStringLiteral("无法朗读：未找到语音服务"));
 
     m_clock.advance(10000);
+    lookUp(QStringLiteral("Again"), "再次");
+    ASSERT_TRUE(
+        waitUntil([&] { return m_speaker.spoken.contains(QStringLiteral("Again")); }, 5000));
     m_speaker.outcome(SpeechFailure::NoAudio);
-    EXPECT_TRUE(m_popup->message().isEmpty()) << "said once a run";
+    EXPECT_TRUE(m_popup->message().isEmpty()) << "auto-speak says it once a run";
     EXPECT_EQ(speakButton->toolTip(), QStringLiteral("没有可用的声音输出"));
+
+    // Each time the user asks for sound, the failure is said again.
+    for (int asked = 0; asked < 2; ++asked) {
+        m_clock.advance(10000);
+        EXPECT_TRUE(m_popup->message().isEmpty());
+        speakButton->click();
+        m_speaker.outcome(SpeechFailure::NoAudio);
+        EXPECT_EQ(m_popup->message(), QStringLiteral("无法朗读：没有可用的声音输出")) << asked;
+    }
 
     m_speaker.outcome(std::nullopt);
     EXPECT_EQ(speakButton->toolTip(), QStringLiteral("朗读整句"));
@@ -798,17 +885,16 @@ TEST_F(PopupTest, AHotkeyThatCannotBeSavedIsTakenBack) {
     EXPECT_EQ(m_popup->message(), QStringLiteral("设置未保存：设置文件无法读取或写入"));
 }
 
-TEST_F(PopupTest, WithoutTranslationTheFirstLookupSaysHowToSetItUp) {
-    m_hint = kNoTranslationHint;
+TEST_F(PopupTest, WithoutTranslationTheEmptyViewLeadsToThePage) {
+    m_notSetUp = true;
     createPopup();
-    lookUp(QStringLiteral("Hello"), std::nullopt);
-    EXPECT_EQ(m_popup->message(), kNoTranslationHint);
-    EXPECT_TRUE(m_popup->resultView()->translationIsError());
-    EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("未设置翻译服务"))
-        << "no network to check when no service is set up";
-    m_clock.advance(2600);
-    lookUp(QStringLiteral("Again"), std::nullopt);
-    EXPECT_EQ(m_popup->message(), QString()) << "only once";
+    QLabel* link = nullptr;
+    for (auto* label : m_popup->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("设置翻译服务 ›")) && label->isVisibleTo(m_popup))
+            link = label;
+    ASSERT_TRUE(link);
+    Q_EMIT link->linkActivated(QStringLiteral("services"));
+    EXPECT_EQ(m_popup->view(), View::TranslationServices);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // test names its cause in Chinese and offers 仍然保存, and the fields follow
 // the chosen service.
 
+#include "popup_fakes.h"
+
 #include "sivra/ui/translation_services_view.h"
 
 #include <QLabel>
@@ -17,25 +19,9 @@ using services::TranslateProvider;
 
 namespace {
 
-class FakeSetup final : public ui::TranslationSetup {
-public:
-    services::TranslationConfig current() const override { return m_current; }
-    bool chosenByEnvironment() const override { return false; }
-    void test(const services::TranslationConfig& config, Tested done) override {
-        tested.push_back(config);
-        pendingTest = std::move(done);
-    }
-    void save(const services::TranslationConfig& config, Saved done) override {
-        saved.push_back(config);
-        done({true, ui::KeyKept::Keyring});
-    }
-    void listOllamaModels(Models done) override { done(ollamaModels); }
-
-    services::TranslationConfig m_current{};
-    std::vector<services::TranslationConfig> tested, saved;
-    Tested pendingTest;
-    QStringList ollamaModels;
-};
+engine::TranslationFailure failure(engine::TranslationFailureKind kind) {
+    return {kind};
+}
 
 QPushButton* button(QWidget& view, const QString& text) {
     for (QPushButton* b : view.findChildren<QPushButton*>())
@@ -63,7 +49,7 @@ protected:
         view.show();
         view.showCurrent();
     }
-    FakeSetup setup;
+    sivra::testing::FakeTranslationSetup setup;
     int savedCalls = 0;
     ui::TranslationServicesView view;
 };
@@ -85,7 +71,7 @@ TEST_F(ServicesViewTest, SaveWaitsForASuccessfulTestOfWhatIsTyped) {
     EXPECT_EQ(setup.tested[0].appId, QStringLiteral("2015063000000001"));
     EXPECT_EQ(setup.tested[0].apiKey, QStringLiteral("wrong"));
     EXPECT_EQ(view.statusText(), QStringLiteral("正在测试…"));
-    setup.pendingTest(std::nullopt, services::Failure{services::FailureKind::BadKey, {}});
+    setup.pendingTest(failure(engine::TranslationFailureKind::BadKey));
     EXPECT_EQ(view.statusText(), QStringLiteral("测试失败：密钥或签名不对，请检查后重试"));
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(anyway->isVisibleTo(&view));
@@ -94,7 +80,7 @@ TEST_F(ServicesViewTest, SaveWaitsForASuccessfulTestOfWhatIsTyped) {
     QTest::keyClicks(edits[1], QStringLiteral("right"));
     EXPECT_FALSE(anyway->isVisibleTo(&view)) << "an edit asks for a new test";
     QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
-    setup.pendingTest(QStringLiteral("早上好。"), std::nullopt);
+    setup.pendingTest(std::string("早上好。"));
     EXPECT_EQ(view.statusText(), QStringLiteral("测试成功：早上好。"));
     EXPECT_TRUE(save->isEnabled());
 
@@ -102,7 +88,7 @@ TEST_F(ServicesViewTest, SaveWaitsForASuccessfulTestOfWhatIsTyped) {
     QTest::keyClicks(edits[1], QStringLiteral("x"));
     EXPECT_FALSE(save->isEnabled());
     QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
-    setup.pendingTest(QStringLiteral("早上好。"), std::nullopt);
+    setup.pendingTest(std::string("早上好。"));
     EXPECT_TRUE(save->isEnabled());
 
     QTest::mouseClick(save, Qt::LeftButton);
@@ -116,7 +102,7 @@ TEST_F(ServicesViewTest, SaveWaitsForASuccessfulTestOfWhatIsTyped) {
 TEST_F(ServicesViewTest, AFailedTestCanStillBeSaved) {
     view.choose(TranslateProvider::MyMemory);
     QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
-    setup.pendingTest(std::nullopt, services::Failure{services::FailureKind::QuotaUsed, {}});
+    setup.pendingTest(failure(engine::TranslationFailureKind::QuotaUsed));
     EXPECT_EQ(view.statusText(), QStringLiteral("测试失败：免费额度或余额已用完"));
     QTest::mouseClick(button(view, QStringLiteral("仍然保存")), Qt::LeftButton);
     ASSERT_EQ(setup.saved.size(), 1u);

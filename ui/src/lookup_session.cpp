@@ -116,6 +116,8 @@ void LookupSession::finish(quint64 lookup, engine::LookupResult result) {
         showWords(lookup, result);
     m_translationPending = false;
     m_result->translation = std::move(result.translation);
+    m_result->englishFailure = std::move(result.englishFailure);
+    m_result->translationFailure = std::move(result.translationFailure);
     // A huge translation holds as much memory as a huge English text, and
     // is given back the same way when the next lookup's words replace it.
     m_shownBytes += m_result->translation ? m_result->translation->size() : 0;

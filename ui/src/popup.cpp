@@ -49,7 +49,6 @@ QString favoritesNotSaved(services::StoreFailure failure) {
     }
     return QStringLiteral("收藏未保存：收藏文件过大或无法读取");
 }
-const QString kTranslationNotSetUp = QStringLiteral("未设置翻译服务");
 const QString kSettingsNotSaved = QStringLiteral("设置未保存：设置文件无法读取或写入");
 
 std::string resultJson(const engine::LookupResult& result) {
@@ -72,15 +71,14 @@ Popup::Popup(PopupContext context, QWidget* parent)
     layout->addWidget(buildTitleBar());
     m_views = new QStackedWidget(this);
     m_lookupView = new LookupView(m_views);
-    // Without a service there is no network to check: the line says what
-    // is missing.
-    if (!m_context.translationHint.isEmpty()) {
-        m_lookupView->resultView()->setFailureText(kTranslationNotSetUp);
-        if (m_context.translationSetup) {
+    // Without a service there is no network to check: the empty view says
+    // what is missing and leads to the page from the start.
+    if (m_context.translationNotSetUp) {
+        m_translationState = TranslationState::NotSetUp;
+        if (m_context.translationSetup)
             m_lookupView->setSetUpLinkShown(true);
-            m_lookupView->setSetUpHandler([this] { openTranslationServices(); });
-        }
     }
+    m_lookupView->setSetUpHandler([this] { openTranslationServices(); });
     m_lookupView->setSpeakHandler([this](const QString& clean) { speak(clean); });
     m_context.speaker.setOutcomeHandler(
         [self = QPointer<Popup>(this)](std::optional<services::SpeechFailure> failure) {
@@ -92,6 +90,26 @@ Popup::Popup(PopupContext context, QWidget* parent)
     // starts never show.
     m_views->addWidget(m_lookupView);
     layout->addWidget(m_views, 1);
+    // A lasting state and a passing notice each have a line of their own
+    // between the view and the action bar: neither covers the other, nor
+    // anything of the view (which gives up the height while they show).
+    m_stateLine = styledLabel(QString(), "stateLine", this);
+    m_stateLine->setTextFormat(Qt::RichText);
+    m_stateLine->setAlignment(Qt::AlignCenter);
+    m_stateLine->setWordWrap(true);
+    m_stateLine->hide();
+    connect(m_stateLine, &QLabel::linkActivated, this, [this] { openTranslationServices(); });
+    layout->addWidget(m_stateLine);
+    m_messageLine = new QLabel(this);
+    m_messageLine->setObjectName(QStringLiteral("posterMsg"));
+    m_messageLine->setAlignment(Qt::AlignCenter);
+    // A long message (a file's error, a poster's path) wraps instead of
+    // asking for a wider window, and can be selected and copied.
+    m_messageLine->setWordWrap(true);
+    m_messageLine->setTextFormat(Qt::PlainText);
+    m_messageLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_messageLine->hide();
+    layout->addWidget(m_messageLine);
     m_actionBar = new ActionBar({[this] {
                                      if (result())
                                          speak(QString::fromStdString(result()->englishText));
@@ -115,18 +133,6 @@ Popup::Popup(PopupContext context, QWidget* parent)
         m_ownPosterOutput = std::make_unique<SystemPosterOutput>();
         m_context.posterOutput = m_ownPosterOutput.get();
     }
-    m_messageLine = new QLabel(this);
-    m_messageLine->setObjectName(QStringLiteral("posterMsg"));
-    m_messageLine->setAlignment(Qt::AlignCenter);
-    // A long message (the set-up hint, a file's error) wraps inside the card
-    // instead of asking for a wider window, and floats just above the action
-    // bar instead of lifting it for the seconds it shows.
-    m_messageLine->setWordWrap(true);
-    m_messageLine->setTextFormat(Qt::PlainText);
-    m_messageLine->hide();
-    // The set-up hint's link opens the translation services page.
-    connect(m_messageLine, &QLabel::linkActivated, this, [this] { openTranslationServices(); });
-
     qApp->installEventFilter(this);
     showHotkey();
     m_launchAtLogin = m_context.launchAtLogin.isEnabled();
@@ -157,14 +163,18 @@ void Popup::lookUpSelection(const QString& text) {
 }
 
 void Popup::runLookup(const QString& text, std::function<void()> done) {
+    m_refreshing = false;
     m_session.start(text, std::move(done));
 }
 
 void Popup::lookupStarted() {
-    m_view = View::Lookup;
-    m_menuOpen = false;
+    if (!m_refreshing) {
+        m_view = View::Lookup;
+        m_menuOpen = false;
+        m_message.clear();
+        m_speechAfterPaint.reset(); // the earlier text, replaced before it was seen
+    }
     m_isFavorite = false;
-    m_message.clear();
     refresh();
 }
 
@@ -173,7 +183,9 @@ void Popup::lookupStarted() {
 void Popup::wordsShown(const engine::LookupResult& result, bool first, bool) {
     if (first) {
         m_isFavorite = m_context.favorites.contains(QString::fromStdString(result.englishText));
-        if (m_context.settings.settings().autoSpeak)
+        // A text that could not be put into English has nothing an English
+        // voice could read.
+        if (m_context.settings.settings().autoSpeak && !m_refreshing && !result.englishFailure)
             speakAfterPaint(QString::fromStdString(result.englishText));
         m_lookupView->setResult(result, true);
     } else {
@@ -185,61 +197,49 @@ void Popup::wordsShown(const engine::LookupResult& result, bool first, bool) {
 }
 
 void Popup::translationShown(const engine::LookupResult& result) {
-    if (m_context.translationHint.isEmpty())
-        m_lookupView->resultView()->setFailureText(translationFailureText(m_translationFailure));
-    m_translationFailure.reset();
-    m_lookupView->resultView()->setTranslation(result.translation);
+    m_lookupView->resultView()->setTranslation(result);
+    noteTranslationState(result);
     if (eventLogEnabled())
         logEvent("result", resultJson(result));
     refresh();
-    if (!m_hintShown && !m_context.translationHint.isEmpty()) {
-        m_hintShown = true;
-        showMessage(m_context.translationHint);
-        if (m_context.translationSetup) {
-            // Rich text for this one message only: others may hold file
-            // names, which are shown as they are.
-            m_messageLine->setTextFormat(Qt::RichText);
-            m_message =
-                QStringLiteral("%1 · <a href=\"services\" style=\"color:%2\">设置翻译服务 ›</a>")
-                    .arg(m_context.translationHint.toHtmlEscaped(), Style::current().accent.name());
-            refresh();
-        }
-    }
 }
 
-QString translationFailureText(const std::optional<services::Failure>& why) {
-    using services::FailureKind;
-    switch (why ? why->kind : FailureKind::Other) {
-    case FailureKind::HttpStatus:
-        return QStringLiteral("翻译服务出错（HTTP %1）")
-            .arg(QString(why->detail).remove(QStringLiteral("HTTP status ")));
-    case FailureKind::Refused:
-        return why->detail.startsWith(QLatin1String("missing:"))
-                   ? QStringLiteral("翻译服务缺少密钥或设置")
-                   : QStringLiteral("翻译服务的设置有误");
-    case FailureKind::Tls:
-        return QStringLiteral("无法安全连接翻译服务");
-    case FailureKind::NoTranslation:
-        return QStringLiteral("翻译服务的回答里没有译文");
-    case FailureKind::BadKey:
-        return QStringLiteral("密钥或签名不对");
-    case FailureKind::QuotaUsed:
-        return QStringLiteral("免费额度或余额已用完");
-    case FailureKind::RateLimited:
-        return QStringLiteral("请求太频繁，请稍后再试");
-    case FailureKind::TextTooLong:
-        return QStringLiteral("文本太长，翻译服务不接受");
-    case FailureKind::ServiceDown:
-        return QStringLiteral("翻译服务暂时不可用");
-    case FailureKind::ServiceSaid:
-        return QStringLiteral("翻译服务说：%1").arg(why->detail.left(60));
-    default:
-        return QStringLiteral("翻译暂不可用（检查网络）");
+// A failure that lasts until the user acts becomes the popup's state; any
+// answer of the service ends it.
+void Popup::noteTranslationState(const engine::LookupResult& result) {
+    using Kind = engine::TranslationFailureKind;
+    const auto& failure = result.englishFailure ? result.englishFailure : result.translationFailure;
+    if (!failure) {
+        if (result.translation)
+            m_translationState = TranslationState::Ready;
+        return;
     }
+    if (failure->kind == Kind::NotSetUp)
+        m_translationState = TranslationState::NotSetUp;
+    else if (failure->kind == Kind::KeyringUnreachable)
+        m_translationState = TranslationState::KeyringUnreachable;
+    else if (failure->kind != Kind::Superseded)
+        m_translationState = TranslationState::Ready;
+}
+
+QString Popup::stateLine() const {
+    if (!m_context.translationSetup)
+        return {};
+    const QString link =
+        QStringLiteral("<a href=\"services\" style=\"color:%1\">设置翻译服务 ›</a>")
+            .arg(Style::current().accent.name());
+    switch (m_translationState) {
+    case TranslationState::NotSetUp:
+        return QStringLiteral("选一个翻译服务即可看到中文 · ") + link;
+    case TranslationState::KeyringUnreachable:
+        return QStringLiteral("系统密钥环没有响应，读不到密钥 · ") + link;
+    case TranslationState::Ready:
+        break;
+    }
+    return {};
 }
 
 void Popup::showMessage(const QString& text) {
-    m_messageLine->setTextFormat(Qt::PlainText);
     m_message = text;
     refresh();
     // Timers are never cancelled: an earlier message's timer may clear a
@@ -250,8 +250,9 @@ void Popup::showMessage(const QString& text) {
     });
 }
 
-void Popup::speak(const QString& text) {
+void Popup::speak(const QString& text, bool userAsked) {
     m_speechAfterPaint.reset(); // a click replaces what auto-speak would say
+    m_speechAsked = userAsked;
     m_context.speaker.speak(text, settings().speech());
 }
 
@@ -262,27 +263,12 @@ void Popup::speakAfterPaint(const QString& text) {
     resultView()->viewport()->update();
 }
 
-QString speechFailureText(services::SpeechFailure failure) {
-    switch (failure) {
-    case services::SpeechFailure::NoAudio:
-        return QStringLiteral("没有可用的声音输出");
-    case services::SpeechFailure::NoVoice:
-        return QStringLiteral("未找到所选语音，请在设置中换一个");
-    case services::SpeechFailure::NoSpeechService:
-    case services::SpeechFailure::HelperMissing:
-    case services::SpeechFailure::NotAnswering:
-    case services::SpeechFailure::HelperCrashed:
-        break;
-    }
-    return QStringLiteral("未找到语音服务");
-}
-
 void Popup::noteSpeechOutcome(std::optional<services::SpeechFailure> failure) {
-    m_speechFailure = failure;
     const QString trouble = failure ? speechFailureText(*failure) : QString();
     m_actionBar->setSpeechTrouble(trouble);
     resultView()->setSpeechTrouble(trouble);
-    if (failure && !m_speechFailureShown) {
+    const bool asked = std::exchange(m_speechAsked, false);
+    if (failure && (asked || !m_speechFailureShown)) {
         m_speechFailureShown = true;
         showMessage(QStringLiteral("无法朗读：") + trouble);
     }
@@ -334,13 +320,17 @@ void Popup::openTranslationServices() {
 }
 
 void Popup::translationSetUp() {
-    m_context.translationHint.clear();
+    m_translationState = TranslationState::Ready;
     m_lookupView->setSetUpLinkShown(false);
-    resultView()->setFailureText(translationFailureText(std::nullopt));
-    if (m_messageLine->textFormat() == Qt::RichText) {
-        m_message.clear();
-        refresh();
+    // The result on screen is asked for again with the new service, without
+    // leaving the page the user is on.
+    if (result() && (result()->englishFailure || result()->translationFailure) &&
+        !m_session.busy() && !m_session.translationPending()) {
+        const QString source = QString::fromStdString(result()->sourceText);
+        m_refreshing = true;
+        m_session.start(source, [this] { m_refreshing = false; });
     }
+    refresh();
 }
 
 void Popup::setView(View view) {
@@ -412,21 +402,6 @@ void Popup::toggleLaunchAtLogin() {
     refreshSettings();
 }
 
-void Popup::placeMessageLine() {
-    if (m_messageLine->isHidden())
-        return;
-    const int width = this->width();
-    const int height = m_messageLine->heightForWidth(width);
-    const int bottom = m_actionBar->isVisible() ? m_actionBar->geometry().top() : this->height();
-    m_messageLine->setGeometry(0, bottom - height, width, height);
-    m_messageLine->raise();
-}
-
-void Popup::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeMessageLine();
-}
-
 void Popup::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     m_speechAfterPaint.reset(); // hidden before it was seen: not read out later
@@ -442,7 +417,7 @@ bool Popup::eventFilter(QObject* watched, QEvent* event) {
         // Queued: this paint is still to be done.
         QTimer::singleShot(0, this, [this] {
             if (auto text = std::exchange(m_speechAfterPaint, std::nullopt))
-                speak(*text);
+                speak(*text, false);
         });
         return false;
     }
@@ -559,9 +534,11 @@ void Popup::refresh() {
     m_actionBar->render(result().has_value(), m_isFavorite, m_justCopied,
                         m_session.translationPending());
     m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
+    const QString state = m_view == View::Lookup && result() ? stateLine() : QString();
+    m_stateLine->setText(state);
+    m_stateLine->setVisible(!state.isEmpty());
     m_messageLine->setText(m_message);
     m_messageLine->setVisible(!m_message.isEmpty());
-    placeMessageLine();
 }
 
 void Popup::refreshSettings() {
@@ -634,6 +611,8 @@ void Popup::applyAppearance(bool dark, bool composited) {
     Style::setCurrent(dark, composited);
     setStyleSheet(Style::current().styleSheet());
     refreshSettings(); // its open lists are windows of their own
+    if (m_servicesView)
+        m_servicesView->restyle();
     update();
     resultView()->viewport()->update();
 }

@@ -121,74 +121,7 @@ void Popup::importFile() {
     });
 }
 
-namespace {
-
-// A service's own messages, sent as a list or a quoted string: read as plain
-// text.
-QString serviceMessage(const QString& error) {
-    const QJsonDocument list = QJsonDocument::fromJson(error.toUtf8());
-    if (list.isArray()) {
-        QStringList parts;
-        for (const QJsonValue& part : list.array())
-            parts << (part.isString() ? part.toString() : QString());
-        parts.removeAll(QString());
-        if (!parts.isEmpty())
-            return parts.join(QStringLiteral("；"));
-    }
-    if (error.startsWith(u'"') && error.endsWith(u'"') && error.size() >= 2)
-        return error.mid(1, error.size() - 2);
-    return error;
-}
-
-} // namespace
-
-QString importFailureCause(const services::Failure& failure) {
-    using services::FailureKind;
-    switch (failure.kind) {
-    case FailureKind::Unreachable:
-        return QStringLiteral("无法连接识别服务");
-    case FailureKind::BadAddress:
-        return QStringLiteral("识别服务的地址无效");
-    case FailureKind::UnreadableAnswer:
-        return QStringLiteral("识别服务的回答无法读取");
-    case FailureKind::TimedOut:
-        return QStringLiteral("超时");
-    case FailureKind::TooMuchText:
-        return QStringLiteral("识别出的文字过多");
-    case FailureKind::NotInstalled:
-        return QStringLiteral("本机未安装文字识别");
-    case FailureKind::NotAnImage:
-        return QStringLiteral("不是可读取的图片");
-    case FailureKind::NotARegularFile:
-        return QStringLiteral("不是普通文件");
-    case FailureKind::TooLarge:
-        return QStringLiteral("文件过大");
-    case FailureKind::NotText:
-        return QStringLiteral("不是文本文件");
-    case FailureKind::NoSuchFile:
-        return QStringLiteral("找不到文件");
-    case FailureKind::NoPermission:
-        return QStringLiteral("没有读取权限");
-    case FailureKind::IsAFolder:
-        return QStringLiteral("这是文件夹");
-    case FailureKind::LinkLoop:
-        return QStringLiteral("链接指向自身");
-    case FailureKind::ServiceSaid:
-        return serviceMessage(failure.detail);
-    case FailureKind::HttpStatus:
-    case FailureKind::Refused:
-    case FailureKind::Tls:
-    case FailureKind::NoTranslation:
-    case FailureKind::BadKey:
-    case FailureKind::QuotaUsed:
-    case FailureKind::RateLimited:
-    case FailureKind::TextTooLong:
-    case FailureKind::ServiceDown:
-    case FailureKind::Other:
-        break;
-    }
-    return failure.detail;
-}
+namespace {} // namespace
 
 Importer::Done Popup::lookUpImported(const QString& emptyMessage, const QString& failurePrefix) {
     return [self = QPointer<Popup>(this), emptyMessage,

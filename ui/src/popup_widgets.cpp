@@ -1,7 +1,10 @@
 #include "sivra/ui/popup_widgets.h"
 
 #include "sivra/platform/hotkey.h"
+#include "sivra/ui/style.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QVBoxLayout>
 
 namespace sivra::ui {
@@ -20,6 +23,18 @@ QPushButton* styledButton(const QString& text, const char* name, QWidget* parent
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+void styleOpenList(QComboBox* box) {
+    const Style& style = Style::current();
+    box->view()->window()->setStyleSheet(
+        QStringLiteral("QWidget { background-color: %1; color: %2; border: 1px solid %3; }"
+                       "QAbstractItemView { border: none; outline: 0;"
+                       " selection-background-color: %4; selection-color: %2; }"
+                       "QAbstractItemView::item { border: none; padding: 3px 6px; }"
+                       "QAbstractItemView::item:hover, QAbstractItemView::item:selected"
+                       " { background-color: %4; color: %2; }")
+            .arg(style.bg.name(), style.ink.name(), style.border.name(), style.accentSoft.name()));
 }
 
 // The space above the hint belongs to a container: the style sheet owns a

@@ -1,5 +1,6 @@
 #include "sivra/ui/result_view.h"
 
+#include "sivra/ui/failure_text.h"
 #include "sivra/ui/style.h"
 
 #include <QMouseEvent>
@@ -27,10 +28,13 @@ ResultView::ResultView(QWidget* parent)
 }
 
 void ResultView::setResult(const engine::LookupResult& result, bool translationPending) {
-    m_from = result.translatedFrom && !result.translatedFrom->empty()
-                 ? QStringLiteral("译自：") + QString::fromStdString(*result.translatedFrom)
-                 : QString();
-    showTranslation(result.translation, translationPending);
+    if (result.englishFailure)
+        m_from = QString::fromStdString(result.sourceText);
+    else if (result.translatedFrom && !result.translatedFrom->empty())
+        m_from = QStringLiteral("译自：") + QString::fromStdString(*result.translatedFrom);
+    else
+        m_from.clear();
+    showTranslation(result, translationPending);
     m_layout.setTokens(result.words);
     m_hovered = -1;
     verticalScrollBar()->setValue(0);
@@ -43,15 +47,22 @@ void ResultView::setAllWords(const std::vector<engine::WordToken>& words) {
     relayout();
 }
 
-void ResultView::showTranslation(const std::optional<std::string>& translation, bool pending) {
-    m_translationError = !pending && (!translation || translation->empty());
-    m_translation = pending              ? QStringLiteral("翻译中…")
-                    : m_translationError ? m_failureText
-                                         : QString::fromStdString(*translation);
+void ResultView::showTranslation(const engine::LookupResult& result, bool pending) {
+    const QString failure = translationFailureLine(result);
+    const bool none = !result.translation || result.translation->empty();
+    m_translationError = !pending && (!failure.isEmpty() || none);
+    if (pending)
+        m_translation = QStringLiteral("翻译中…");
+    else if (!failure.isEmpty())
+        m_translation = failure;
+    else if (none) // an empty answer says as little as none
+        m_translation = translationCause({engine::TranslationFailureKind::NoTranslation});
+    else
+        m_translation = QString::fromStdString(*result.translation);
 }
 
-void ResultView::setTranslation(const std::optional<std::string>& translation) {
-    showTranslation(translation, false);
+void ResultView::setTranslation(const engine::LookupResult& result) {
+    showTranslation(result, false);
     relayout();
     viewport()->update();
 }

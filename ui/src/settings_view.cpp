@@ -48,17 +48,6 @@ QComboBox* settingsCombo(QWidget* parent) {
     return box;
 }
 
-// The open list is a window of its own, which the popup's style sheet does
-// not reach (it would be drawn black): it is given the look in force.
-void styleOpenList(QComboBox* box) {
-    const Style& style = Style::current();
-    box->view()->window()->setStyleSheet(
-        QStringLiteral("QWidget { background-color: %1; color: %2; border: 1px solid %3; }"
-                       "QAbstractItemView { border: none; selection-background-color: %4;"
-                       " selection-color: %2; }")
-            .arg(style.bg.name(), style.ink.name(), style.border.name(), style.accentSoft.name()));
-}
-
 QComboBox* voiceBox(QWidget* parent) {
     auto* box = settingsCombo(parent);
     for (const services::SpeechVoice& voice : services::speechVoices())

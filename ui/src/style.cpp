@@ -46,7 +46,9 @@ QPushButton#menuItem { border: none; background: transparent; color: @ink; font-
     padding: 8px 10px; border-radius: 7px; text-align: left; }
 QPushButton#menuItem:hover { background: @accentSoft; }
 QFrame#menuSep { background: @border; border: none; margin: 0 2px; }
-QLabel#posterMsg { color: @accent; background: @bg; font-size: 12px; padding: 8px 16px;
+QLabel#posterMsg { color: @accent; background: transparent; font-size: 12px; padding: 6px 16px;
+    border-top: 1px solid @border; }
+QLabel#stateLine { color: @muted; background: transparent; font-size: 12px; padding: 6px 16px;
     border-top: 1px solid @border; }
 QWidget#favRow { border-bottom: 1px solid @border; border-radius: 6px; }
 QWidget#favRow:hover { background: @accentSoft; }
@@ -65,6 +67,8 @@ QPushButton#favDel:hover { color: #ff3b30; border-color: #ff3b30; }
 QWidget#setRow { border-bottom: 1px solid @border; }
 QComboBox#setCombo { border: 1px solid @border; background: @bg; color: @ink; border-radius: 6px;
     padding: 3px 6px; font-size: 12px; }
+QComboBox#setCombo::drop-down { border: none; background: transparent; width: 18px; }
+QComboBox#setCombo::down-arrow { image: url(:/sivra/chevron.png); width: 10px; height: 6px; }
 QLabel#setLabel { font-size: 15px; font-weight: 600; }
 QLabel#setHint { color: @muted; font-size: 12px; }
 QPushButton#setBtn { border: 1px solid @accent; background: @accentSoft; color: @accent;

@@ -4,8 +4,11 @@
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/style.h"
 
+#include "sivra/ui/failure_text.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace sivra::ui {
@@ -21,6 +25,8 @@ namespace {
 using services::ServiceField;
 using services::TranslateProvider;
 using services::TranslationServiceInfo;
+
+constexpr int kHeadingRole = Qt::UserRole + 1;
 
 bool sameChoice(const services::TranslationConfig& a, const services::TranslationConfig& b) {
     return a.provider == b.provider && a.apiKey == b.apiKey && a.appId == b.appId &&
@@ -43,7 +49,23 @@ std::pair<QString, QString> keyLabels(TranslateProvider provider) {
     }
 }
 
-QString noteFor(const TranslationServiceInfo& info) {
+// Where a key typed here goes, as the keyring last answered.
+QString keyringNote(std::optional<KeyringState> state) {
+    if (!state)
+        return {};
+    switch (*state) {
+    case KeyringState::Available:
+        return QStringLiteral("密钥保存在系统密钥环中。");
+    case KeyringState::Unavailable:
+        return QStringLiteral("未找到系统密钥环：密钥只在本次运行中保留。");
+    case KeyringState::NotAnswering:
+        break;
+    }
+    return QStringLiteral(
+        "系统密钥环没有响应：之前保存的密钥现在读不到，保存的密钥只在本次运行中保留。");
+}
+
+QString noteFor(const TranslationServiceInfo& info, std::optional<KeyringState> keyring) {
     switch (info.provider) {
     case TranslateProvider::MyMemory:
         return QStringLiteral("选中的文字会发送到公共翻译服务 MyMemory（translated.net）。"
@@ -55,45 +77,13 @@ QString noteFor(const TranslationServiceInfo& info) {
     case TranslateProvider::OpenAi:
         return QStringLiteral("任何兼容 OpenAI 接口的服务器（如 llama.cpp、vLLM）。");
     case TranslateProvider::Function:
-        return QStringLiteral("由环境变量或配置文件中的 TRANSLATE_ENDPOINT 设置。");
+        return QStringLiteral("你自己部署的翻译函数，它的地址写在 SIVRA 的配置文件里。");
     default:
-        return QStringLiteral("选中的文字会发送到%1。密钥保存在系统密钥环中。").arg(info.name);
+        return QStringLiteral("选中的文字会发送到%1。").arg(info.name) + keyringNote(keyring);
     }
 }
 
 } // namespace
-
-QString serviceTestCause(const services::Failure& why) {
-    using services::FailureKind;
-    switch (why.kind) {
-    case FailureKind::BadKey:
-        return QStringLiteral("密钥或签名不对，请检查后重试");
-    case FailureKind::QuotaUsed:
-        return QStringLiteral("免费额度或余额已用完");
-    case FailureKind::RateLimited:
-        return QStringLiteral("请求太频繁，请稍后再试");
-    case FailureKind::TextTooLong:
-        return QStringLiteral("文本太长，服务不接受");
-    case FailureKind::ServiceDown:
-        return QStringLiteral("服务暂时不可用");
-    case FailureKind::ServiceSaid:
-        return QStringLiteral("服务返回：%1").arg(why.detail.left(80));
-    case FailureKind::Refused:
-        return why.detail.startsWith(QLatin1String("missing:"))
-                   ? QStringLiteral("请先填写密钥和必需的项")
-                   : QStringLiteral("地址或密钥无法使用");
-    case FailureKind::Tls:
-        return QStringLiteral("无法建立安全连接");
-    case FailureKind::HttpStatus:
-        return QStringLiteral("服务出错（%1）").arg(why.detail);
-    case FailureKind::NoTranslation:
-        return QStringLiteral("服务的回答里没有译文");
-    case FailureKind::UnreadableAnswer:
-        return QStringLiteral("服务的回答无法读取");
-    default:
-        return QStringLiteral("无法连接服务（检查网络或地址）");
-    }
-}
 
 TranslationServicesView::TranslationServicesView(TranslationSetup& setup,
                                                  std::function<void()> saved, QWidget* parent)
@@ -124,23 +114,32 @@ void TranslationServicesView::build() {
     m_services->setObjectName(QStringLiteral("setCombo"));
     auto* model = new QStandardItemModel(m_services);
     std::optional<services::ServiceGroup> group;
+    QFont headingFont = Style::font(11, QFont::DemiBold);
     for (const TranslationServiceInfo& info : services::translationServices()) {
         if (group != info.group) {
             group = info.group;
-            auto* heading = new QStandardItem(QStringLiteral("— %1 —").arg(groupName(info.group)));
+            // A heading reads as one: small, bold, quiet, and not choosable.
+            auto* heading = new QStandardItem(groupName(info.group));
             heading->setFlags(Qt::NoItemFlags);
+            heading->setFont(headingFont);
+            heading->setData(true, kHeadingRole);
             model->appendRow(heading);
         }
-        auto* item = new QStandardItem(info.name);
+        auto* item = new QStandardItem(QStringLiteral("  ") + info.name);
         item->setData(int(info.provider), Qt::UserRole);
         model->appendRow(item);
     }
     m_services->setModel(model);
-    connect(m_services, &QComboBox::activated, this, [this] { serviceChosen(); });
+    connect(m_services, &QComboBox::activated, this, [this] {
+        serviceChosen();
+        setStatus({}); // an earlier test said nothing of this service
+    });
+    // The chooser keeps its width whatever the label beside it says.
+    m_services->setFixedWidth(200);
     m_inUse = styledLabel({}, "setHint", this);
     auto* top = new QHBoxLayout;
-    top->addWidget(m_services, 1);
-    top->addWidget(m_inUse);
+    top->addWidget(m_services);
+    top->addWidget(m_inUse, 1);
     layout->addLayout(top);
 
     m_note = styledLabel({}, "setHint", this);
@@ -150,7 +149,11 @@ void TranslationServicesView::build() {
     auto edit = [this](QLineEdit::EchoMode mode) {
         auto* line = new QLineEdit(this);
         line->setEchoMode(mode);
-        connect(line, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
+        connect(line, &QLineEdit::textEdited, this, [this] {
+            fieldsEdited();
+            if (!m_testing)
+                setStatus({}); // an earlier test said nothing of what is typed now
+        });
         return line;
     };
     m_appId = edit(QLineEdit::Normal);
@@ -172,8 +175,12 @@ void TranslationServicesView::build() {
         layout->addWidget(row->row);
 
     m_keyLink = styledLabel({}, "setHint", this);
-    m_keyLink->setOpenExternalLinks(true);
     m_keyLink->setTextFormat(Qt::RichText);
+    // Opened here, so a desktop with no browser to start is told of it.
+    connect(m_keyLink, &QLabel::linkActivated, this, [this](const QString& url) {
+        if (!QDesktopServices::openUrl(QUrl(url)))
+            setStatus(QStringLiteral("无法打开浏览器，请手动访问：%1").arg(url));
+    });
     layout->addWidget(m_keyLink);
 
     auto* buttons = new QHBoxLayout;
@@ -191,6 +198,7 @@ void TranslationServicesView::build() {
     m_status = styledLabel({}, "setHint", this);
     m_status->setObjectName(QStringLiteral("serviceStatus"));
     m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
     layout->addStretch(1);
 }
@@ -216,7 +224,17 @@ void TranslationServicesView::showCurrent() {
     m_passed.reset();
     m_failedTest = false;
     setStatus({});
+    restyle();
     renderButtons();
+}
+
+void TranslationServicesView::restyle() {
+    styleOpenList(m_services);
+    styleOpenList(m_ollamaModels);
+    auto* model = static_cast<QStandardItemModel*>(m_services->model());
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->item(row)->data(kHeadingRole).toBool())
+            model->item(row)->setForeground(Style::current().muted);
 }
 
 void TranslationServicesView::choose(TranslateProvider provider) {
@@ -247,13 +265,29 @@ void TranslationServicesView::serviceChosen() {
     m_ollamaRow.row->setVisible(ollama);
     m_baseUrlRow.row->setVisible(info.fields.contains(ServiceField::BaseUrl));
     m_emailRow.row->setVisible(info.fields.contains(ServiceField::Email));
-    m_note->setText(noteFor(info));
+    m_note->setText(noteFor(info, m_keyring));
+    m_baseUrl->setPlaceholderText(provider == TranslateProvider::OpenAi
+                                      ? QStringLiteral("例如 http://127.0.0.1:8080/v1")
+                                      : QString());
+    if (info.fields.contains(ServiceField::Secret))
+        probeKeyring(provider);
     m_keyLink->setVisible(!info.keyPage.isEmpty());
     m_keyLink->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">获取密钥 ›</a>")
                            .arg(info.keyPage, Style::current().accent.name()));
     if (ollama)
         refreshOllamaModels();
     fieldsEdited();
+}
+
+void TranslationServicesView::probeKeyring(TranslateProvider provider) {
+    m_setup.probeKeyring(
+        provider, [self = QPointer<TranslationServicesView>(this), provider](KeyringState state) {
+            if (!self)
+                return;
+            self->m_keyring = state;
+            if (self->m_shown == provider)
+                self->m_note->setText(noteFor(services::serviceInfo(provider), state));
+        });
 }
 
 void TranslationServicesView::refreshOllamaModels() {
@@ -313,24 +347,66 @@ void TranslationServicesView::runTest() {
     setStatus(QStringLiteral("正在测试…"));
     renderButtons();
     m_setup.test(config, [self = QPointer<TranslationServicesView>(this),
-                          config](std::optional<QString> translation,
-                                  std::optional<services::Failure> why) {
+                          config](const engine::Translation& translation) {
         if (!self)
             return;
         self->m_testing = false;
-        if (translation && !translation->trimmed().isEmpty()) {
+        const QString text =
+            translation ? QString::fromStdString(*translation).trimmed() : QString();
+        if (!text.isEmpty()) {
             self->m_passed = config;
-            self->setStatus(QStringLiteral("测试成功：%1").arg(translation->trimmed()));
+            self->setStatus(QStringLiteral("测试成功：%1").arg(text));
         } else {
             self->m_failedTest = true;
-            self->setStatus(QStringLiteral("测试失败：%1")
-                                .arg(why ? serviceTestCause(*why) : QStringLiteral("没有译文")));
+            self->setStatus(
+                QStringLiteral("测试失败：%1")
+                    .arg(translationCause(
+                        translation ? engine::TranslationFailure{engine::TranslationFailureKind::
+                                                                     NoTranslation}
+                                    : translation.failure())));
         }
         self->renderButtons();
     });
 }
 
+// The labels of the fields the shown service needs and that are empty.
+QStringList TranslationServicesView::emptyRequiredFields() const {
+    const TranslationServiceInfo& info = services::serviceInfo(m_shown);
+    const std::pair<ServiceField, const FieldRow*> rows[] = {
+        {ServiceField::AppId, &m_appIdRow},
+        {ServiceField::Secret, &m_secretRow},
+        {ServiceField::Model, &m_modelRow},
+        {ServiceField::BaseUrl, &m_baseUrlRow}};
+    const services::TranslationConfig typed = typedConfig();
+    const auto valueOf = [&](ServiceField field) {
+        switch (field) {
+        case ServiceField::AppId:
+            return typed.appId;
+        case ServiceField::Secret:
+            return typed.apiKey;
+        case ServiceField::Model:
+            return typed.model;
+        case ServiceField::BaseUrl:
+            return typed.baseUrl;
+        case ServiceField::Email:
+            break;
+        }
+        return typed.email;
+    };
+    QStringList empty;
+    for (const auto& [field, row] : rows)
+        if (services::needsField(info, field) && valueOf(field).isEmpty())
+            empty << row->label->text();
+    return empty;
+}
+
 void TranslationServicesView::runSave() {
+    // A service saved without what it needs would fail every lookup, and
+    // the way to set it up would be gone.
+    if (const QStringList empty = emptyRequiredFields(); !empty.isEmpty()) {
+        setStatus(QStringLiteral("请先填写：%1").arg(empty.join(QStringLiteral("、"))));
+        return;
+    }
     const services::TranslationConfig config = typedConfig();
     m_setup.save(config, [self = QPointer<TranslationServicesView>(this),
                           config](const SaveOutcome& outcome) {
@@ -343,6 +419,8 @@ void TranslationServicesView::runSave() {
             text += QStringLiteral("密钥已存入系统密钥环。");
         else if (outcome.key == KeyKept::ThisRun)
             text += QStringLiteral("未找到系统密钥环：密钥只在本次运行中保留。");
+        else if (outcome.key == KeyKept::KeyringSilent)
+            text += QStringLiteral("系统密钥环没有响应：密钥只在本次运行中保留。");
         if (self->m_setup.chosenByEnvironment())
             text += QStringLiteral("注意：环境变量 TRANSLATE_PROVIDER 仍优先。");
         self->m_inUse->setText(

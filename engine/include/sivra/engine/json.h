@@ -19,8 +19,9 @@ void appendJsonString(std::string& out, std::string_view text);
 // {"raw":…,"clean":…,"phonetic":…}, phonetic left out when absent.
 void appendJson(std::string& out, const WordToken& token);
 
-// {"sourceText":…,"englishText":…,"translatedFrom":…,"words":[…],"translation":…},
-// optional members left out when absent.
+// {"sourceText":…,"englishText":…,"translatedFrom":…,"words":[…],"translation":…,
+//  "failure":{"english":{"kind":…,"detail":…,"status":…},"translation":{…}}},
+// optional members (and each failed step) left out when absent.
 void appendJson(std::string& out, const LookupResult& result);
 
 } // namespace sivra::engine

@@ -40,6 +40,7 @@ enum class FailureKind {
 struct Failure {
     FailureKind kind = FailureKind::Other;
     QString detail;
+    int status = 0; // the HTTP status, when an answer's status is the cause
 
     bool operator==(const Failure&) const = default;
 };

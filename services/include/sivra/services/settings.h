@@ -60,6 +60,15 @@ inline constexpr int kDefaultRequestTimeoutMs = 60000;
 // REQUEST_TIMEOUT in milliseconds (a positive number of seconds), else 60 s.
 int requestTimeoutMs();
 
+// What the keyring said when the keys were read: a key it holds is missing
+// from the configuration when it did not answer.
+enum class KeyringReach {
+    NotAsked,    // no key of this service lives in the keyring, or none was read
+    Answered,    // it answered (with the key, or that it holds none)
+    NoKeyring,   // no keyring service runs in this session
+    NotAnswering // it is there but refused, failed or did not answer in time
+};
+
 struct TranslationConfig {
     QString endpoint; // TRANSLATE_ENDPOINT: full https URL of the translation function
     QString anonKey;  // SUPABASE_ANON_KEY: service token; may be empty
@@ -77,6 +86,7 @@ struct TranslationConfig {
     // REQUEST_TIMEOUT (seconds): no request lasts longer, however steadily
     // its answer drips.
     int requestTimeoutMs = kDefaultRequestTimeoutMs;
+    KeyringReach keyring = KeyringReach::NotAsked;
 
     // Whether anything was set up to translate with.
     bool configured() const;

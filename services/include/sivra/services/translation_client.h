@@ -24,7 +24,7 @@ class TranslationProtocol;
 struct HttpCall;
 
 // Sends one text to the configured translation service and hands back its
-// translation, or none on any failure; the failure reporter hears why. A
+// translation, or why there is none. A
 // text longer than the service takes in one request is sent in pieces, cut
 // at line and sentence ends, one after another (paced for services that
 // allow one request a second), and the answers are joined in order. A new
@@ -35,7 +35,7 @@ struct HttpCall;
 class TranslationClient : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
-    using Callback = std::function<void(std::optional<QString>)>;
+    using Callback = std::function<void(engine::Translation)>;
 
     static constexpr int kDefaultTransferTimeoutMs = 20000;
 
@@ -51,11 +51,6 @@ public:
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
     // Answers larger than this are abandoned (4 MiB by default).
     void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
-    // Told why each failed request failed (status, TLS, time, size, scope);
-    // the text never holds a key.
-    void setFailureReporter(std::function<void(const Failure&)> report) {
-        m_reportFailure = std::move(report);
-    }
 
     void translate(const QString& text, const QString& target, Callback done);
 
@@ -73,8 +68,8 @@ private:
     void sendNext(const std::shared_ptr<Job>& job);
     void send(const std::shared_ptr<Job>& job);
     void finish(QNetworkReply* reply, const std::shared_ptr<Job>& job);
-    void failLater(Callback done);
-    void report(const Failure& failure) const;
+    void failLater(Callback done, engine::TranslationFailure why);
+    std::optional<engine::TranslationFailure> refusedBeforeSending() const;
     QString notSetUp() const;
 
     TranslationConfig m_config;
@@ -86,7 +81,6 @@ private:
     Clock m_clock;
     int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
     qint64 m_maxAnswerBytes = 4 * 1024 * 1024;
-    std::function<void(const Failure&)> m_reportFailure;
     static constexpr int kRequestsPerCacheClear = 32;
     int m_inFlight = 0;
     int m_finished = 0;
@@ -94,5 +88,9 @@ private:
     QElapsedTimer m_sinceLastSend;
     QNetworkAccessManager m_network;
 };
+
+// The translation failure a service's or the network's failure amounts to;
+// the detail is cut to a length a message can show and never holds a key.
+engine::TranslationFailure translationFailure(const Failure& failure);
 
 } // namespace sivra::services

@@ -24,13 +24,11 @@ public:
     const TranslationConfig& config() const { return m_config; }
     TranslationClient& client() { return *m_client; }
 
-    void setFailureReporter(std::function<void(const Failure&)> report);
     engine::TranslateFunction translateFunction();
 
 private:
     TranslationConfig m_config;
     std::shared_ptr<TranslationClient> m_client;
-    std::function<void(const Failure&)> m_report;
 };
 
 // The models an Ollama server offers (GET /api/tags on the origin of

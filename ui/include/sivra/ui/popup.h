@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sivra/engine/lookup.h"
+#include "sivra/ui/failure_text.h"
 #include "sivra/ui/lookup_session.h"
 #include "sivra/ui/popup_context.h"
 
@@ -33,16 +34,6 @@ bool isImagePath(const QString& path);
 // The copied text: the English text, the phonetics, the translation, one
 // per line, trimmed at both ends.
 QString copyTextOf(const engine::LookupResult& result);
-// A short cause in the UI's language for why a file or an image gave no
-// text, chosen by its kind (a service's own list of messages is shown as
-// plain text).
-QString importFailureCause(const services::Failure& failure);
-// Why nothing could be heard, in the UI's language.
-QString speechFailureText(services::SpeechFailure failure);
-// The translation line for a failed translation, chosen by its kind.
-QString translationFailureText(const std::optional<services::Failure>& why);
-
-inline const QString kNoTranslationHint = QStringLiteral("未设置翻译服务");
 
 // The popup: everything drawn inside the window "main". It reaches the rest
 // of the program only through its `PopupContext`.
@@ -59,14 +50,13 @@ public:
     // The lookup flow; `done` runs when the lookup has finished (not for a
     // blank text, which changes nothing).
     void runLookup(const QString& text, std::function<void()> done = {});
-    // Why the last translation failed; the translation line then says it in
-    // the UI's language.
-    void noteTranslationFailure(const services::Failure& why) { m_translationFailure = why; }
+    // A passing notice (copied, saved, a file's error): shown for a few
+    // seconds in a line of its own, never over a lasting state.
     void showMessage(const QString& text);
-    // Speaks with the voice and rate the settings name.
-    void speak(const QString& text);
-    // Whether the last utterance could not be heard, and why.
-    std::optional<services::SpeechFailure> speechFailure() const { return m_speechFailure; }
+    // Speaks with the voice and rate the settings name. Asked by the user
+    // (a button, a word, a favorite), a failure to be heard is said each
+    // time; for auto-speak, once a run.
+    void speak(const QString& text, bool userAsked = true);
 
     void toggleFavorite();
     void copyResult();
@@ -94,6 +84,9 @@ public:
     bool annotating() const { return m_session.annotating(); }
     View view() const { return m_view; }
     QString message() const { return m_message; }
+    // The lasting state's line (no service, a keyring that does not
+    // answer), empty when all is well; it holds a link to the services page.
+    QString stateLine() const;
     bool isFavorite() const { return m_isFavorite; }
     bool justCopied() const { return m_justCopied; }
     bool menuOpen() const { return m_menuOpen; }
@@ -105,7 +98,6 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -117,7 +109,6 @@ private:
     SettingsView& settingsView();
     TranslationServicesView& translationServicesView();
     QWidget* viewWidget(View view);
-    void placeMessageLine();
     void showHotkey();
     // What the lookup session says to paint.
     void lookupStarted() override;
@@ -132,6 +123,7 @@ private:
     void chooseSpeechRate(double rate);
     void updateSettings(const Settings& changed);
     void speakAfterPaint(const QString& text);
+    void noteTranslationState(const engine::LookupResult& result);
     void noteSpeechOutcome(std::optional<services::SpeechFailure> failure);
     void toggleLaunchAtLogin();
     void schedule(int milliseconds, std::function<void()> task);
@@ -143,11 +135,15 @@ private:
 
     PopupContext m_context;
     LookupSession m_session;
-    std::optional<services::Failure> m_translationFailure;
+    // What keeps translation from working until the user acts.
+    enum class TranslationState { Ready, NotSetUp, KeyringUnreachable };
+    TranslationState m_translationState = TranslationState::Ready;
+    // A lookup run again once a service was saved: it keeps the view and
+    // says nothing aloud.
+    bool m_refreshing = false;
     bool m_isFavorite = false;
     bool m_justCopied = false;
     bool m_menuOpen = false;
-    bool m_hintShown = false;
     View m_view = View::Lookup;
     QString m_message;
     bool m_launchAtLogin = false;
@@ -155,8 +151,8 @@ private:
     // Auto-speak waits until the words are on screen: nothing about speech
     // runs on the road from the hotkey to the painted words.
     std::optional<QString> m_speechAfterPaint;
-    std::optional<services::SpeechFailure> m_speechFailure;
-    bool m_speechFailureShown = false; // the message, once a run
+    bool m_speechFailureShown = false; // for auto-speak, once a run
+    bool m_speechAsked = false;        // the user asked for the utterance in flight
 
     QPushButton* m_close = nullptr;
     QPushButton* m_back = nullptr;
@@ -170,6 +166,7 @@ private:
     ActionMenu* m_menu = nullptr;
     std::unique_ptr<FileDialog> m_ownDialog;
     std::unique_ptr<PosterOutput> m_ownPosterOutput;
+    QLabel* m_stateLine = nullptr;
     QLabel* m_messageLine = nullptr;
 };
 

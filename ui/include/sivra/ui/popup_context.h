@@ -57,9 +57,9 @@ struct PopupContext {
     FileDialog* dialog = nullptr;
     PosterOutput* posterOutput = nullptr;
     std::function<bool(const QString& text)> copyText{};
-    // Shown in the message line after the first lookup, when translation
-    // is not set up, so nobody goes looking for a network fault.
-    QString translationHint{};
+    // No translation service is set up: the popup offers the services page
+    // from the start, so nobody goes looking for a network fault.
+    bool translationNotSetUp = false;
     // The translation services page's reach; without it the page and the
     // links to it are not shown.
     TranslationSetup* translationSetup = nullptr;

@@ -3,12 +3,19 @@
 #include <QLabel>
 #include <QPushButton>
 
+class QComboBox;
+
 namespace sivra::ui {
 
 // The small building blocks of the popup's views, named as the style knows
 // them.
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent);
 QPushButton* styledButton(const QString& text, const char* name, QWidget* parent);
+
+// The open list of a drop-down is a window of its own, which the popup's
+// style sheet does not reach (it would be drawn in the system's colours):
+// it is given the look in force, a hovered item filled as a selected one.
+void styleOpenList(QComboBox* box);
 
 // A hint centred near the top of a view (the busy and empty states).
 QWidget* viewHint(const QString& text, QWidget* parent);

@@ -17,16 +17,16 @@ class ResultView : public QAbstractScrollArea {
 public:
     explicit ResultView(QWidget* parent = nullptr);
 
-    // While the translation is pending its line says so, in the quiet colour.
+    // While the translation is pending its line says so, in the quiet colour;
+    // a failed step is said there in the error colour. A text that could not
+    // be put into English is shown as it is, with no words.
     void setResult(const engine::LookupResult& result, bool translationPending = false);
     // All the words of the text whose first part is shown; the other lines
     // and the scroll position stay.
     void setAllWords(const std::vector<engine::WordToken>& words);
-    // The translation line alone; the words and the scroll position stay.
-    void setTranslation(const std::optional<std::string>& translation);
-    // What the line says when there is no translation: by default that the
-    // service could not be reached.
-    void setFailureText(const QString& text) { m_failureText = text; }
+    // The translation line alone, from the finished result; the words and
+    // the scroll position stay.
+    void setTranslation(const engine::LookupResult& result);
     // Why nothing can be heard, or empty: a word's tooltip says it instead
     // of inviting a click.
     void setSpeechTrouble(const QString& trouble) { m_speechTrouble = trouble; }
@@ -57,8 +57,7 @@ private:
     static constexpr int kPadding = 16;
 
     void relayout();
-    void showTranslation(const std::optional<std::string>& translation, bool pending);
-    QString m_failureText = QStringLiteral("翻译暂不可用（检查网络）");
+    void showTranslation(const engine::LookupResult& result, bool pending);
     QString m_speechTrouble;
     int textHeight(const QFont& font, const QString& text) const;
     int wordsTop() const { return kPadding + m_fromHeight; }

@@ -27,6 +27,8 @@ public:
 
     // Shows the service in force, as the page opens.
     void showCurrent();
+    // The open lists in the look now in force.
+    void restyle();
     // What the page would save, as typed.
     services::TranslationConfig typedConfig() const;
     // For tests: choose a service as the list would.
@@ -45,6 +47,8 @@ private:
     void runTest();
     void runSave();
     void refreshOllamaModels();
+    void probeKeyring(services::TranslateProvider provider);
+    QStringList emptyRequiredFields() const;
     void setStatus(const QString& text);
     void renderButtons();
 
@@ -68,10 +72,8 @@ private:
     services::TranslateProvider m_shown = services::TranslateProvider::Unknown;
     bool m_testing = false;
     bool m_failedTest = false;
+    std::optional<KeyringState> m_keyring;               // as last asked
     std::optional<services::TranslationConfig> m_passed; // what the last good test used
 };
-
-// What the page tells of a failed test, in Chinese.
-QString serviceTestCause(const services::Failure& why);
 
 } // namespace sivra::ui

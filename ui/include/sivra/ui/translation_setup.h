@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sivra/services/failure.h"
+#include "sivra/engine/lookup.h"
 #include "sivra/services/settings.h"
 
 #include <QString>
@@ -13,9 +13,17 @@ namespace sivra::ui {
 
 // Where a saved key went.
 enum class KeyKept {
-    NotNeeded, // the service takes none, or none was typed
-    Keyring,   // the desktop's keyring holds it
-    ThisRun,   // no keyring answered: the key lives until SIVRA quits
+    NotNeeded,     // the service takes none, or none was typed
+    Keyring,       // the desktop's keyring holds it
+    ThisRun,       // no keyring runs here: the key lives until SIVRA quits
+    KeyringSilent, // the keyring did not take it (no answer, refused): this run only
+};
+
+// What the desktop's keyring says now.
+enum class KeyringState {
+    Available,   // it answers: keys saved go there
+    Unavailable, // no keyring runs in this session: keys last for this run only
+    NotAnswering // it is there but does not answer: a key saved earlier cannot be read now
 };
 
 struct SaveOutcome {
@@ -28,10 +36,10 @@ struct SaveOutcome {
 // has. Every answer comes later, on the popup's thread.
 class TranslationSetup {
 public:
-    using Tested = std::function<void(std::optional<QString> translation,
-                                      std::optional<services::Failure> why)>;
+    using Tested = std::function<void(engine::Translation translation)>;
     using Saved = std::function<void(const SaveOutcome& outcome)>;
     using Models = std::function<void(const QStringList& models)>;
+    using KeyringAnswer = std::function<void(KeyringState state)>;
 
     virtual ~TranslationSetup() = default;
     // The service in use, with its non-secret fields and any key known.
@@ -45,6 +53,8 @@ public:
     virtual void save(const services::TranslationConfig& config, Saved done) = 0;
     // The models an Ollama on this computer offers; empty when none answers.
     virtual void listOllamaModels(Models done) = 0;
+    // Asks the keyring for `provider`'s key, to tell the user where keys go.
+    virtual void probeKeyring(services::TranslateProvider provider, KeyringAnswer done) = 0;
 };
 
 // The English text the test translates.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "sivra/engine/lookup.h"
+#include "sivra/services/failure.h"
+#include "sivra/services/speech.h"
+
+#include <QString>
+
+namespace sivra::ui {
+
+// Every failure the user is told of, in the UI's language, chosen by its
+// kind: the one table the popup, the services page and the command line
+// read.
+
+// Why a translation step gave nothing, in a few words.
+QString translationCause(const engine::TranslationFailure& why);
+// The translation line of a result whose translation failed: the cause of
+// the step that failed, named when it was the step into English; empty
+// when nothing failed.
+QString translationFailureLine(const engine::LookupResult& result);
+// Why a file or an image gave no text (a service's own list of messages is
+// shown as plain text).
+QString importFailureCause(const services::Failure& failure);
+// Why nothing could be heard.
+QString speechFailureText(services::SpeechFailure failure);
+
+} // namespace sivra::ui

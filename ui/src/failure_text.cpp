@@ -1,0 +1,142 @@
+#include "sivra/ui/failure_text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace sivra::ui {
+namespace {
+
+// A service's own messages, sent as a list or a quoted string: read as plain
+// text.
+QString serviceMessage(const QString& error) {
+    const QJsonDocument list = QJsonDocument::fromJson(error.toUtf8());
+    if (list.isArray()) {
+        QStringList parts;
+        for (const QJsonValue& part : list.array())
+            parts << (part.isString() ? part.toString() : QString());
+        parts.removeAll(QString());
+        if (!parts.isEmpty())
+            return parts.join(QStringLiteral("；"));
+    }
+    if (error.startsWith(u'"') && error.endsWith(u'"') && error.size() >= 2)
+        return error.mid(1, error.size() - 2);
+    return error;
+}
+
+} // namespace
+
+QString translationCause(const engine::TranslationFailure& why) {
+    using Kind = engine::TranslationFailureKind;
+    switch (why.kind) {
+    case Kind::NotSetUp:
+        return QStringLiteral("未设置翻译服务");
+    case Kind::MissingField:
+        return QStringLiteral("翻译服务缺少密钥或设置");
+    case Kind::KeyringUnreachable:
+        return QStringLiteral("系统密钥环无法访问，读不到翻译服务的密钥");
+    case Kind::BadAddress:
+        return QStringLiteral("翻译服务的设置有误");
+    case Kind::Unreachable:
+        return QStringLiteral("无法连接翻译服务（检查网络）");
+    case Kind::TimedOut:
+        return QStringLiteral("翻译服务没有及时回答");
+    case Kind::Tls:
+        return QStringLiteral("无法安全连接翻译服务");
+    case Kind::HttpStatus:
+        return QStringLiteral("翻译服务出错（HTTP %1）").arg(why.status);
+    case Kind::UnreadableAnswer:
+        return QStringLiteral("翻译服务的回答无法读取");
+    case Kind::NoTranslation:
+        return QStringLiteral("翻译服务的回答里没有译文");
+    case Kind::ServiceSaid:
+        return QStringLiteral("翻译服务说：%1").arg(QString::fromStdString(why.detail).left(60));
+    case Kind::BadKey:
+        return QStringLiteral("密钥或签名不对，请检查后重试");
+    case Kind::QuotaUsed:
+        return QStringLiteral("免费额度或余额已用完");
+    case Kind::RateLimited:
+        return QStringLiteral("请求太频繁，请稍后再试");
+    case Kind::TextTooLong:
+        return QStringLiteral("文本太长，翻译服务不接受");
+    case Kind::ServiceDown:
+        return QStringLiteral("翻译服务暂时不可用");
+    case Kind::Superseded:
+        return QStringLiteral("已被新的查询取代");
+    case Kind::Other:
+        break;
+    }
+    return QStringLiteral("翻译暂不可用（检查网络）");
+}
+
+QString translationFailureLine(const engine::LookupResult& result) {
+    if (result.englishFailure)
+        return QStringLiteral("译成英文失败：") + translationCause(*result.englishFailure);
+    if (result.translationFailure)
+        return translationCause(*result.translationFailure);
+    return {};
+}
+
+QString importFailureCause(const services::Failure& failure) {
+    using services::FailureKind;
+    switch (failure.kind) {
+    case FailureKind::Unreachable:
+        return QStringLiteral("无法连接识别服务");
+    case FailureKind::BadAddress:
+        return QStringLiteral("识别服务的地址无效");
+    case FailureKind::UnreadableAnswer:
+        return QStringLiteral("识别服务的回答无法读取");
+    case FailureKind::TimedOut:
+        return QStringLiteral("超时");
+    case FailureKind::TooMuchText:
+        return QStringLiteral("识别出的文字过多");
+    case FailureKind::NotInstalled:
+        return QStringLiteral("本机未安装文字识别");
+    case FailureKind::NotAnImage:
+        return QStringLiteral("不是可读取的图片");
+    case FailureKind::NotARegularFile:
+        return QStringLiteral("不是普通文件");
+    case FailureKind::TooLarge:
+        return QStringLiteral("文件过大");
+    case FailureKind::NotText:
+        return QStringLiteral("不是文本文件");
+    case FailureKind::NoSuchFile:
+        return QStringLiteral("找不到文件");
+    case FailureKind::NoPermission:
+        return QStringLiteral("没有读取权限");
+    case FailureKind::IsAFolder:
+        return QStringLiteral("这是文件夹");
+    case FailureKind::LinkLoop:
+        return QStringLiteral("链接指向自身");
+    case FailureKind::ServiceSaid:
+        return serviceMessage(failure.detail);
+    case FailureKind::HttpStatus:
+    case FailureKind::Refused:
+    case FailureKind::Tls:
+    case FailureKind::NoTranslation:
+    case FailureKind::BadKey:
+    case FailureKind::QuotaUsed:
+    case FailureKind::RateLimited:
+    case FailureKind::TextTooLong:
+    case FailureKind::ServiceDown:
+    case FailureKind::Other:
+        break;
+    }
+    return failure.detail;
+}
+
+QString speechFailureText(services::SpeechFailure failure) {
+    switch (failure) {
+    case services::SpeechFailure::NoAudio:
+        return QStringLiteral("没有可用的声音输出");
+    case services::SpeechFailure::NoVoice:
+        return QStringLiteral("未找到所选语音，请在设置中换一个");
+    case services::SpeechFailure::NoSpeechService:
+    case services::SpeechFailure::HelperMissing:
+    case services::SpeechFailure::NotAnswering:
+    case services::SpeechFailure::HelperCrashed:
+        break;
+    }
+    return QStringLiteral("未找到语音服务");
+}
+
+} // namespace sivra::ui
