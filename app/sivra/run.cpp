@@ -22,6 +22,7 @@
 #include "sivra/platform/single_instance.h"
 #include "sivra/platform/window_presentation.h"
 #include "sivra/ui/popup.h"
+#include "sivra/ui/style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -149,8 +150,10 @@ int run(int argc, char** argv) {
     window.setPopup(popup);
     platform::AppearanceWatcher appearance;
     popup->applyAppearance(appearance.state().dark, appearance.state().composited);
-    appearance.setHandler([popup](const platform::AppearanceState& state) {
+    appearance.setHandler([popup, &tray](const platform::AppearanceState& state) {
         popup->applyAppearance(state.dark, state.composited);
+        if (tray)
+            tray->setStyleSheet(ui::Style::current().menuStyleSheet());
     });
     showMainWindow(&window);
     // Keys kept in the keyring come over D-Bus, after the first paint.
@@ -172,6 +175,7 @@ int run(int argc, char** argv) {
             return;
         }
         tray->setHotkey(settings.settings().hotkey); // the one in force
+        tray->setStyleSheet(ui::Style::current().menuStyleSheet());
     });
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,

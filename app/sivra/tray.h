@@ -27,6 +27,9 @@ public:
     bool create(QString& error);
     // The tooltip names the hotkey in force.
     void setHotkey(const QString& accelerator);
+    // The menu in the popup's look (it is a window of its own, which the
+    // popup's style sheet does not reach).
+    void setStyleSheet(const QString& sheet) { m_menu.setStyleSheet(sheet); }
     const QSystemTrayIcon& icon() const;
 
 private:

@@ -299,7 +299,7 @@ TEST_F(ActionBarTest, PosterOutcomeMessages) {
         {true, true, false, QStringLiteral("海报生成失败")},
         {false, false, true,
          QStringLiteral(
-             "已存到 /downloads/SIVRA-1700000000000.png（未能打开文件管理器） · 已复制图片")},
+             "已复制图片 · 未能打开文件管理器，海报已存到：/downloads/SIVRA-1700000000000.png")},
     };
     lookUp(QStringLiteral("hello"), "你好");
     for (const Case& c : cases) {
@@ -311,7 +311,15 @@ TEST_F(ActionBarTest, PosterOutcomeMessages) {
         EXPECT_FALSE(m_popup->menuOpen());
         EXPECT_EQ(m_popup->message(), c.message);
         EXPECT_EQ(m_posterOutput.saved, QStringLiteral("SIVRA-1700000000000.png"));
+        // A path to copy stays longer than a passing notice, and can be
+        // selected.
+        m_clock.advance(kMessageMs);
+        EXPECT_EQ(m_popup->message().isEmpty(), !c.revealFails) << c.message.toStdString();
+        m_clock.advance(kPathMessageMs);
+        EXPECT_TRUE(m_popup->message().isEmpty());
     }
+    EXPECT_TRUE(m_popup->findChild<QLabel*>(QStringLiteral("posterMsg"))->textInteractionFlags() &
+                Qt::TextSelectableByMouse);
 }
 
 TEST_F(ActionBarTest, FavoriteButtonFollowsTheStore) {

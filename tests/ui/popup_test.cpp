@@ -701,7 +701,8 @@ TEST_F(PopupTest, FavoritesShowTwoLinesACountUndoAndTheSource) {
     long400 = long400.trimmed();
     FavoritesModel model(m_store);
     ASSERT_TRUE(model.add({QStringLiteral("older"), QStringLiteral("旧"), 1}));
-    ASSERT_TRUE(model.add({long400, QStringLiteral("长"), 2}));
+    const QString longChinese = QStringLiteral("这是一句很长的中文翻译。").repeated(40);
+    ASSERT_TRUE(model.add({long400, longChinese, 2}));
     ASSERT_TRUE(model.add({QStringLiteral("Hello, world"), QStringLiteral("你好，世界"), 3,
                            QStringLiteral("你好，世界")}));
     createPopup();
@@ -723,8 +724,16 @@ TEST_F(PopupTest, FavoritesShowTwoLinesACountUndoAndTheSource) {
         if (button->text() == QStringLiteral("展开"))
             more = button;
     ASSERT_TRUE(more);
+    QLabel* longTranslation = nullptr;
+    for (auto* label : m_popup->findChildren<QLabel*>(QStringLiteral("favTr")))
+        if (label->text().startsWith(QStringLiteral("这是一句")))
+            longTranslation = label;
+    ASSERT_TRUE(longTranslation);
+    EXPECT_NE(longTranslation->text(), longChinese) << "two lines until 展开";
     more->click();
     EXPECT_EQ(longLabel->text(), long400);
+    EXPECT_EQ(longTranslation->text(), longChinese) << "展开 opens the Chinese too";
+    EXPECT_EQ(texts[0]->parentWidget()->toolTip(), QStringLiteral("点击朗读"));
 
     bool source = false;
     for (auto* label : m_popup->findChildren<QLabel*>(QStringLiteral("favTr")))
@@ -733,8 +742,14 @@ TEST_F(PopupTest, FavoritesShowTwoLinesACountUndoAndTheSource) {
 
     auto rows = m_popup->findChildren<QWidget*>(QStringLiteral("favRow"));
     ASSERT_EQ(rows.size(), 3);
+    const int firstTop = rows[0]->mapTo(m_popup, QPoint()).y();
     rows[1]->findChild<QPushButton*>(QStringLiteral("favDel"))->click();
+    QApplication::processEvents();
     EXPECT_EQ(m_popup->favorites().size(), 2);
+    rows = m_popup->findChildren<QWidget*>(QStringLiteral("favRow"));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0]->mapTo(m_popup, QPoint()).y(), firstTop)
+        << "the undo banner moves no row under the pointer";
     QPushButton* undo = nullptr;
     for (auto* button : m_popup->findChildren<QPushButton*>(QStringLiteral("favUndoBtn")))
         if (button->text() == QStringLiteral("撤销"))

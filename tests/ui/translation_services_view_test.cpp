@@ -7,6 +7,8 @@
 
 #include "sivra/ui/translation_services_view.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,6 +140,93 @@ TEST_F(ServicesViewTest, OllamasModelsAreOfferedNotTyped) {
     view.choose(TranslateProvider::MyMemory);
     view.choose(TranslateProvider::Ollama);
     EXPECT_TRUE(view.typedConfig().model.isEmpty()) << "no Ollama, no model";
+}
+
+// 仍然保存 saves what failed a test, but never a service without what it
+// needs: the way to set one up would go and every lookup would fail.
+TEST_F(ServicesViewTest, SavingAnywayNeedsTheRequiredFields) {
+    view.choose(TranslateProvider::Baidu);
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(failure(engine::TranslationFailureKind::MissingField));
+    EXPECT_EQ(view.statusText(), QStringLiteral("测试失败：翻译服务缺少密钥或设置"));
+    QTest::mouseClick(button(view, QStringLiteral("仍然保存")), Qt::LeftButton);
+    EXPECT_TRUE(setup.saved.empty());
+    EXPECT_EQ(view.statusText(), QStringLiteral("请先填写：APP ID、密钥"));
+    EXPECT_EQ(savedCalls, 0);
+
+    QList<QLineEdit*> edits = visibleEdits(view);
+    QTest::keyClicks(edits[0], QStringLiteral("2015063000000001"));
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(failure(engine::TranslationFailureKind::MissingField));
+    QTest::mouseClick(button(view, QStringLiteral("仍然保存")), Qt::LeftButton);
+    EXPECT_EQ(view.statusText(), QStringLiteral("请先填写：密钥"));
+    QTest::keyClicks(edits[1], QStringLiteral("secret"));
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(failure(engine::TranslationFailureKind::Unreachable));
+    QTest::mouseClick(button(view, QStringLiteral("仍然保存")), Qt::LeftButton);
+    EXPECT_EQ(setup.saved.size(), 1u);
+}
+
+// A test's result speaks of what was tested: typing or choosing another
+// service takes it away.
+TEST_F(ServicesViewTest, AnOldTestResultGoesWithAnEditOrAnotherService) {
+    view.choose(TranslateProvider::DeepL);
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(failure(engine::TranslationFailureKind::BadKey));
+    EXPECT_FALSE(view.statusText().isEmpty());
+    QTest::keyClicks(visibleEdits(view)[0], QStringLiteral("k"));
+    EXPECT_TRUE(view.statusText().isEmpty()) << "typing";
+
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(failure(engine::TranslationFailureKind::BadKey));
+    auto* chooser = view.findChild<QComboBox*>();
+    ASSERT_TRUE(chooser);
+    const int myMemory = chooser->findData(int(TranslateProvider::MyMemory), Qt::UserRole);
+    chooser->setCurrentIndex(myMemory);
+    Q_EMIT chooser->activated(myMemory);
+    EXPECT_TRUE(view.statusText().isEmpty()) << "another service";
+}
+
+// Where a key goes is said as the keyring answers: kept there, kept for
+// this run only, or a keyring that does not answer now.
+TEST_F(ServicesViewTest, TheKeyringIsToldTruthfully) {
+    const std::pair<ui::KeyringState, QString> cases[] = {
+        {ui::KeyringState::Available, QStringLiteral("密钥保存在系统密钥环中。")},
+        {ui::KeyringState::Unavailable,
+         QStringLiteral("未找到系统密钥环：密钥只在本次运行中保留。")},
+        {ui::KeyringState::NotAnswering, QStringLiteral("系统密钥环没有响应")},
+    };
+    for (const auto& [state, note] : cases) {
+        setup.keyring = state;
+        view.choose(TranslateProvider::MyMemory);
+        view.choose(TranslateProvider::DeepL);
+        bool said = false;
+        for (QLabel* label : view.findChildren<QLabel*>())
+            said = said || (label->isVisibleTo(&view) && label->text().contains(note));
+        EXPECT_TRUE(said) << note.toStdString();
+    }
+}
+
+// The groups' headings are headings: not choosable, and the chooser keeps
+// its width whatever the line beside it says.
+TEST_F(ServicesViewTest, HeadingsAreNotChoosableAndTheChooserKeepsItsWidth) {
+    auto* chooser = view.findChild<QComboBox*>();
+    ASSERT_TRUE(chooser);
+    const int width = chooser->width();
+    int headings = 0;
+    for (int row = 0; row < chooser->count(); ++row) {
+        if (chooser->itemData(row, Qt::UserRole).isValid())
+            continue;
+        ++headings;
+        EXPECT_FALSE(chooser->model()->flags(chooser->model()->index(row, 0)) &
+                     Qt::ItemIsSelectable);
+        EXPECT_TRUE(chooser->itemData(row, Qt::FontRole).value<QFont>().bold());
+    }
+    EXPECT_EQ(headings, 3);
+    view.choose(TranslateProvider::OpenAi);
+    EXPECT_FALSE(visibleEdits(view).last()->placeholderText().isEmpty()) << "an example address";
+    QApplication::processEvents();
+    EXPECT_EQ(chooser->width(), width);
 }
 
 } // namespace

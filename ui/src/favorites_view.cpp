@@ -26,6 +26,7 @@ public:
         : QWidget(parent), m_onClick(std::move(onClick)) {
         setObjectName(QStringLiteral("favMain"));
         setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("点击朗读"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(2);
@@ -34,15 +35,9 @@ public:
         auto* text = styledLabel(shortText, "favText", this);
         text->setWordWrap(true);
         layout->addWidget(text);
+        QPushButton* more = nullptr;
         if (shortText != favorite.text) {
-            auto* more = styledButton(QStringLiteral("展开"), "favMore", this);
-            more->setCursor(Qt::PointingHandCursor);
-            connect(more, &QPushButton::clicked, this,
-                    [text, more, shortText, whole = favorite.text] {
-                        const bool open = text->text() == shortText;
-                        text->setText(open ? whole : shortText);
-                        more->setText(open ? QStringLiteral("收起") : QStringLiteral("展开"));
-                    });
+            more = styledButton(QStringLiteral("展开"), "favMore", this);
             layout->addWidget(more, 0, Qt::AlignLeft);
         }
         if (!favorite.source.isEmpty()) {
@@ -53,11 +48,29 @@ public:
             source->setWordWrap(true);
             layout->addWidget(source);
         }
+        QLabel* translation = nullptr;
+        QString shortTranslation;
         if (!favorite.translation.isEmpty()) {
-            auto* translation = styledLabel(
-                twoLinesOf(favorite.translation, Style::font(13), kTextWidth), "favTr", this);
+            shortTranslation = twoLinesOf(favorite.translation, Style::font(13), kTextWidth);
+            translation = styledLabel(shortTranslation, "favTr", this);
             translation->setWordWrap(true);
             layout->addWidget(translation);
+        }
+        if (shortTranslation != favorite.translation && !more) {
+            more = styledButton(QStringLiteral("展开"), "favMore", this);
+            layout->addWidget(more, 0, Qt::AlignLeft);
+        }
+        if (more) {
+            more->setCursor(Qt::PointingHandCursor);
+            // 展开 opens the whole entry: its text and its translation.
+            connect(more, &QPushButton::clicked, this,
+                    [text, translation, more, shortText, shortTranslation, whole = favorite] {
+                        const bool open = more->text() == QStringLiteral("展开");
+                        text->setText(open ? whole.text : shortText);
+                        if (translation)
+                            translation->setText(open ? whole.translation : shortTranslation);
+                        more->setText(open ? QStringLiteral("收起") : QStringLiteral("展开"));
+                    });
         }
     }
 
@@ -135,7 +148,6 @@ FavoritesView::FavoritesView(Handlers handlers, QWidget* parent)
     });
     undoLayout->addWidget(undo);
     m_undoBar->hide();
-    layout->addWidget(m_undoBar);
     m_undoTimer.setSingleShot(true);
     connect(&m_undoTimer, &QTimer::timeout, this, [this] {
         m_undo.reset();
@@ -163,6 +175,9 @@ FavoritesView::FavoritesView(Handlers handlers, QWidget* parent)
     listLayout->addStretch(1);
     scroll->setWidget(list);
     m_states->addWidget(scroll);
+    // Under the list: a banner above it would push the rows down under the
+    // pointer, and a second click would delete the next entry.
+    layout->addWidget(m_undoBar);
 }
 
 void FavoritesView::render(const QList<services::Favorite>& favorites) {

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -34,8 +35,6 @@
 
 namespace sivra::ui {
 namespace {
-
-constexpr int kMessageMs = 2600;
 
 // The stored file is left as it is: it may hold what the user kept.
 QString favoritesNotSaved(services::StoreFailure failure) {
@@ -99,6 +98,9 @@ Popup::Popup(PopupContext context, QWidget* parent)
     m_stateLine->setWordWrap(true);
     m_stateLine->hide();
     connect(m_stateLine, &QLabel::linkActivated, this, [this] { openTranslationServices(); });
+    // The whole line is the way out, not only its few linked characters.
+    m_stateLine->setCursor(Qt::PointingHandCursor);
+    m_stateLine->installEventFilter(this);
     layout->addWidget(m_stateLine);
     m_messageLine = new QLabel(this);
     m_messageLine->setObjectName(QStringLiteral("posterMsg"));
@@ -239,12 +241,14 @@ QString Popup::stateLine() const {
     return {};
 }
 
-void Popup::showMessage(const QString& text) {
+void Popup::showMessage(const QString& text, int milliseconds) {
     m_message = text;
+    if (eventLogEnabled())
+        logEvent("message", text);
     refresh();
     // Timers are never cancelled: an earlier message's timer may clear a
     // later message early.
-    schedule(kMessageMs, [this] {
+    schedule(milliseconds, [this] {
         m_message.clear();
         refresh();
     });
@@ -412,6 +416,11 @@ void Popup::hideEvent(QHideEvent* event) {
 }
 
 bool Popup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_stateLine && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        openTranslationServices();
+        return true;
+    }
     if (event->type() == QEvent::Paint && m_speechAfterPaint &&
         watched == resultView()->viewport()) {
         // Queued: this paint is still to be done.
@@ -535,6 +544,8 @@ void Popup::refresh() {
                         m_session.translationPending());
     m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     const QString state = m_view == View::Lookup && result() ? stateLine() : QString();
+    if (state != m_stateLine->text() && eventLogEnabled())
+        logEvent("state", state);
     m_stateLine->setText(state);
     m_stateLine->setVisible(!state.isEmpty());
     m_messageLine->setText(m_message);

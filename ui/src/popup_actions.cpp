@@ -156,19 +156,24 @@ void Popup::makePoster() {
         showMessage(QStringLiteral("翻译完成后再生成海报"));
         return;
     }
-    showMessage(QStringLiteral("海报生成中…"));
+    // Said without a timer of its own, which would clear the outcome's
+    // message early.
+    m_message = QStringLiteral("海报生成中…");
+    refresh();
     const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
     const PosterOutcome outcome = renderPoster(*result(), *m_context.posterOutput, now);
     QStringList done;
     // The file is named: the user may look for it. Where no file manager
-    // showed it, the message gives the whole path instead.
+    // showed it, the message gives the whole path instead, last, where it
+    // can wrap and be selected, and for long enough to be copied.
     if (outcome.saved && outcome.revealed)
         done << QStringLiteral("已存到「下载」：") + QFileInfo(outcome.path).fileName();
-    else if (outcome.saved)
-        done << QStringLiteral("已存到 %1（未能打开文件管理器）").arg(outcome.path);
     if (outcome.copied)
         done << QStringLiteral("已复制图片");
-    showMessage(done.isEmpty() ? QStringLiteral("海报生成失败") : done.join(QStringLiteral(" · ")));
+    if (outcome.saved && !outcome.revealed)
+        done << QStringLiteral("未能打开文件管理器，海报已存到：") + outcome.path;
+    showMessage(done.isEmpty() ? QStringLiteral("海报生成失败") : done.join(QStringLiteral(" · ")),
+                outcome.saved && !outcome.revealed ? kPathMessageMs : kMessageMs);
 }
 
 } // namespace sivra::ui

@@ -129,6 +129,17 @@ QString Style::styleSheet() const {
     return sheet;
 }
 
+QString Style::menuStyleSheet() const {
+    return QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3;"
+                          " padding: 4px; font-size: 13px; }"
+                          "QMenu::item { padding: 6px 22px 6px 14px; border-radius: 6px;"
+                          " background: transparent; }"
+                          "QMenu::item:selected { background-color: %4; color: %2; }"
+                          "QMenu::item:disabled { color: %5; }"
+                          "QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }")
+        .arg(hex(bg), hex(ink), hex(border), hex(accentSoft), hex(muted));
+}
+
 QFont Style::font(int pixelSize, int weight) {
     // Built once: the words view asks for its fonts for every cell it paints.
     static const QStringList families{

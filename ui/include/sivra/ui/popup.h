@@ -35,6 +35,10 @@ bool isImagePath(const QString& path);
 // per line, trimmed at both ends.
 QString copyTextOf(const engine::LookupResult& result);
 
+// How long a passing notice shows; one that holds a path to copy, longer.
+inline constexpr int kMessageMs = 2600;
+inline constexpr int kPathMessageMs = 8000;
+
 // The popup: everything drawn inside the window "main". It reaches the rest
 // of the program only through its `PopupContext`.
 class Popup : public QWidget, private LookupObserver {
@@ -52,7 +56,7 @@ public:
     void runLookup(const QString& text, std::function<void()> done = {});
     // A passing notice (copied, saved, a file's error): shown for a few
     // seconds in a line of its own, never over a lasting state.
-    void showMessage(const QString& text);
+    void showMessage(const QString& text, int milliseconds = kMessageMs);
     // Speaks with the voice and rate the settings name. Asked by the user
     // (a button, a word, a favorite), a failure to be heard is said each
     // time; for auto-speak, once a run.

@@ -35,6 +35,8 @@ struct Style {
 
     int cardRadius() const { return composited ? 14 : 0; }
     QString styleSheet() const;
+    // A menu's look: the tray's menu, a window of its own.
+    QString menuStyleSheet() const;
 
     // Pixel sizes of the painted elements. The system's interface font
     // first; IPA and Chinese fallbacks are named so that they render on a
