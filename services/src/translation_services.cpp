@@ -117,7 +117,7 @@ QList<TranslationServiceInfo> makeServices() {
          8000,
          0},
         {TranslateProvider::Function,
-         QStringLiteral("翻译函数（TRANSLATE_ENDPOINT）"),
+         QStringLiteral("自建翻译函数"),
          ServiceGroup::NeedsKey,
          {},
          {},

@@ -4,6 +4,7 @@
 
 #include "service_setup.h"
 
+#include "sivra/services/translation_client.h"
 #include "sivra/services/translation_services.h"
 
 #include "wait_until.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace sivra;
 using services::TranslateProvider;
@@ -124,6 +127,45 @@ TEST_F(ServiceSetupTest, WithoutAKeyringTheKeyLivesForThisRunAndNothingIsLost) {
     QFile file(services::configFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("typed"));
+}
+
+// What the keyring answered travels with the configuration, so a lookup
+// whose key could not be read says the keyring is the cause; the page asks
+// it and says where keys go.
+TEST_F(ServiceSetupTest, TheKeyringsAnswerIsToldTruthfully) {
+    using services::KeyringReach;
+    const std::tuple<std::optional<platform::SecretError>, KeyringReach, ui::KeyringState,
+                     engine::TranslationFailureKind>
+        cases[] = {
+            {std::nullopt, KeyringReach::Answered, ui::KeyringState::Available,
+             engine::TranslationFailureKind::MissingField},
+            {platform::SecretError::NoKeyring, KeyringReach::NoKeyring,
+             ui::KeyringState::Unavailable, engine::TranslationFailureKind::KeyringUnreachable},
+            {platform::SecretError::TimedOut, KeyringReach::NotAnswering,
+             ui::KeyringState::NotAnswering, engine::TranslationFailureKind::KeyringUnreachable},
+            {platform::SecretError::Denied, KeyringReach::NotAnswering,
+             ui::KeyringState::NotAnswering, engine::TranslationFailureKind::KeyringUnreachable},
+        };
+    for (const auto& [error, reach, state, kind] : cases) {
+        m_keyring.failure = error;
+        const TranslationConfig config = loaded(baidu({}));
+        EXPECT_EQ(config.keyring, reach) << int(reach);
+
+        services::TranslationClient client(config);
+        std::optional<engine::Translation> answer;
+        client.translate(QStringLiteral("Hello"), QStringLiteral("Simplified Chinese"),
+                         [&](engine::Translation t) { answer = std::move(t); });
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 2000));
+        ASSERT_FALSE(*answer);
+        EXPECT_EQ(answer->failure().kind, kind) << answer->failure().detail;
+
+        services::Translator translator(config);
+        app::ServiceSetup setup(translator, m_keyring);
+        std::optional<ui::KeyringState> told;
+        setup.probeKeyring(TranslateProvider::Baidu, [&](ui::KeyringState s) { told = s; });
+        ASSERT_TRUE(waitUntil([&] { return told.has_value(); }, 2000));
+        EXPECT_EQ(*told, state) << int(reach);
+    }
 }
 
 TEST_F(ServiceSetupTest, AServiceWithoutKeysNeedsNoKeyring) {

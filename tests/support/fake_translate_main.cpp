@@ -7,7 +7,8 @@
 // "<target>: <text>". Runs until killed.
 //   fake_translate_server --mymemory [TEXT=TRANSLATION ...]
 // answers as MyMemory does (GET /get?q=…&langpair=…) instead, its origin
-// on the first line.
+// on the first line; a translation of "!quota" answers as MyMemory does when
+// the day's free allowance is used.
 
 #include "fake_translate_server.h"
 
@@ -49,6 +50,17 @@ int main(int argc, char** argv) {
             const QString pair =
                 query.queryItemValue(QStringLiteral("langpair"), QUrl::FullyDecoded);
             const QString translation = known.value(text, pair + QStringLiteral(": ") + text);
+            if (translation == QLatin1String("!quota")) {
+                const QString warning = QStringLiteral(
+                    "MYMEMORY WARNING: YOU USED ALL AVAILABLE FREE TRANSLATIONS FOR TODAY");
+                return FakeTranslateServer::Reply::answer(
+                    200, QJsonDocument(
+                             QJsonObject{{QStringLiteral("responseData"),
+                                          QJsonObject{{QStringLiteral("translatedText"), warning}}},
+                                         {QStringLiteral("responseStatus"), 429},
+                                         {QStringLiteral("responseDetails"), warning}})
+                             .toJson(QJsonDocument::Compact));
+            }
             return FakeTranslateServer::Reply::answer(
                 200, QJsonDocument(
                          QJsonObject{{QStringLiteral("responseData"),

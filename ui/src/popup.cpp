@@ -201,8 +201,10 @@ void Popup::wordsShown(const engine::LookupResult& result, bool first, bool) {
 void Popup::translationShown(const engine::LookupResult& result) {
     m_lookupView->resultView()->setTranslation(result);
     noteTranslationState(result);
-    if (eventLogEnabled())
+    if (eventLogEnabled()) {
         logEvent("result", resultJson(result));
+        logEvent("translationLine", resultView()->translationLine());
+    }
     refresh();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace sivra::ui {
@@ -26,6 +27,11 @@ QPushButton* styledButton(const QString& text, const char* name, QWidget* parent
 }
 
 void styleOpenList(QComboBox* box) {
+    // The system's menu-like delegate ignores the item rules below (a hover
+    // is a thin frame) and an item's own font and colour (a heading looks
+    // like an entry): the styled delegate honours both.
+    if (!qobject_cast<QStyledItemDelegate*>(box->itemDelegate()))
+        box->setItemDelegate(new QStyledItemDelegate(box));
     const Style& style = Style::current();
     box->view()->window()->setStyleSheet(
         QStringLiteral("QWidget { background-color: %1; color: %2; border: 1px solid %3; }"
@@ -33,8 +39,11 @@ void styleOpenList(QComboBox* box) {
                        " selection-background-color: %4; selection-color: %2; }"
                        "QAbstractItemView::item { border: none; padding: 3px 6px; }"
                        "QAbstractItemView::item:hover, QAbstractItemView::item:selected"
-                       " { background-color: %4; color: %2; }")
-            .arg(style.bg.name(), style.ink.name(), style.border.name(), style.accentSoft.name()));
+                       " { background-color: %4; color: %2; }"
+                       // A heading is an item nobody can choose: quiet, never lit.
+                       "QAbstractItemView::item:disabled { color: %5; background: transparent; }")
+            .arg(style.bg.name(), style.ink.name(), style.border.name(), style.accentSoft.name(),
+                 style.muted.name()));
 }
 
 // The space above the hint belongs to a container: the style sheet owns a

@@ -21,7 +21,7 @@ QWidget* settingsRow(const QString& title, const QString& hint, QWidget* control
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("setRow"));
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 14, 4, 14);
+    layout->setContentsMargins(4, 10, 4, 10);
     layout->setSpacing(12);
     auto* labels = new QVBoxLayout;
     labels->setSpacing(2);
@@ -67,7 +67,7 @@ QComboBox* rateBox(QWidget* parent) {
 SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("body"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 8, 16, 16);
+    layout->setContentsMargins(16, 4, 16, 8);
     layout->setSpacing(0);
 
     m_hotkeyButton = styledButton(QString(), "setBtn", this);

@@ -26,8 +26,6 @@ using services::ServiceField;
 using services::TranslateProvider;
 using services::TranslationServiceInfo;
 
-constexpr int kHeadingRole = Qt::UserRole + 1;
-
 bool sameChoice(const services::TranslationConfig& a, const services::TranslationConfig& b) {
     return a.provider == b.provider && a.apiKey == b.apiKey && a.appId == b.appId &&
            a.model == b.model && a.baseUrl == b.baseUrl && a.email == b.email;
@@ -122,7 +120,6 @@ void TranslationServicesView::build() {
             auto* heading = new QStandardItem(groupName(info.group));
             heading->setFlags(Qt::NoItemFlags);
             heading->setFont(headingFont);
-            heading->setData(true, kHeadingRole);
             model->appendRow(heading);
         }
         auto* item = new QStandardItem(QStringLiteral("  ") + info.name);
@@ -231,10 +228,6 @@ void TranslationServicesView::showCurrent() {
 void TranslationServicesView::restyle() {
     styleOpenList(m_services);
     styleOpenList(m_ollamaModels);
-    auto* model = static_cast<QStandardItemModel*>(m_services->model());
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->item(row)->data(kHeadingRole).toBool())
-            model->item(row)->setForeground(Style::current().muted);
 }
 
 void TranslationServicesView::choose(TranslateProvider provider) {
