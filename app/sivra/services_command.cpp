@@ -102,8 +102,12 @@ int runServicesCommand(int argc, char** argv) {
         std::fputs(kServicesUsage, stdout);
         return 0;
     }
-    std::fprintf(stderr, "sivra: services: unknown argument %s\n\n%s", argv[argc - 1],
-                 kServicesUsage);
+    // An argument is outside text: its control sequences are not the
+    // terminal's to obey.
+    std::fprintf(
+        stderr, "sivra: services: unknown argument %s\n\n%s",
+        services::terminalSafe(QString::fromLocal8Bit(argv[argc - 1])).toLocal8Bit().constData(),
+        kServicesUsage);
     return 2;
 }
 

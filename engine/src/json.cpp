@@ -44,8 +44,19 @@ void appendFailureMember(std::string& out, std::string_view name,
 void appendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         auto c = static_cast<unsigned char>(ch);
+        // C1 controls (U+0080–U+009F, UTF-8 C2 80–C2 9F) are escaped like C0:
+        // a terminal would obey U+009B as the start of a control sequence.
+        if (c == 0xC2 && i + 1 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) {
+            const auto low = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += kHex[low >> 4];
+            out += kHex[low & 0xF];
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";
@@ -69,7 +80,7 @@ void appendJsonString(std::string& out, std::string_view text) {
             out += "\\f";
             break;
         default:
-            if (c < 0x20) {
+            if (c < 0x20 || c == 0x7F) {
                 out += "\\u00";
                 out += kHex[c >> 4];
                 out += kHex[c & 0xF];

@@ -54,12 +54,13 @@ std::optional<QString> refuseSpecialTarget(const QByteArray& path, mode_t& mode)
 
 } // namespace
 
-std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes) {
+std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                           unsigned newFileMode) {
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create the folder %1").arg(folder);
     const QByteArray target = QFile::encodeName(path);
-    mode_t mode = 0644;
+    mode_t mode = mode_t(newFileMode & 07777);
     if (auto refused = refuseSpecialTarget(target, mode))
         return refused;
 

@@ -68,7 +68,8 @@ bool FileKeyValueStore::set(const QString& key, const QString& value) {
     const QByteArray bytes = value.toUtf8();
     if (bytes.size() > kMaxValueBytes)
         return false;
-    return !writeFileAtomically(pathOf(key), bytes);
+    // The user's own lists and choices: readable by the user alone.
+    return !writeFileAtomically(pathOf(key), bytes, 0600);
 }
 
 std::optional<QString> MemoryKeyValueStore::get(const QString& key) const {

@@ -1,6 +1,7 @@
 #include "sivra/services/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -8,6 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sivra::services {
 
@@ -129,6 +133,12 @@ bool settingFromEnvironment(const QString& name) {
 
 bool saveTranslationChoice(const TranslationConfig& config, bool keyInKeyring) {
     QDir().mkpath(QFileInfo(configFilePath()).absolutePath());
+    // The file may hold a key: it is the owner's alone from its first byte
+    // (the settings writer keeps an existing file's mode).
+    const QByteArray path = QFile::encodeName(configFilePath());
+    if (const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd >= 0)
+        ::close(fd);
     QSettings file(configFilePath(), QSettings::IniFormat);
     const std::pair<const char*, QString> fields[] = {
         {"TRANSLATE_PROVIDER", providerId(config.provider)},

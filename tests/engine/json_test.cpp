@@ -8,9 +8,34 @@ using namespace sivra::engine;
 namespace {
 
 TEST(Json, StringEscapes) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"a\"b\\c\n\t\x01\x1f 世界", R"("a\"b\\c\n\t\u0001\u001f 世界")"},
+        // C1 controls and DEL, which a terminal may obey, are escaped too;
+        // the characters just around them are not.
+        {"x\u009B31m\u0080\u009f\x7f", R"("x\u009b31m\u0080\u009f\u007f")"},
+        {"\u00a0é\u00ff", "\"\u00a0é\u00ff\""},
+        {"\xC2", "\"\xC2\""}, // a cut sequence is copied as it is
+    };
+    for (const auto& [text, json] : cases) {
+        std::string out;
+        appendJsonString(out, text);
+        EXPECT_EQ(out, json);
+    }
+}
+
+TEST(Json, EachFailedStepIsAMember) {
+    LookupResult result{"你好", "你好", {}, {}, {}};
+    result.englishFailure = TranslationFailure{TranslationFailureKind::QuotaUsed, "limit", 0};
     std::string out;
-    appendJsonString(out, "a\"b\\c\n\t\x01\x1f 世界");
-    EXPECT_EQ(out, R"("a\"b\\c\n\t\u0001\u001f 世界")");
+    appendJson(out, result);
+    EXPECT_EQ(out, R"({"sourceText":"你好","englishText":"你好","words":[],)"
+                   R"("failure":{"english":{"kind":"quotaUsed","detail":"limit"}}})");
+    result.englishFailure.reset();
+    result.translationFailure = TranslationFailure{TranslationFailureKind::HttpStatus, "", 502};
+    out.clear();
+    appendJson(out, result);
+    EXPECT_EQ(out, R"({"sourceText":"你好","englishText":"你好","words":[],)"
+                   R"("failure":{"translation":{"kind":"httpStatus","status":502}}})");
 }
 
 TEST(Json, LookupResultKeepsMemberOrderAndLeavesOutAbsentMembers) {

@@ -1,5 +1,6 @@
 #include "sivra/services/atomic_file.h"
 #include "sivra/services/key_value_store.h"
+#include "sivra/services/settings.h"
 #include "sivra/services/stores.h"
 
 #include <QDir>
@@ -137,6 +138,32 @@ TEST(FileStore, RoundTripsAndReportsFailedWrites) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     FileKeyValueStore broken(blocker.fileName());
     EXPECT_FALSE(broken.set(kSettingsKey, QStringLiteral("{}")));
+}
+
+// What the user keeps (favorites, settings, the services' choice, which may
+// hold a key) is the user's alone from the first write; a file the user
+// has given another mode keeps it.
+TEST(FileStore, TheUsersFilesAreTheirsAlone) {
+    QTemporaryDir dir;
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    FileKeyValueStore store(dir.path());
+    ASSERT_TRUE(store.set(kFavoritesKey, QStringLiteral("[]")));
+    const QString favorites = dir.path() + QStringLiteral("/sivra.favorites.json");
+    ASSERT_TRUE(QFileInfo::exists(favorites));
+    EXPECT_EQ(modeOf(favorites), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(favorites).constData(), 0640), 0);
+    ASSERT_TRUE(store.set(kFavoritesKey, QStringLiteral("[ ]")));
+    EXPECT_EQ(modeOf(favorites), 0640u) << "the user's own choice stays";
+
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    TranslationConfig config;
+    config.provider = TranslateProvider::MyMemory;
+    ASSERT_TRUE(saveTranslationChoice(config, false));
+    EXPECT_EQ(modeOf(configFilePath()), 0600u);
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 // Killing a writer at any moment leaves the old or the new value, never a

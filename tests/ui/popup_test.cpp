@@ -1,6 +1,7 @@
 #include "popup_fixture.h"
 
 #include "sivra/ui/popup.h"
+#include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/result_view.h"
 #include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
@@ -910,6 +911,31 @@ TEST_F(PopupTest, WithoutTranslationTheEmptyViewLeadsToThePage) {
     ASSERT_TRUE(link);
     Q_EMIT link->linkActivated(QStringLiteral("services"));
     EXPECT_EQ(m_popup->view(), View::TranslationServices);
+}
+
+} // namespace
+
+namespace {
+
+// Invisible format characters reorder or hide what is drawn ("\u202Elive"
+// drawn as "evil"): the popup draws the text without them and keeps them
+// in what it stores and copies.
+TEST_F(PopupTest, FormatCharactersAreNotDrawn) {
+    const std::pair<QString, QString> cases[] = {
+        {QString::fromUtf8("\u202Elive"), QStringLiteral("live")},
+        {QString::fromUtf8("a\u2066b\u2069c\u200Fd\u061Ce\uFEFF"), QStringLiteral("abcde")},
+        {QString::fromUtf8("👩\u200D💻 ok"), QString::fromUtf8("👩\u200D💻 ok")}, // joiners stay
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(shownText(text), shown) << text.toStdString();
+
+    lookUp(QString::fromUtf8("\u202Elive"), "\u202E现场");
+    EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("现场"));
+    EXPECT_EQ(m_popup->result()->translation, "\u202E现场") << "stored as given";
+    m_popup->copyResult();
+    ASSERT_FALSE(m_copied.isEmpty());
+    EXPECT_TRUE(m_copied.last().contains(QChar(0x202E))) << "copied as given";
 }
 
 } // namespace

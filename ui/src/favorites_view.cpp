@@ -31,19 +31,19 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(2);
         const QString shortText =
-            twoLinesOf(favorite.text, Style::font(15, QFont::DemiBold), kTextWidth);
+            twoLinesOf(shownText(favorite.text), Style::font(15, QFont::DemiBold), kTextWidth);
         auto* text = styledLabel(shortText, "favText", this);
         text->setWordWrap(true);
         layout->addWidget(text);
         QPushButton* more = nullptr;
-        if (shortText != favorite.text) {
+        if (shortText != shownText(favorite.text)) {
             more = styledButton(QStringLiteral("展开"), "favMore", this);
             layout->addWidget(more, 0, Qt::AlignLeft);
         }
         if (!favorite.source.isEmpty()) {
             auto* source =
-                styledLabel(QStringLiteral("原文：") +
-                                twoLinesOf(favorite.source, Style::font(13), kTextWidth / 2),
+                styledLabel(QStringLiteral("原文：") + twoLinesOf(shownText(favorite.source),
+                                                                  Style::font(13), kTextWidth / 2),
                             "favTr", this);
             source->setWordWrap(true);
             layout->addWidget(source);
@@ -51,12 +51,13 @@ public:
         QLabel* translation = nullptr;
         QString shortTranslation;
         if (!favorite.translation.isEmpty()) {
-            shortTranslation = twoLinesOf(favorite.translation, Style::font(13), kTextWidth);
+            shortTranslation =
+                twoLinesOf(shownText(favorite.translation), Style::font(13), kTextWidth);
             translation = styledLabel(shortTranslation, "favTr", this);
             translation->setWordWrap(true);
             layout->addWidget(translation);
         }
-        if (shortTranslation != favorite.translation && !more) {
+        if (shortTranslation != shownText(favorite.translation) && !more) {
             more = styledButton(QStringLiteral("展开"), "favMore", this);
             layout->addWidget(more, 0, Qt::AlignLeft);
         }
@@ -66,9 +67,10 @@ public:
             connect(more, &QPushButton::clicked, this,
                     [text, translation, more, shortText, shortTranslation, whole = favorite] {
                         const bool open = more->text() == QStringLiteral("展开");
-                        text->setText(open ? whole.text : shortText);
+                        text->setText(open ? shownText(whole.text) : shortText);
                         if (translation)
-                            translation->setText(open ? whole.translation : shortTranslation);
+                            translation->setText(open ? shownText(whole.translation)
+                                                      : shortTranslation);
                         more->setText(open ? QStringLiteral("收起") : QStringLiteral("展开"));
                     });
         }

@@ -550,7 +550,7 @@ void Popup::refresh() {
         logEvent("state", state);
     m_stateLine->setText(state);
     m_stateLine->setVisible(!state.isEmpty());
-    m_messageLine->setText(m_message);
+    m_messageLine->setText(shownText(m_message));
     m_messageLine->setVisible(!m_message.isEmpty());
 }
 

@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace sivra::ui {
 
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent) {
@@ -24,6 +26,23 @@ QPushButton* styledButton(const QString& text, const char* name, QWidget* parent
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+QString shownText(const QString& text) {
+    // Every such character is in the Basic Multilingual Plane: UTF-16 units
+    // are enough to find them.
+    const auto hidden = [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return c == 0x061C || c == 0x200B || c == 0x200E || c == 0x200F ||
+               (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) ||
+               (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+    };
+    // Most texts hold none: they are returned as they are, without a copy.
+    if (std::none_of(text.begin(), text.end(), hidden))
+        return text;
+    QString shown = text;
+    shown.removeIf(hidden);
+    return shown;
 }
 
 void styleOpenList(QComboBox* box) {

@@ -1,6 +1,7 @@
 #include "sivra/ui/result_view.h"
 
 #include "sivra/ui/failure_text.h"
+#include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/style.h"
 
 #include <QMouseEvent>
@@ -29,9 +30,10 @@ ResultView::ResultView(QWidget* parent)
 
 void ResultView::setResult(const engine::LookupResult& result, bool translationPending) {
     if (result.englishFailure)
-        m_from = QString::fromStdString(result.sourceText);
+        m_from = shownText(QString::fromStdString(result.sourceText));
     else if (result.translatedFrom && !result.translatedFrom->empty())
-        m_from = QStringLiteral("译自：") + QString::fromStdString(*result.translatedFrom);
+        m_from =
+            QStringLiteral("译自：") + shownText(QString::fromStdString(*result.translatedFrom));
     else
         m_from.clear();
     showTranslation(result, translationPending);
@@ -58,7 +60,7 @@ void ResultView::showTranslation(const engine::LookupResult& result, bool pendin
     else if (none) // an empty answer says as little as none
         m_translation = translationCause({engine::TranslationFailureKind::NoTranslation});
     else
-        m_translation = QString::fromStdString(*result.translation);
+        m_translation = shownText(QString::fromStdString(*result.translation));
 }
 
 void ResultView::setTranslation(const engine::LookupResult& result) {

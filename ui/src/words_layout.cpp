@@ -1,6 +1,7 @@
 #include "sivra/ui/words_layout.h"
 
 #include "sivra/ui/memory_policy.h"
+#include "sivra/ui/popup_widgets.h"
 
 #include <algorithm>
 #include <tuple>
@@ -53,7 +54,7 @@ void WordsLayout::setTokens(const std::vector<engine::WordToken>& tokens) {
     m_cells.reserve(tokens.size());
     for (const auto& token : tokens) {
         Cell cell;
-        cell.raw = QString::fromStdString(token.raw);
+        cell.raw = shownText(QString::fromStdString(token.raw));
         cell.clean = QString::fromStdString(token.clean);
         int width = measure(m_rawWidths, metrics().raw, cell.raw);
         if (token.phonetic) {

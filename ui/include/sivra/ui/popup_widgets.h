@@ -20,6 +20,12 @@ void styleOpenList(QComboBox* box);
 // A hint centred near the top of a view (the busy and empty states).
 QWidget* viewHint(const QString& text, QWidget* parent);
 
+// `text` as the popup draws it: bidirectional overrides, embeddings and
+// isolates, direction marks and other invisible format characters taken
+// out, so "\u202Elive" is not drawn as "evil" (what is stored and copied
+// keeps them). Joiners, which scripts and emoji need, stay.
+QString shownText(const QString& text);
+
 // How an accelerator is shown on a key cap or button ("Ctrl+Shift+D").
 QString hotkeyText(const QString& accelerator);
 
