@@ -80,7 +80,7 @@ void appendJsonString(std::string& out, std::string_view text) {
             out += "\\f";
             break;
         default:
-            if (c < 0x20 || c == 0x7F) {
+            if (c < 0x20) {
                 out += "\\u00";
                 out += kHex[c >> 4];
                 out += kHex[c & 0xF];

@@ -10,9 +10,9 @@ namespace {
 TEST(Json, StringEscapes) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"a\"b\\c\n\t\x01\x1f 世界", R"("a\"b\\c\n\t\u0001\u001f 世界")"},
-        // C1 controls and DEL, which a terminal may obey, are escaped too;
-        // the characters just around them are not.
-        {"x\u009B31m\u0080\u009f\x7f", R"("x\u009b31m\u0080\u009f\u007f")"},
+        // C1 controls, which a terminal may obey, are escaped too; the
+        // characters just around them are not (DEL is neither C0 nor C1).
+        {"x\u009B31m\u0080\u009f\x7f", "\"x\\u009b31m\\u0080\\u009f\x7f\""},
         {"\u00a0é\u00ff", "\"\u00a0é\u00ff\""},
         {"\xC2", "\"\xC2\""}, // a cut sequence is copied as it is
     };
