@@ -99,6 +99,7 @@ void lookUpThen(const std::string& text, std::function<void(const engine::Lookup
         [text, done = std::move(done)] {
             loadKeys(services::loadTranslationConfig(), *keyring,
                      [text, done](services::TranslationConfig config) {
+                         warnIfKeyringSilent(config, "sivra: ");
                          // Never destroyed: its manager must not outlive the
                          // application object it would disconnect from.
                          auto* client = new services::TranslationClient(std::move(config));

@@ -5,6 +5,7 @@
 #include "run.h"
 #include "services_command.h"
 #include "sivra/engine/transcription.h"
+#include "sivra/platform/session_bus.h"
 #include "sivra/services/settings.h"
 #include "sivra/ui/memory_policy.h"
 #include "trigger_command.h"
@@ -18,17 +19,18 @@ namespace {
 struct Command {
     const char* name;
     int (*run)(int argc, char** argv);
+    bool usesSessionBus; // the keyring, the desktop's services
 };
 
 constexpr Command kCommands[] = {
-    {"lookup", sivra::app::runLookupCommand},
-    {"ocr", sivra::app::runOcrCommand},
-    {"poster", sivra::app::runPosterCommand},
-    {"services", sivra::app::runServicesCommand},
-    {"trigger", sivra::app::runTriggerCommand},
-    {"--help", [](int, char**) { return sivra::app::printUsage(); }},
-    {"-h", [](int, char**) { return sivra::app::printUsage(); }},
-    {"--version", [](int, char**) { return sivra::app::printVersion(); }},
+    {"lookup", sivra::app::runLookupCommand, true},
+    {"ocr", sivra::app::runOcrCommand, false},
+    {"poster", sivra::app::runPosterCommand, true},
+    {"services", sivra::app::runServicesCommand, true},
+    {"trigger", sivra::app::runTriggerCommand, false},
+    {"--help", [](int, char**) { return sivra::app::printUsage(); }, false},
+    {"-h", [](int, char**) { return sivra::app::printUsage(); }, false},
+    {"--version", [](int, char**) { return sivra::app::printVersion(); }, false},
 };
 
 } // namespace
@@ -37,11 +39,18 @@ int main(int argc, char** argv) {
     sivra::ui::configureAllocator(); // see memory_policy.h
     sivra::app::installMessageFilter();
     sivra::engine::setTranscriptionOptions({sivra::services::ipaFallback(), true});
-    if (argc < 2)
+    // A session bus that takes connections and never answers would hold
+    // the first label drawn, and every keyring read, for good.
+    if (argc < 2) {
+        sivra::platform::avoidSilentSessionBus(sivra::platform::kSessionBusLimitMs);
         return sivra::app::run(argc, argv);
+    }
     for (const Command& command : kCommands) {
-        if (std::strcmp(argv[1], command.name) == 0)
-            return command.run(argc, argv);
+        if (std::strcmp(argv[1], command.name) != 0)
+            continue;
+        if (command.usesSessionBus)
+            sivra::platform::avoidSilentSessionBus(sivra::platform::kSessionBusLimitMs);
+        return command.run(argc, argv);
     }
     const std::string problem = std::string("unknown command or option: ") + argv[1];
     return sivra::app::usageError(problem.c_str());

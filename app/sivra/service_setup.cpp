@@ -4,6 +4,7 @@
 #include "sivra/services/translation_services.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -51,33 +52,51 @@ services::KeyringReach reachOf(platform::SecretError error) {
     return services::KeyringReach::NotAnswering;
 }
 
-void loadFrom(std::shared_ptr<TranslationConfig> config, QList<SecretField> fields,
-              platform::SecretStore& keyring, std::function<void(TranslationConfig)> done) {
-    while (!fields.isEmpty() && services::settingFromEnvironment(fields.front().variable))
-        fields.removeFirst();
-    if (fields.isEmpty()) {
-        done(*config);
-        return;
-    }
-    const SecretField field = fields.takeFirst();
-    keyring.read(field.entry,
-                 [config, fields, &keyring, field, done = std::move(done)](
-                     std::optional<QString> value, platform::SecretError error) mutable {
-                     if (value && !value->isEmpty())
-                         (*config).*(field.member) = *value;
-                     // The worst answer of all the entries read is the one kept.
-                     config->keyring = std::max(config->keyring, reachOf(error));
-                     loadFrom(config, fields, keyring, std::move(done));
-                 });
-}
-
 } // namespace
 
 void loadKeys(TranslationConfig config, platform::SecretStore& keyring,
-              std::function<void(TranslationConfig)> done) {
-    const QList<SecretField> fields = secretFields(config);
-    loadFrom(std::make_shared<TranslationConfig>(std::move(config)), fields, keyring,
-             std::move(done));
+              std::function<void(TranslationConfig)> done, int limitMs) {
+    QList<SecretField> fields = secretFields(config);
+    fields.removeIf(
+        [](const SecretField& f) { return services::settingFromEnvironment(f.variable); });
+    if (fields.isEmpty()) {
+        QTimer::singleShot(0,
+                           [config = std::move(config), done = std::move(done)] { done(config); });
+        return;
+    }
+    // Every entry is asked for at once, and the whole waits no longer than
+    // `limitMs`: a keyring that does not answer then counts as such, and
+    // the keys the file and the environment give are used.
+    struct Load {
+        TranslationConfig config;
+        std::function<void(TranslationConfig)> done;
+        qsizetype waiting;
+        bool finished = false;
+        void finish() {
+            if (!std::exchange(finished, true))
+                done(config);
+        }
+    };
+    auto load = std::make_shared<Load>(Load{std::move(config), std::move(done), fields.size()});
+    for (const SecretField& field : fields) {
+        keyring.read(field.entry,
+                     [load, field](std::optional<QString> value, platform::SecretError error) {
+                         if (load->finished)
+                             return;
+                         if (value && !value->isEmpty())
+                             load->config.*(field.member) = *value;
+                         // The worst answer of all the entries read is the one kept.
+                         load->config.keyring = std::max(load->config.keyring, reachOf(error));
+                         if (--load->waiting == 0)
+                             load->finish();
+                     });
+    }
+    QTimer::singleShot(limitMs, [load] {
+        if (load->finished)
+            return;
+        load->config.keyring = services::KeyringReach::NotAnswering;
+        load->finish();
+    });
 }
 
 ServiceSetup::ServiceSetup(services::Translator& translator, platform::SecretStore& keyring)
@@ -141,8 +160,15 @@ void ServiceSetup::save(const TranslationConfig& config, Saved done) {
 }
 
 void ServiceSetup::probeKeyring(services::TranslateProvider provider, KeyringAnswer done) {
+    auto answered = std::make_shared<bool>(false);
+    QTimer::singleShot(kKeyringLimitMs, [answered, done] {
+        if (!std::exchange(*answered, true))
+            done(ui::KeyringState::NotAnswering);
+    });
     m_keyring.read(services::keyringEntry(provider, ServiceField::Secret),
-                   [done = std::move(done)](std::optional<QString>, platform::SecretError error) {
+                   [answered, done](std::optional<QString>, platform::SecretError error) {
+                       if (std::exchange(*answered, true))
+                           return;
                        switch (reachOf(error)) {
                        case services::KeyringReach::NoKeyring:
                            done(ui::KeyringState::Unavailable);

@@ -11,12 +11,16 @@
 
 namespace sivra::app {
 
+// Keyring reads together wait no longer than this.
+inline constexpr int kKeyringLimitMs = 3000;
+
 // The keys of `config`'s service from the keyring, where the environment
 // does not set them (the environment overrides everything; a key the
 // keyring lacks stays as the file gave it). `done` hears the completed
-// configuration later, on the caller's thread.
+// configuration later, on the caller's thread, within `limitMs`: a keyring
+// that has not answered by then is marked NotAnswering.
 void loadKeys(services::TranslationConfig config, platform::SecretStore& keyring,
-              std::function<void(services::TranslationConfig)> done);
+              std::function<void(services::TranslationConfig)> done, int limitMs = kKeyringLimitMs);
 
 // The translation services page's reach, for the running program: tests
 // with a client of their own, saves keys to the keyring (for this run only

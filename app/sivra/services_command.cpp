@@ -50,6 +50,7 @@ int testService(int argc, char** argv) {
         loadKeys(
             services::loadTranslationConfig(), *keyring, [&](services::TranslationConfig config) {
                 const QString name = services::serviceInfo(config.provider).name;
+                warnIfKeyringSilent(config, "sivra: ");
                 if (!config.configured()) {
                     std::fprintf(stderr, "sivra: no translation service is in use\n");
                     QCoreApplication::exit(1);

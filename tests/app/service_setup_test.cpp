@@ -9,6 +9,7 @@
 
 #include "wait_until.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -166,6 +167,36 @@ TEST_F(ServiceSetupTest, TheKeyringsAnswerIsToldTruthfully) {
         ASSERT_TRUE(waitUntil([&] { return told.has_value(); }, 2000));
         EXPECT_EQ(*told, state) << int(reach);
     }
+}
+
+// A keyring that never answers holds nothing up for long: every entry is
+// asked for at once, and after one overall limit the keys the file and the
+// environment give are used, the keyring marked as not answering.
+class SilentKeyring final : public platform::SecretStore {
+public:
+    void read(const QString&, Read done) override { pending.push_back(std::move(done)); }
+    void write(const QString&, const QString&, Written) override {}
+    std::vector<Read> pending;
+};
+
+TEST_F(ServiceSetupTest, ASilentKeyringIsWaitedForOnceAndBriefly) {
+    SilentKeyring silent;
+    TranslationConfig tencent;
+    tencent.provider = TranslateProvider::Tencent; // two entries: the SecretId and the key
+    tencent.apiKey = QStringLiteral("from-file");
+    std::optional<TranslationConfig> result;
+    QElapsedTimer clock;
+    clock.start();
+    app::loadKeys(
+        tencent, silent, [&](TranslationConfig c) { result = std::move(c); }, 300);
+    EXPECT_EQ(silent.pending.size(), 2u) << "asked together, not one after another";
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(result->keyring, services::KeyringReach::NotAnswering);
+    EXPECT_EQ(result->apiKey, QStringLiteral("from-file"));
+    // A late answer changes nothing and is not heard twice.
+    silent.pending[0](QStringLiteral("late"), platform::SecretError::None);
+    EXPECT_EQ(result->apiKey, QStringLiteral("from-file"));
 }
 
 TEST_F(ServiceSetupTest, AServiceWithoutKeysNeedsNoKeyring) {
