@@ -8,11 +8,38 @@ namespace {
 // a tenth of a second.
 constexpr std::size_t kLongPiece = 90;
 
+// A run with no punctuation at all (a word list, a title, text from an
+// image) is cut at word ends into pieces of about one breath: a piece is
+// synthesised whole before its first sample, so an uncut run of kilobytes
+// kept the listener waiting seconds and held its whole wave in memory.
+constexpr std::size_t kBreath = 200;
+// The first piece is shorter: it alone stands between the request and the
+// first sound; the later ones are synthesised as the earlier ones play.
+constexpr std::size_t kFirstBreath = 48;
+
 bool isBlank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+// Where a piece longer than a breath is cut: after the last space within
+// it, else (one very long word) at the last character start within it.
+std::size_t breathEnd(std::string_view piece, std::size_t breath) {
+    const std::size_t space = piece.find_last_of(" \t\r\n", breath - 1);
+    if (space != std::string_view::npos && space > 0)
+        return space + 1;
+    std::size_t end = breath;
+    while (end > 0 && (static_cast<unsigned char>(piece[end]) & 0xC0) == 0x80)
+        --end; // never inside a UTF-8 sequence
+    return end > 0 ? end : breath;
+}
+
 void addPiece(std::vector<std::string>& pieces, std::string_view piece) {
+    const auto breath = [&] { return pieces.empty() ? kFirstBreath : kBreath; };
+    while (piece.size() > breath() && !isBlank(piece)) {
+        const std::size_t end = breathEnd(piece, breath());
+        addPiece(pieces, piece.substr(0, end));
+        piece.remove_prefix(end);
+    }
     if (isBlank(piece))
         return;
     const auto first = piece.find_first_not_of(" \t\r\n");

@@ -108,14 +108,17 @@ void SpeechHelper::speak(const QString& text, const SpeechOptions& options) {
                                        text.toStdString()};
     const std::string line = speech::speakLine(request);
     m_process->write(line.data(), qint64(line.size()));
-    m_awaiting = true;
     if (!m_deadline) {
         m_deadline = new QTimer;
         m_deadline->setSingleShot(true);
         QObject::connect(m_deadline, &QTimer::timeout, m_deadline,
                          [this] { dropHelper(SpeechFailure::NotAnswering); });
     }
-    m_deadline->start(m_config.answerMs);
+    // The limit counts from the oldest request still unanswered: a user who
+    // keeps asking must not keep a silent helper alive.
+    if (!m_awaiting || !m_deadline->isActive())
+        m_deadline->start(m_config.answerMs);
+    m_awaiting = true;
 }
 
 void SpeechHelper::readReplies() {
@@ -130,8 +133,13 @@ void SpeechHelper::readReplies() {
             dropHelper(SpeechFailure::HelperCrashed);
             return;
         }
-        if (reply->id != m_lastId)
-            continue; // an answer to a request already replaced
+        if (reply->id != m_lastId) {
+            // An answer to a request already replaced: the helper is alive,
+            // and the newest request's time starts now.
+            if (m_awaiting && m_deadline)
+                m_deadline->start(m_config.answerMs);
+            continue;
+        }
         if (reply->kind == speech::Reply::Kind::Failed)
             answer(failureOf(reply->reason));
         else

@@ -9,6 +9,7 @@
 #include "sivra/services/speech_protocol.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -167,6 +168,31 @@ TEST_F(SpeechHelperTest, AHelperThatFailsIsReplaced) {
         // Asked again, it tries again (and fails the same way).
         EXPECT_EQ(speakOnce(speaker, SpeechOptions{}), c.expected) << c.name;
     }
+}
+
+// A helper that hangs while the user keeps asking is replaced after the
+// limit counted from the oldest unanswered request, not from the newest:
+// requests every 300 ms never keep a silent helper alive.
+TEST_F(SpeechHelperTest, ASilentHelperIsReplacedWhileRequestsKeepComing) {
+    const QString program = writeFile(QStringLiteral("helper.sh"),
+                                      QStringLiteral("#!/bin/sh\nexec sleep 1000\n"), true);
+    SpeechHelper speaker({program, 1000});
+    Heard heard(speaker);
+    QElapsedTimer clock;
+    clock.start();
+    speaker.speak(QStringLiteral("first"), SpeechOptions{});
+    const qint64 first = speaker.helperPid();
+    ASSERT_NE(first, 0);
+    while (heard.outcomes.empty() && clock.elapsed() < 5000) {
+        waitUntil([&] { return !heard.outcomes.empty(); }, 300);
+        if (heard.outcomes.empty())
+            speaker.speak(QStringLiteral("again"), SpeechOptions{});
+    }
+    ASSERT_EQ(heard.outcomes.size(), 1u);
+    EXPECT_EQ(heard.outcomes.front(), SpeechFailure::NotAnswering);
+    EXPECT_LT(clock.elapsed(), 2500) << "the deadline was pushed back by later requests";
+    speaker.speak(QStringLiteral("after"), SpeechOptions{});
+    EXPECT_NE(speaker.helperPid(), first) << "a new helper serves the next request";
 }
 
 // The default voice for real: flite's rms synthesises the text and the

@@ -651,6 +651,11 @@ TEST_F(PopupTest, SpeechThatCannotBeHeardIsSaidEachTimeItIsAskedFor) {
         EXPECT_EQ(m_popup->message(), QStringLiteral("无法朗读：没有可用的声音输出")) << asked;
     }
 
+    // A helper stopped for not answering is said to be restarted.
+    m_clock.advance(10000);
+    m_speaker.outcome(SpeechFailure::NotAnswering);
+    EXPECT_EQ(m_popup->message(), QStringLiteral("朗读没有响应，已重启"));
+
     m_speaker.outcome(std::nullopt);
     EXPECT_EQ(speakButton->toolTip(), QStringLiteral("朗读整句"));
     EXPECT_EQ(m_popup->resultView()->wordToolTip(), QStringLiteral("点击朗读"));

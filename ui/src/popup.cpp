@@ -274,6 +274,12 @@ void Popup::noteSpeechOutcome(std::optional<services::SpeechFailure> failure) {
     m_actionBar->setSpeechTrouble(trouble);
     resultView()->setSpeechTrouble(trouble);
     const bool asked = std::exchange(m_speechAsked, false);
+    // A helper stopped for not answering is replaced: said each time it is,
+    // whoever asked, as nothing else would tell the user why all is quiet.
+    if (failure == services::SpeechFailure::NotAnswering) {
+        showMessage(QStringLiteral("朗读没有响应，已重启"));
+        return;
+    }
     if (failure && (asked || !m_speechFailureShown)) {
         m_speechFailureShown = true;
         showMessage(QStringLiteral("无法朗读：") + trouble);
