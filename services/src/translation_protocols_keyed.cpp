@@ -151,8 +151,14 @@ public:
         const QJsonArray lines =
             QJsonDocument::fromJson(body).object().value(QLatin1String("trans_result")).toArray();
         QStringList out;
-        for (const QJsonValue& line : lines)
-            out.append(line.toObject().value(QLatin1String("dst")).toString());
+        for (const QJsonValue& line : lines) {
+            // An item that is not text is no translation, however valid
+            // the JSON: it would be shown as an empty line.
+            const QJsonValue dst = line.toObject().value(QLatin1String("dst"));
+            if (!dst.isString())
+                return translationOrNone(std::nullopt);
+            out.append(dst.toString());
+        }
         if (out.isEmpty())
             return translationOrNone(std::nullopt);
         return out.join(QLatin1Char('\n'));
@@ -216,8 +222,11 @@ public:
         const QJsonArray lines =
             QJsonDocument::fromJson(body).object().value(QLatin1String("translation")).toArray();
         QStringList out;
-        for (const QJsonValue& line : lines)
+        for (const QJsonValue& line : lines) {
+            if (!line.isString())
+                return translationOrNone(std::nullopt);
             out.append(line.toString());
+        }
         if (out.isEmpty())
             return translationOrNone(std::nullopt);
         return out.join(QLatin1Char('\n'));

@@ -417,10 +417,20 @@ TEST_F(ServiceStandIns, SlowHugeAndMalformedAnswersFail) {
         EXPECT_FALSE(result.translation);
         EXPECT_EQ(m_server.requests().size(), before + 1) << "nothing followed the redirect";
     }
-    {
-        m_server.enqueue(Reply::answer(200, R"({"trans_result":"not a list"})"));
+    // Valid JSON that holds no text where the text should be is no
+    // translation: not an empty one, and not millions of empty lines.
+    QByteArray numbers = R"({"trans_result":[1)";
+    for (int i = 0; i < 200000; ++i)
+        numbers += ",1";
+    numbers += "]}";
+    for (const QByteArray& answer :
+         {QByteArray(R"({"trans_result":"not a list"})"), numbers,
+          QByteArray(R"({"trans_result":[{"src":"x","dst":12345}]})"),
+          QByteArray(R"({"trans_result":[{"dst":"好"},{"dst":null}]})")}) {
+        m_server.enqueue(Reply::answer(200, answer));
         TranslationClient client(config);
         const Result result = translate(client, QStringLiteral("x"));
+        EXPECT_FALSE(result.translation) << answer.left(60).toStdString();
         ASSERT_TRUE(result.failure);
         EXPECT_EQ(result.failure->kind, engine::TranslationFailureKind::NoTranslation);
     }

@@ -925,6 +925,29 @@ namespace {
 // Invisible format characters reorder or hide what is drawn ("\u202Elive"
 // drawn as "evil"): the popup draws the text without them and keeps them
 // in what it stores and copies.
+// A valid but huge answer is drawn as its beginning and "…": the popup
+// lays out kilobytes, not megabytes or millions of lines, and copies it
+// whole.
+TEST_F(PopupTest, AHugeTranslationIsDrawnAsItsBeginning) {
+    std::string lines;
+    for (int i = 0; i < 2000000; ++i)
+        lines += "\n";
+    std::string chinese;
+    for (int i = 0; i < 1000000; ++i)
+        chinese += "长";
+    for (const std::string& translation : {lines, chinese}) {
+        lookUp(QStringLiteral("Hello"), translation);
+        const QString line = m_popup->resultView()->translationLine();
+        EXPECT_LT(line.size(), 40000);
+        EXPECT_LE(line.count(QLatin1Char('\n')), 200);
+        EXPECT_TRUE(line.endsWith(QStringLiteral("…")));
+        EXPECT_EQ(m_popup->result()->translation, translation) << "stored whole";
+    }
+    m_popup->copyResult();
+    ASSERT_FALSE(m_copied.isEmpty());
+    EXPECT_GT(m_copied.last().size(), 1000000) << "copied whole";
+}
+
 TEST_F(PopupTest, FormatCharactersAreNotDrawn) {
     const std::pair<QString, QString> cases[] = {
         {QString::fromUtf8("\u202Elive"), QStringLiteral("live")},

@@ -99,6 +99,31 @@ TEST(PosterLayout, TranslationLinesAddTheirHeight) {
     }
 }
 
+// A translation longer than the card holds ends in "…" on its last line: a
+// valid answer of 200,000 short lines or a megabyte of Chinese makes a card
+// of the usual size, and says it was shortened.
+TEST(PosterLayout, ALongTranslationEndsInAnEllipsis) {
+    std::string lines;
+    for (int i = 0; i < 200000; ++i)
+        lines += "a\n";
+    std::string chinese;
+    for (int i = 0; i < 300000; ++i)
+        chinese += "长";
+    const auto fits = layoutPoster(resultOf({"hi"}, std::string(33 * 3, 'x')), tenPerCharacter);
+    EXPECT_FALSE(fits.translationTruncated);
+    for (const std::string& translation : {lines, chinese, std::string(33 * 13, 'x')}) {
+        const auto layout = layoutPoster(resultOf({"hi"}, translation), tenPerCharacter);
+        EXPECT_TRUE(layout.translationTruncated);
+        ASSERT_EQ(layout.translationLines.size(), POSTER_MAX_TRANSLATION_LINES);
+        EXPECT_TRUE(layout.translationLines.last().endsWith(QStringLiteral("…")));
+        EXPECT_LE(tenPerCharacter(PosterFont::Translation, layout.translationLines.last()), 332);
+        EXPECT_LT(layout.pixelSize().height(), 2 * 600);
+    }
+    bool shortened = false;
+    EXPECT_FALSE(posterPng(resultOf({"hi"}, chinese), &shortened).isEmpty());
+    EXPECT_TRUE(shortened);
+}
+
 TEST(WrapTranslation, BreaksWhereUnicodeAllowsAndCutsNoWordThatFits) {
     auto measure = [](const QString& text) {
         return tenPerCharacter(PosterFont::Translation, text);

@@ -172,6 +172,8 @@ void Popup::makePoster() {
         done << QStringLiteral("已复制图片");
     if (outcome.saved && !outcome.revealed)
         done << QStringLiteral("未能打开文件管理器，海报已存到：") + outcome.path;
+    if (!done.isEmpty() && outcome.shortened)
+        done.prepend(QStringLiteral("文本较长，海报只含开头"));
     showMessage(done.isEmpty() ? QStringLiteral("海报生成失败") : done.join(QStringLiteral(" · ")),
                 outcome.saved && !outcome.revealed ? kPathMessageMs : kMessageMs);
 }

@@ -2,6 +2,8 @@
 
 #include "sivra/ui/style.h"
 
+#include "sivra/engine/unicode.h"
+
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 
@@ -131,9 +133,26 @@ PosterLayout layoutPoster(const engine::LookupResult& result, const PosterMeasur
     layout.translationTop = y + kRowHeight;
     if (result.translation && !result.translation->empty()) {
         layout.translationTop += kTranslationGap;
-        layout.translationLines = wrapTranslation(
-            [&measure](const QString& text) { return measure(PosterFont::Translation, text); },
-            fromStd(*result.translation), POSTER_CONTENT_WIDTH);
+        const auto translationWidth = [&measure](const QString& text) {
+            return measure(PosterFont::Translation, text);
+        };
+        // Only what the card can hold is wrapped: the lines allowed, at a
+        // generous count of characters each.
+        constexpr std::size_t kMaxBytes = POSTER_MAX_TRANSLATION_LINES * 64 * 4;
+        const std::string_view kept = engine::truncateAtWhiteSpace(*result.translation, kMaxBytes);
+        layout.translationLines =
+            wrapTranslation(translationWidth, fromStd(std::string(kept)), POSTER_CONTENT_WIDTH);
+        if (layout.translationLines.size() > POSTER_MAX_TRANSLATION_LINES ||
+            kept.size() < result.translation->size()) {
+            layout.translationTruncated = true;
+            layout.translationLines.resize(
+                std::min<qsizetype>(layout.translationLines.size(), POSTER_MAX_TRANSLATION_LINES));
+            QString& last = layout.translationLines.last();
+            while (!last.isEmpty() &&
+                   translationWidth(last + QStringLiteral("…")) > POSTER_CONTENT_WIDTH)
+                last.chop(1);
+            last += QStringLiteral("…");
+        }
     }
     const qreal block = layout.translationLines.isEmpty()
                             ? 0

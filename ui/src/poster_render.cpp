@@ -83,8 +83,11 @@ QImage drawPoster(const PosterLayout& layout) {
     return image;
 }
 
-QByteArray posterPng(const engine::LookupResult& result) {
-    const QImage image = drawPoster(layoutPoster(result));
+QByteArray posterPng(const engine::LookupResult& result, bool* shortened) {
+    const PosterLayout layout = layoutPoster(result);
+    if (shortened)
+        *shortened = layout.truncated || layout.translationTruncated;
+    const QImage image = drawPoster(layout);
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
@@ -99,7 +102,7 @@ QString posterFileName(qint64 millisecondsSinceEpoch) {
 PosterOutcome renderPoster(const engine::LookupResult& result, PosterOutput& output,
                            qint64 millisecondsSinceEpoch) {
     PosterOutcome outcome;
-    const QByteArray png = posterPng(result);
+    const QByteArray png = posterPng(result, &outcome.shortened);
     if (png.isEmpty())
         return outcome;
     const QString path = output.save(posterFileName(millisecondsSinceEpoch), png);

@@ -4,6 +4,8 @@
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/style.h"
 
+#include "sivra/engine/unicode.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,6 +17,29 @@ namespace {
 constexpr int kFromGap = 10;           // below the "译自：" line
 constexpr int kTranslationMargin = 16; // above the translation's border
 constexpr int kTranslationPadding = 14;
+
+// What a line of text draws of a long text: its beginning, and "…" after.
+// A valid answer may hold megabytes or millions of lines, which the popup
+// would lay out (and lay out again on every resize, hide and show); copying
+// gives the whole.
+constexpr std::size_t kMaxDrawnBytes = 32 * 1024;
+constexpr int kMaxDrawnLines = 200;
+
+QString drawnText(const std::string& text) {
+    std::string_view kept = engine::truncateAtWhiteSpace(text, kMaxDrawnBytes);
+    // The first kMaxDrawnLines lines, without the break after the last.
+    std::size_t at = 0;
+    for (int line = 1; (at = kept.find('\n', at)) != std::string_view::npos; ++line, ++at) {
+        if (line == kMaxDrawnLines) {
+            kept = kept.substr(0, at);
+            break;
+        }
+    }
+    QString drawn = shownText(QString::fromUtf8(kept.data(), qsizetype(kept.size())));
+    if (kept.size() < text.size())
+        drawn += QStringLiteral("…");
+    return drawn;
+}
 
 } // namespace
 
@@ -30,10 +55,9 @@ ResultView::ResultView(QWidget* parent)
 
 void ResultView::setResult(const engine::LookupResult& result, bool translationPending) {
     if (result.englishFailure)
-        m_from = shownText(QString::fromStdString(result.sourceText));
+        m_from = drawnText(result.sourceText);
     else if (result.translatedFrom && !result.translatedFrom->empty())
-        m_from =
-            QStringLiteral("译自：") + shownText(QString::fromStdString(*result.translatedFrom));
+        m_from = QStringLiteral("译自：") + drawnText(*result.translatedFrom);
     else
         m_from.clear();
     showTranslation(result, translationPending);
@@ -60,7 +84,7 @@ void ResultView::showTranslation(const engine::LookupResult& result, bool pendin
     else if (none) // an empty answer says as little as none
         m_translation = translationCause({engine::TranslationFailureKind::NoTranslation});
     else
-        m_translation = shownText(QString::fromStdString(*result.translation));
+        m_translation = drawnText(*result.translation);
 }
 
 void ResultView::setTranslation(const engine::LookupResult& result) {

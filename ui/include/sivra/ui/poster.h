@@ -17,6 +17,9 @@ namespace sivra::ui {
 // header band, the words with their IPA, the translation and a footer. Its
 // colours are fixed: it looks the same in light and dark appearance.
 inline constexpr int POSTER_MAX_WORDS = 45;
+// A translation longer than this many lines ends in "…": a poster is a card,
+// and a huge answer would make an image of hundreds of thousands of pixels.
+inline constexpr int POSTER_MAX_TRANSLATION_LINES = 12;
 inline constexpr int POSTER_WIDTH = 380;
 inline constexpr int POSTER_MARGIN = 24;
 inline constexpr int POSTER_CONTENT_WIDTH = POSTER_WIDTH - 2 * POSTER_MARGIN;
@@ -50,9 +53,10 @@ struct PlacedWord {
 // Every position of the poster, in units; computed without drawing.
 struct PosterLayout {
     std::vector<PlacedWord> words;
-    bool truncated = false; // more than POSTER_MAX_WORDS words: an ellipsis follows
-    qreal ellipsisX = 0;    // when truncated
-    qreal lastRowTop = 0;   // top of the last row of words
+    bool truncated = false;            // more than POSTER_MAX_WORDS words: an ellipsis follows
+    bool translationTruncated = false; // its last line ends in "…"
+    qreal ellipsisX = 0;               // when truncated
+    qreal lastRowTop = 0;              // top of the last row of words
     qreal translationTop = 0;
     QStringList translationLines;
     qreal height = 0;
@@ -67,7 +71,8 @@ PosterLayout layoutPoster(const engine::LookupResult& result,
 QImage drawPoster(const PosterLayout& layout);
 
 // The PNG bytes of a result's poster; empty when encoding failed.
-QByteArray posterPng(const engine::LookupResult& result);
+// `shortened`, when given, hears whether the text was longer than the card.
+QByteArray posterPng(const engine::LookupResult& result, bool* shortened = nullptr);
 
 // "SIVRA-" + milliseconds since the epoch + ".png".
 QString posterFileName(qint64 millisecondsSinceEpoch);
@@ -75,8 +80,9 @@ QString posterFileName(qint64 millisecondsSinceEpoch);
 struct PosterOutcome {
     bool saved = false;
     bool copied = false;
-    QString path;          // where it was saved
-    bool revealed = false; // a file manager showed it
+    QString path;           // where it was saved
+    bool revealed = false;  // a file manager showed it
+    bool shortened = false; // the text was longer than a poster holds
 };
 
 // Where a finished poster goes: a file in Downloads, shown in the file
