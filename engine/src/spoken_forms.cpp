@@ -111,6 +111,15 @@ std::optional<std::string> wholeDigits(std::string_view text) {
     return digits;
 }
 
+// A whole number's words; one too long to name (a trillion and more) is
+// read digit by digit, as a reader would spell it out.
+void appendWhole(Words& words, const std::string& digits) {
+    if (const auto value = number(digits))
+        append(words, cardinalWords(*value));
+    else
+        appendDigits(words, digits);
+}
+
 // A year as a reader says it: 1984 "nineteen eighty-four", 2005 "two
 // thousand five", 2024 "twenty twenty-four", 1900 "nineteen hundred".
 std::string yearWords(unsigned year) {
@@ -134,15 +143,16 @@ std::optional<Words> plainNumber(std::string_view text, bool yearsAsYears) {
     }
     const std::size_t point = text.find('.');
     const auto whole = wholeDigits(text.substr(0, point));
-    if (!whole)
+    if (!whole || whole->empty())
         return std::nullopt;
     const auto value = number(*whole);
-    if (!value)
-        return std::nullopt;
-    const bool looksLikeYear = yearsAsYears && point == std::string_view::npos &&
+    const bool looksLikeYear = yearsAsYears && value && point == std::string_view::npos &&
                                whole->size() == 4 && text.size() == 4 && *value >= 1100 &&
                                *value <= 2099 && words.empty();
-    append(words, looksLikeYear ? yearWords(unsigned(*value)) : cardinalWords(*value));
+    if (looksLikeYear)
+        append(words, yearWords(unsigned(*value)));
+    else
+        appendWhole(words, *whole);
     if (point != std::string_view::npos) {
         const std::string_view decimals = text.substr(point + 1);
         if (!allDigits(decimals))
@@ -156,11 +166,12 @@ std::optional<Words> plainNumber(std::string_view text, bool yearsAsYears) {
 std::optional<Words> ordinal(std::string_view text) {
     if (text.size() < 3)
         return std::nullopt;
-    const std::string_view digits = text.substr(0, text.size() - 2);
     std::string suffix(text.substr(text.size() - 2));
     for (char& c : suffix)
         c = char(c | 0x20);
-    const auto value = allDigits(digits) ? number(digits) : std::nullopt;
+    // "21st", and with separators "1,000th".
+    const auto digits = wholeDigits(text.substr(0, text.size() - 2));
+    const auto value = digits ? number(*digits) : std::nullopt;
     if (!value)
         return std::nullopt;
     const unsigned last = unsigned(*value % 10);
@@ -199,15 +210,17 @@ std::optional<Words> money(std::string_view text) {
         const std::string_view amount = text.substr(currency.sign.size());
         const std::size_t point = amount.find('.');
         const auto whole = wholeDigits(amount.substr(0, point));
-        const auto value = whole ? number(*whole) : std::nullopt;
-        if (!value)
+        if (!whole || whole->empty())
             return std::nullopt;
+        // An amount too large to name is read digit by digit, and counted
+        // as many.
+        const unsigned long long value = number(*whole).value_or(2);
         const std::string_view decimals =
             point == std::string_view::npos ? std::string_view() : amount.substr(point + 1);
         Words words;
         if (currency.cent && decimals.size() == 2 && allDigits(decimals)) {
-            append(words, cardinalWords(*value));
-            append(words, *value == 1 ? currency.one : currency.many);
+            appendWhole(words, *whole);
+            append(words, value == 1 ? currency.one : currency.many);
             const unsigned cents = unsigned((decimals[0] - '0') * 10 + (decimals[1] - '0'));
             if (cents) {
                 append(words, cardinalWords(cents));
@@ -219,10 +232,35 @@ std::optional<Words> money(std::string_view text) {
         if (!read)
             return std::nullopt;
         words = std::move(*read);
-        append(words, *value == 1 && decimals.empty() ? currency.one : currency.many);
+        append(words, value == 1 && decimals.empty() ? currency.one : currency.many);
         return words;
     }
     return std::nullopt;
+}
+
+// "1e308", "1.5e-10", "6.02E23": the number, then "times ten to the power
+// of" and the exponent.
+std::optional<Words> scientific(std::string_view text) {
+    const std::size_t e = text.find_first_of("eE");
+    if (e == std::string_view::npos || e == 0 || e + 1 >= text.size())
+        return std::nullopt;
+    std::string_view exponent = text.substr(e + 1);
+    bool negative = false;
+    if (exponent.front() == '-' || exponent.front() == '+') {
+        negative = exponent.front() == '-';
+        exponent.remove_prefix(1);
+    }
+    if (!allDigits(exponent) || exponent.size() > 12)
+        return std::nullopt;
+    auto words = plainNumber(text.substr(0, e), false);
+    if (!words)
+        return std::nullopt;
+    for (const char* word : {"times", "ten", "to", "the", "power", "of"})
+        append(*words, word);
+    if (negative)
+        append(*words, "minus");
+    append(*words, cardinalWords(*number(exponent)));
+    return words;
 }
 
 // "3:30", "3:30pm", "10:05a.m.": the hour, the minutes ("oh five", or
@@ -427,7 +465,8 @@ std::optional<std::vector<SpokenWord>> spokenForm(std::string_view raw) {
             append(*words, "percent");
         return words;
     }
-    for (auto read : {money, clockTime, ordinal, fraction, range, phoneNumber, acronym}) {
+    for (auto read :
+         {money, clockTime, ordinal, scientific, fraction, range, phoneNumber, acronym}) {
         if (auto words = read(text))
             return words;
     }

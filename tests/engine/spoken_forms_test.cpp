@@ -56,6 +56,21 @@ TEST(SpokenForm, ReadsWhatAReaderSays) {
         {"21st", "twenty-first"},
         {"40th", "fortieth"},
         {"2th", "(none)"},
+        {"1,000th", "one thousandth"},
+        {"1,000,000th", "one millionth"},
+        {"1,001st", "one thousand first"},
+        {"1,002th", "(none)"},
+        // scientific notation
+        {"1e308", "one times ten to the power of three hundred eight"},
+        {"1.5e-10", "one point five times ten to the power of minus ten"},
+        {"6.02E23", "six point zero two times ten to the power of twenty-three"},
+        {"-2e+5", "minus two times ten to the power of five"},
+        {"1e", "(none)"},
+        // too long to name: digit by digit, never the letters around it
+        {"1234567890123", "one two three four five six seven eight nine zero one two three"},
+        {"$99999999999999999999.99",
+         "nine nine nine nine nine nine nine nine nine nine nine nine nine nine nine nine nine "
+         "nine nine nine dollars ninety-nine cents"},
         // percentages and money
         {"20%", "twenty percent"},
         {"(20%).", "twenty percent"},
