@@ -148,11 +148,40 @@ std::uint32_t PieceTable::distinctAt(std::size_t n) const {
     return part->toDistinct[part->order[n - part->firstPiece]];
 }
 
+namespace {
+
+// A contextual piece's neighbourhood, as distinct pieces: the reading in
+// context depends on nothing else.
+struct Neighbourhood {
+    std::array<std::uint32_t, 2 * engine::kContextReach + 1> pieces{};
+    std::uint8_t size = 0;
+    std::uint8_t at = 0;
+    bool operator==(const Neighbourhood&) const = default;
+};
+
+struct NeighbourhoodHash {
+    std::size_t operator()(const Neighbourhood& n) const noexcept {
+        std::uint64_t hash = 1469598103934665603ULL ^ (std::uint64_t(n.at) << 8 | n.size);
+        for (std::size_t i = 0; i < n.size; ++i)
+            hash = (hash ^ n.pieces[i]) * 1099511628211ULL;
+        return std::size_t(hash);
+    }
+};
+
+// Neighbourhoods remembered at most: adversarial text whose every
+// neighbourhood differs keeps the memory flat, at prose's cost.
+constexpr std::size_t kMaxRemembered = std::size_t(1) << 16;
+constexpr std::uint32_t kAsDistinct = ~std::uint32_t(0);
+
+} // namespace
+
 void PieceTable::renderInContext(const HugeVector<std::string_view>& distinct,
                                  const Render& render) {
     if (std::find(m_contextual.begin(), m_contextual.end(), 1) == m_contextual.end())
         return;
     const std::size_t count = m_parts.back().firstPiece + m_parts.back().order.size();
+    std::unordered_map<Neighbourhood, std::uint32_t, NeighbourhoodHash> read;
+    std::unordered_map<std::string, std::uint32_t> renderingIndex;
     std::vector<std::string_view> window;
     std::size_t n = 0;
     for (const Part& part : m_parts)
@@ -163,19 +192,46 @@ void PieceTable::renderInContext(const HugeVector<std::string_view>& distinct,
             const std::size_t first =
                 here > engine::kContextReach ? here - engine::kContextReach : 0;
             const std::size_t last = std::min(count, here + engine::kContextReach + 1);
-            window.clear();
+            Neighbourhood around;
+            around.size = std::uint8_t(last - first);
+            around.at = std::uint8_t(here - first);
             for (std::size_t k = first; k < last; ++k)
-                window.push_back(distinct[distinctAt(k)]);
-            engine::WordToken token = engine::annotatePiece(window[here - first]);
-            auto ipa = engine::transcribeInContext(window, here - first);
-            if (!ipa || ipa == token.phonetic)
-                continue;
-            token.phonetic = std::move(ipa);
-            std::string rendering;
-            render(token, rendering);
-            m_inContext.push_back({here, std::move(rendering)});
+                around.pieces[k - first] = distinctAt(k);
+            auto known = read.find(around);
+            if (known == read.end()) {
+                if (read.size() >= kMaxRemembered)
+                    read.clear();
+                window.clear();
+                for (std::size_t k = 0; k < around.size; ++k)
+                    window.push_back(distinct[around.pieces[k]]);
+                known = read.emplace(around,
+                                     renderedInContext(window, around.at, render, renderingIndex))
+                            .first;
+            }
+            if (known->second != kAsDistinct)
+                m_inContext.push_back({here, known->second});
         }
     m_contextual = {};
+}
+
+// The rendering of window[at] read in its window, as an index into the
+// renderings in context, or kAsDistinct when it reads as it does alone.
+std::uint32_t
+PieceTable::renderedInContext(const std::vector<std::string_view>& window, std::size_t at,
+                              const Render& render,
+                              std::unordered_map<std::string, std::uint32_t>& renderingIndex) {
+    engine::WordToken token = engine::annotatePiece(window[at]);
+    auto ipa = engine::transcribeInContext(window, at);
+    if (!ipa || ipa == token.phonetic)
+        return kAsDistinct;
+    token.phonetic = std::move(ipa);
+    std::string rendering;
+    render(token, rendering);
+    const auto [index, added] =
+        renderingIndex.emplace(rendering, std::uint32_t(m_contextRenderings.size()));
+    if (added)
+        m_contextRenderings.push_back(std::move(rendering));
+    return index->second;
 }
 
 void PieceTable::findPieces(std::string_view text) {
@@ -235,7 +291,7 @@ std::string_view PieceTable::renderingAt(std::size_t n) const {
         std::lower_bound(m_inContext.begin(), m_inContext.end(), n,
                          [](const InContext& c, std::size_t k) { return c.piece < k; });
     if (inContext != m_inContext.end() && inContext->piece == n)
-        return inContext->rendering;
+        return m_contextRenderings[inContext->rendering];
     return m_renderings[distinctAt(n)];
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sivra::ipa {
@@ -72,7 +73,7 @@ public:
         for (const Part& part : m_parts)
             for (std::uint32_t local : part.order) {
                 if (inContext != m_inContext.end() && inContext->piece == n) {
-                    visit(std::string_view(inContext->rendering));
+                    visit(std::string_view(m_contextRenderings[inContext->rendering]));
                     ++inContext;
                 } else {
                     visit(m_renderings[part.toDistinct[local]]);
@@ -92,21 +93,26 @@ private:
     void findPieces(std::string_view text);
     void renderDistinct(const HugeVector<std::string_view>& distinct, const Render& render);
     // Pieces whose reading depends on their neighbours ("live", "read") are
-    // rendered again at each place they occur.
+    // read again at each place they occur, once per distinct neighbourhood:
+    // a text of nothing but "read read read …" costs what prose costs.
     void renderInContext(const HugeVector<std::string_view>& distinct, const Render& render);
     std::uint32_t distinctAt(std::size_t n) const;
+    std::uint32_t renderedInContext(const std::vector<std::string_view>& window, std::size_t at,
+                                    const Render& render,
+                                    std::unordered_map<std::string, std::uint32_t>& renderingIndex);
 
     struct InContext {
-        std::size_t piece; // of the whole text
-        std::string rendering;
+        std::size_t piece;       // of the whole text
+        std::uint32_t rendering; // in m_contextRenderings
     };
 
     std::vector<Part> m_parts;
     std::vector<PieceSet> m_partPieces; // while the pieces are found
     std::vector<HugeVector<char>> m_arenas;
     HugeVector<std::string_view> m_renderings;
-    std::vector<char> m_contextual;     // per distinct piece, while rendering
-    std::vector<InContext> m_inContext; // in text order
+    std::vector<char> m_contextual;               // per distinct piece, while rendering
+    std::vector<InContext> m_inContext;           // in text order
+    std::vector<std::string> m_contextRenderings; // each distinct one once
 };
 
 } // namespace sivra::ipa
