@@ -44,7 +44,17 @@ constexpr std::string_view kLiveShows[] = {
 constexpr std::string_view kGoLive[] = {
     "aired", "covered",   "filmed",   "recorded",  "reported",  "seen",
     "shown", "televised", "go",       "goes",      "going",     "went",
-    "gone",  "broadcast", "streamed", "streaming", "performed", "played"};
+    "gone",  "broadcast", "streamed", "streaming", "performed", "played",
+    "sang",  "sing",      "sings",    "singing",   "sung",      "perform",
+    "performs", "performing", "play", "plays",    "playing",   "broadcasting"};
+// Verbs of showing and performing: earlier in a sentence they make "live"
+// an adverb ("we watched the results live").
+constexpr std::string_view kPerforming[] = {
+    "aired",    "broadcast", "broadcasting", "filmed",    "perform",   "performed",
+    "performing", "performs", "play",        "played",    "playing",   "plays",
+    "sang",     "show",      "showed",       "showing",   "shown",     "sing",
+    "singing",  "sings",     "stream",       "streamed",  "streaming", "sung",
+    "televised", "watch",    "watched",      "watches",   "watching"};
 constexpr std::string_view kLivesWhere[] = {"abroad", "alone", "at",       "by",   "here",
                                             "in",     "near",  "nearby",   "next", "off",
                                             "on",     "there", "together", "with", "without"};
@@ -165,6 +175,25 @@ constexpr std::string_view kNounBefore[] = {
     "a",   "about", "an",    "another", "any",   "at",    "by",   "each",    "every", "for", "from",
     "her", "his",   "in",    "into",    "its",   "my",    "no",   "of",      "on",    "our", "some",
     "the", "their", "these", "this",    "those", "under", "with", "without", "your"};
+// Verbs that link a subject to an adjective: "seems close", "looks live".
+constexpr std::string_view kLinking[] = {
+    "appear",  "appeared", "appears", "became",   "become",  "becomes", "feel",
+    "feels",   "felt",     "look",    "looked",   "looks",   "remain",  "remained",
+    "remains", "seem",     "seemed",  "seems",    "sound",   "sounded", "sounds"};
+// Determiners: a noun follows, maybe after adjectives.
+constexpr std::string_view kDeterminers[] = {
+    "a",    "an",   "another", "any",   "each",  "every", "her",  "his",  "its",  "my",
+    "no",   "our",  "some",    "that",  "the",   "their", "these", "this", "those", "your"};
+// Short everyday adjectives, which no ending gives away.
+constexpr std::string_view kPlainAdjectives[] = {
+    "bad",   "best",  "big",  "cold",   "deep",  "easy",  "fast",   "final",  "fine",
+    "first", "free",  "full", "fun",    "good",  "great", "hard",   "high",   "hot",
+    "huge",  "last",  "light", "little", "long", "low",   "main",   "new",    "nice",
+    "old",   "open",  "poor", "quick",  "real",  "rich",  "short",  "single", "slow",
+    "small", "strange", "strong", "tiny", "warm", "weak", "whole", "wide",   "young"};
+// Prepositions: what follows is a noun phrase ("for kitchen use").
+constexpr std::string_view kPrepositions[] = {
+    "about", "at", "by", "for", "from", "in", "into", "of", "on", "under", "with", "without"};
 constexpr std::string_view kDegree[] = {"as",     "extremely", "fairly", "how",   "less",
                                         "more",   "most",      "pretty", "quite", "rather",
                                         "really", "so",        "too",    "very"};
@@ -232,7 +261,24 @@ WordRole notAVerb(const Heteronym& h) {
     return h.usual;
 }
 
+// "a quick read", "the old record", "for kitchen use": the last word of a
+// noun phrase after a determiner and an adjective, or after a preposition
+// and a word.
+bool endsNounPhrase(const WordContext& c) {
+    if (c.before.empty() || c.twoBefore.empty())
+        return false;
+    if (holds(kPrepositions, c.twoBefore))
+        return !holds(kDeterminers, c.before) && !holds(kSubjects, c.before) &&
+               !holds(kHeSheIt, c.before);
+    return holds(kDeterminers, c.twoBefore) &&
+           (holds(kPlainAdjectives, c.before) || looksLikeAdjective(c.before));
+}
+
 std::optional<WordRole> roleFromBefore(const Heteronym& h, const WordContext& c) {
+    if (h.adjective && (holds(kLinking, c.before) ||
+                        (holds(kDegree, c.before) && holds(kLinking, c.twoBefore)) ||
+                        (holds(kInBetween, c.before) && holds(kLinking, c.twoBefore))))
+        return Adjective;
     if (afterHaveOrBe(c, kHaveOrBe)) {
         if (h.past)
             return Past;
@@ -250,6 +296,8 @@ std::optional<WordRole> roleFromBefore(const Heteronym& h, const WordContext& c)
         return verbOrPast(h, c);
     if (holds(kNounBefore, c.before) || (looksLikeAdjective(c.before) && h.noun))
         return h.noun ? Noun : Adjective;
+    if (h.noun && endsNounPhrase(c))
+        return Noun;
     if (holds(kDegree, c.before) && h.adjective)
         return Adjective;
     return std::nullopt;
@@ -258,6 +306,11 @@ std::optional<WordRole> roleFromBefore(const Heteronym& h, const WordContext& c)
 WordRole roleOf(const Heteronym& h, const WordContext& c) {
     if (cueMatches(h, c))
         return h.cueRole;
+    // Shown or performed "live": no verb comes after the sentence's own
+    // verb of showing, unless something asks for one ("to live").
+    if (h.word == "live" && c.afterPerforming && !holds(kVerbBefore, c.before) &&
+        !holds(kSubjects, c.before))
+        return Adjective;
     if (auto role = roleFromBefore(h, c))
         return *role;
     if (holds(kObjectAfter, c.after))
@@ -335,6 +388,16 @@ bool sentenceSpeaksOfPast(std::span<const std::string_view> window, std::size_t 
     return false;
 }
 
+// Whether one of `words` stands earlier in the sentence of window[at].
+bool sentenceHasBefore(std::span<const std::string_view> window, std::size_t at, Words words) {
+    for (std::size_t i = at; i > 0 && !endsSentence(window[i - 1]);) {
+        --i;
+        if (holds(words, heteronymKey(window[i])))
+            return true;
+    }
+    return false;
+}
+
 // Whether the sentence speaks of the past is looked at only for words with
 // a past reading: it reads every word of the sentence.
 WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
@@ -355,6 +418,7 @@ WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
         c.after = keys[2];
     }
     c.speaksOfPast = hasPast && sentenceSpeaksOfPast(window, at);
+    c.afterPerforming = sentenceHasBefore(window, at, kPerforming);
     return c;
 }
 

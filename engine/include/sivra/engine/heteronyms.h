@@ -24,6 +24,9 @@ struct WordContext {
     std::string_view after;
     bool endsClause = false;
     bool speaksOfPast = false; // the sentence holds "yesterday", "ago", "had", …
+    // Earlier in the sentence, a verb of showing or performing ("played",
+    // "watched", "sang"): "live" after it is how it was shown.
+    bool afterPerforming = false;
 };
 
 // Whether `key` (lower-case, key alphabet, no surrounding punctuation) is one
