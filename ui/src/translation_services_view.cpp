@@ -31,22 +31,6 @@ bool sameChoice(const services::TranslationConfig& a, const services::Translatio
            a.model == b.model && a.baseUrl == b.baseUrl && a.email == b.email;
 }
 
-// The page's labels for the app id and the secret, per service.
-std::pair<QString, QString> keyLabels(TranslateProvider provider) {
-    switch (provider) {
-    case TranslateProvider::Baidu:
-        return {QStringLiteral("APP ID"), QStringLiteral("密钥")};
-    case TranslateProvider::Youdao:
-        return {QStringLiteral("应用 ID"), QStringLiteral("应用密钥")};
-    case TranslateProvider::Tencent:
-        return {QStringLiteral("SecretId"), QStringLiteral("SecretKey")};
-    case TranslateProvider::OpenAi:
-        return {{}, QStringLiteral("密钥（可选）")};
-    default:
-        return {{}, QStringLiteral("API 密钥")};
-    }
-}
-
 // Where a key typed here goes, as the keyring last answered.
 QString keyringNote(std::optional<KeyringState> state) {
     if (!state)
@@ -64,21 +48,9 @@ QString keyringNote(std::optional<KeyringState> state) {
 }
 
 QString noteFor(const TranslationServiceInfo& info, std::optional<KeyringState> keyring) {
-    switch (info.provider) {
-    case TranslateProvider::MyMemory:
-        return QStringLiteral("选中的文字会发送到公共翻译服务 MyMemory（translated.net）。"
-                              "它每天有免费额度，用完后次日恢复；填写邮箱可获得更大的额度。");
-    case TranslateProvider::Ollama:
-        return QStringLiteral("使用本机 Ollama（localhost:11434）中已安装的模型，文字不出本机。");
-    case TranslateProvider::LibreTranslate:
-        return QStringLiteral("使用你自己运行的 LibreTranslate 服务器。");
-    case TranslateProvider::OpenAi:
-        return QStringLiteral("任何兼容 OpenAI 接口的服务器（如 llama.cpp、vLLM）。");
-    case TranslateProvider::Function:
-        return QStringLiteral("你自己部署的翻译函数，它的地址写在 SIVRA 的配置文件里。");
-    default:
-        return QStringLiteral("选中的文字会发送到%1。").arg(info.name) + keyringNote(keyring);
-    }
+    if (!info.note.isEmpty())
+        return info.note;
+    return QStringLiteral("选中的文字会发送到%1。").arg(info.name) + keyringNote(keyring);
 }
 
 } // namespace
@@ -248,10 +220,9 @@ void TranslationServicesView::serviceChosen() {
         m_model->setText(info.defaultModel);
         m_baseUrl->setText(info.base);
     }
-    const auto [appIdLabel, secretLabel] = keyLabels(provider);
-    m_appIdRow.label->setText(appIdLabel);
-    m_secretRow.label->setText(secretLabel);
-    const bool ollama = provider == TranslateProvider::Ollama;
+    m_appIdRow.label->setText(info.appIdLabel);
+    m_secretRow.label->setText(info.secretLabel);
+    const bool ollama = info.listsLocalModels;
     m_appIdRow.row->setVisible(info.fields.contains(ServiceField::AppId));
     m_secretRow.row->setVisible(info.fields.contains(ServiceField::Secret));
     m_modelRow.row->setVisible(info.fields.contains(ServiceField::Model) && !ollama);
@@ -259,9 +230,7 @@ void TranslationServicesView::serviceChosen() {
     m_baseUrlRow.row->setVisible(info.fields.contains(ServiceField::BaseUrl));
     m_emailRow.row->setVisible(info.fields.contains(ServiceField::Email));
     m_note->setText(noteFor(info, m_keyring));
-    m_baseUrl->setPlaceholderText(provider == TranslateProvider::OpenAi
-                                      ? QStringLiteral("例如 http://127.0.0.1:8080/v1")
-                                      : QString());
+    m_baseUrl->setPlaceholderText(info.baseUrlExample);
     if (info.fields.contains(ServiceField::Secret))
         probeKeyring(provider);
     m_keyLink->setVisible(!info.keyPage.isEmpty());
@@ -315,8 +284,8 @@ services::TranslationConfig TranslationServicesView::typedConfig() const {
     config.apiKey = field(ServiceField::Secret, m_secret);
     config.email = field(ServiceField::Email, m_email);
     config.baseUrl = field(ServiceField::BaseUrl, m_baseUrl);
-    config.model = m_shown == TranslateProvider::Ollama ? m_ollamaModels->currentData().toString()
-                                                        : field(ServiceField::Model, m_model);
+    config.model = info.listsLocalModels ? m_ollamaModels->currentData().toString()
+                                         : field(ServiceField::Model, m_model);
     return config;
 }
 

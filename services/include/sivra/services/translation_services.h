@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace sivra::services {
 
 // The translation services a user can choose, as the services page lists
@@ -21,17 +23,38 @@ enum class ServiceField {
     Email,   // MyMemory's optional e-mail
 };
 
+class TranslationProtocol;
+
+// Where a service's requests go.
+enum class ServiceAddress {
+    Fixed,       // the service's own host (or the tests' loopback stand-in)
+    UsersServer, // a server of the user's own: https, or http on a loopback address
+    Function,    // the translation function's endpoint (TRANSLATE_ENDPOINT)
+};
+
+// One translation service, described once in a file of its own
+// (services/src/translation/providers/): the client, the page, the settings
+// and `sivra services` read it from here.
 struct TranslationServiceInfo {
     TranslateProvider provider;
+    QString id;   // its TRANSLATE_PROVIDER value
     QString name; // as the page shows it
     ServiceGroup group;
-    QList<ServiceField> fields;
-    QString keyPage;            // where the key is obtained; empty when none is needed
-    QString base;               // the fixed origin and path; empty for a server of the user's own
-    QString defaultModel;       // for chat services
-    int maxRequestBytes;        // a longer text is sent in pieces
-    int minIntervalMs;          // the service allows one request in this time; 0: no pacing
+    QList<ServiceField> fields{};
+    QString keyPage{};          // where the key is obtained; empty when none is needed
+    QString base{};             // the fixed origin and path; empty for a server of the user's own
+    QString defaultModel{};     // for chat services
+    int maxRequestBytes = 8000; // a longer text is sent in pieces
+    int minIntervalMs = 0;      // the service allows one request in this time; 0: no pacing
     bool appIdIsSecret = false; // Tencent's SecretId goes to the keyring too
+    ServiceAddress address = ServiceAddress::Fixed;
+    QString appIdLabel{}; // the page's labels of the app id and the secret
+    QString secretLabel{};
+    QString note{};                // what the page says of it; empty: where the text goes
+    QString baseUrlExample{};      // the address field's example
+    bool listsLocalModels = false; // the page offers the models installed here
+    std::unique_ptr<TranslationProtocol> (*makeProtocol)(
+        const TranslationConfig& config, const TranslationServiceInfo& info) = nullptr;
 };
 
 // Every service, in the page's order.

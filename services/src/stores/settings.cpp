@@ -1,5 +1,7 @@
 #include "sivra/services/settings.h"
 
+#include "sivra/services/translation_services.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,63 +52,10 @@ bool hasControlCharacters(const QString& value) {
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-namespace {
-
-constexpr std::pair<TranslateProvider, const char*> kProviderIds[] = {
-    {TranslateProvider::Function, "function"},
-    {TranslateProvider::OpenAi, "openai"},
-    {TranslateProvider::LibreTranslate, "libretranslate"},
-    {TranslateProvider::MyMemory, "mymemory"},
-    {TranslateProvider::Ollama, "ollama"},
-    {TranslateProvider::Baidu, "baidu"},
-    {TranslateProvider::Youdao, "youdao"},
-    {TranslateProvider::Tencent, "tencent"},
-    {TranslateProvider::DeepL, "deepl"},
-    {TranslateProvider::DeepSeek, "deepseek"},
-    {TranslateProvider::Qwen, "qwen"},
-    {TranslateProvider::Zhipu, "zhipu"},
-    {TranslateProvider::OpenAiOfficial, "openai-official"},
-};
-
-} // namespace
-
-QString providerId(TranslateProvider provider) {
-    for (const auto& [p, id] : kProviderIds)
-        if (p == provider)
-            return QLatin1String(id);
-    return QStringLiteral("unknown");
-}
-
-TranslateProvider providerNamed(const QString& name) {
-    const QString key = name.trimmed().toLower();
-    if (key.isEmpty())
-        return TranslateProvider::Function;
-    for (const auto& [p, id] : kProviderIds)
-        if (key == QLatin1String(id))
-            return p;
-    return TranslateProvider::Unknown;
-}
-
 int requestTimeoutMs() {
     bool ok = false;
     const double seconds = settingValue(QStringLiteral("REQUEST_TIMEOUT")).trimmed().toDouble(&ok);
     return ok && seconds > 0 && seconds < 86400 ? int(seconds * 1000) : kDefaultRequestTimeoutMs;
-}
-
-bool TranslationConfig::configured() const {
-    switch (provider) {
-    case TranslateProvider::Function:
-        return !endpoint.isEmpty();
-    case TranslateProvider::OpenAi:
-    case TranslateProvider::LibreTranslate:
-        return !baseUrl.isEmpty();
-    case TranslateProvider::Unknown:
-        return false;
-    default:
-        // The fixed-host services are chosen by name; a missing key is the
-        // service's to refuse, and says so in its own words.
-        return true;
-    }
 }
 
 TranslationConfig loadTranslationConfig() {
@@ -144,8 +93,7 @@ bool saveTranslationChoice(const TranslationConfig& config, bool keyInKeyring) {
         {"TRANSLATE_PROVIDER", providerId(config.provider)},
         {"TRANSLATE_BASE_URL", config.baseUrl},
         {"TRANSLATE_MODEL", config.model},
-        {"TRANSLATE_APP_ID",
-         config.provider == TranslateProvider::Tencent ? QString() : config.appId},
+        {"TRANSLATE_APP_ID", serviceInfo(config.provider).appIdIsSecret ? QString() : config.appId},
         {"MYMEMORY_EMAIL", config.email},
     };
     for (const auto& [name, value] : fields) {

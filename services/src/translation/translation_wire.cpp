@@ -1,5 +1,7 @@
 #include "translation_wire.h"
 
+#include "sivra/engine/json.h"
+
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +21,16 @@ QJsonValue memberPath(const QByteArray& answer, std::initializer_list<const char
         value = value.toObject().value(QLatin1String(step));
     }
     return value;
+}
+
+QByteArray formEncoded(const QList<QPair<QString, QString>>& fields) {
+    QByteArray out;
+    for (const auto& [name, value] : fields) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
 }
 
 bool isLoopback(const QUrl& url) {
@@ -68,6 +80,45 @@ QString fixedBase(const TranslationConfig& config, const QString& base) {
     url.setHost(stand.host());
     url.setPort(stand.port());
     return url.toString();
+}
+
+HttpCall jsonCall(const QUrl& url, QByteArray body) {
+    return {"POST", url, {{"Content-Type", "application/json"}}, std::move(body)};
+}
+
+HttpCall formCall(const QUrl& url, const QList<QPair<QString, QString>>& fields) {
+    return {
+        "POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, formEncoded(fields)};
+}
+
+void bearer(HttpCall& call, const QString& key) {
+    if (!key.isEmpty())
+        call.headers.append({"Authorization", "Bearer " + key.toUtf8()});
+}
+
+void appendJsonMember(std::string& out, const char* name, const QString& value) {
+    if (out.size() > 1)
+        out += ',';
+    engine::appendJsonString(out, name);
+    out += ':';
+    engine::appendJsonString(out, value.toStdString());
+}
+
+std::optional<FailureKind> kindOfCode(const QString& code, CodeKinds kinds) {
+    for (const auto& [c, kind] : kinds)
+        if (code == QLatin1String(c))
+            return kind;
+    return std::nullopt;
+}
+
+QString appIdOrKeyMissing(const TranslationConfig& config) {
+    if (config.appId.isEmpty())
+        return QStringLiteral("app id");
+    return keyMissing(config);
+}
+
+QString keyMissing(const TranslationConfig& config) {
+    return config.apiKey.isEmpty() ? QStringLiteral("key") : QString();
 }
 
 } // namespace sivra::services

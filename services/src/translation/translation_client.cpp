@@ -50,9 +50,8 @@ QString keyRefusal(const TranslationConfig& config) {
 // A base URL is a server and a path: a query or fragment would swallow the
 // path the protocol adds after it.
 QString baseUrlRefusal(const TranslationConfig& config) {
-    if (config.provider != TranslateProvider::OpenAi &&
-        config.provider != TranslateProvider::LibreTranslate &&
-        config.provider != TranslateProvider::Ollama)
+    if (config.provider == TranslateProvider::Unknown ||
+        serviceInfo(config.provider).address != ServiceAddress::UsersServer)
         return {};
     if (config.baseUrl.contains(QLatin1Char('?')) || config.baseUrl.contains(QLatin1Char('#')))
         return QStringLiteral("TRANSLATE_BASE_URL must not hold a query (?) or fragment (#)");
@@ -138,23 +137,28 @@ QString TranslationClient::refusal() const {
         return {};
     if (!m_keyRefusal.isEmpty())
         return m_keyRefusal;
-    switch (m_config.provider) {
-    case TranslateProvider::Unknown:
-        return QStringLiteral("TRANSLATE_PROVIDER is not one of function, openai, libretranslate, "
-                              "mymemory, ollama, baidu, youdao, tencent, deepl, deepseek, qwen, "
-                              "zhipu, openai-official");
-    case TranslateProvider::Function:
-        if (m_scope.admitsNothing())
-            return QStringLiteral("TRANSLATE_ENDPOINT must be an https URL");
-        break;
-    case TranslateProvider::OpenAi:
-    case TranslateProvider::LibreTranslate:
-    case TranslateProvider::Ollama:
-        if (m_scope.admitsNothing())
-            return QStringLiteral("TRANSLATE_BASE_URL must be an https URL, or http on a "
-                                  "loopback address");
-        break;
-    default:
+    if (m_config.provider == TranslateProvider::Unknown) {
+        // Named in the order the providers were added.
+        QList<const TranslationServiceInfo*> known;
+        for (const TranslationServiceInfo& info : translationServices())
+            known << &info;
+        std::sort(known.begin(), known.end(),
+                  [](auto* a, auto* b) { return int(a->provider) < int(b->provider); });
+        QStringList ids;
+        for (const TranslationServiceInfo* info : known)
+            ids << info->id;
+        return QStringLiteral("TRANSLATE_PROVIDER is not one of %1")
+            .arg(ids.join(QStringLiteral(", ")));
+    }
+    if (!m_scope.admitsNothing())
+        return {};
+    switch (serviceInfo(m_config.provider).address) {
+    case ServiceAddress::Function:
+        return QStringLiteral("TRANSLATE_ENDPOINT must be an https URL");
+    case ServiceAddress::UsersServer:
+        return QStringLiteral("TRANSLATE_BASE_URL must be an https URL, or http on a "
+                              "loopback address");
+    case ServiceAddress::Fixed:
         break;
     }
     return {};
@@ -331,13 +335,12 @@ QStringList TranslationClient::splitForRequests(const QString& text, int maxByte
 
 // Names the setting that is missing.
 QString TranslationClient::notSetUp() const {
-    if (m_config.provider == TranslateProvider::Function)
+    if (serviceInfo(m_config.provider).address == ServiceAddress::Function)
         return QStringLiteral("no translation service is set up (set TRANSLATE_PROVIDER and "
                               "TRANSLATE_BASE_URL, or TRANSLATE_ENDPOINT)");
     return QStringLiteral("no translation service is set up (TRANSLATE_BASE_URL is not set for "
                           "TRANSLATE_PROVIDER=%1)")
-        .arg(m_config.provider == TranslateProvider::OpenAi ? QStringLiteral("openai")
-                                                            : QStringLiteral("libretranslate"));
+        .arg(providerId(m_config.provider));
 }
 
 void TranslationClient::failLater(Callback done, engine::TranslationFailure why) {

@@ -1,0 +1,98 @@
+// 百度翻译: a form signed with md5, one request a second.
+
+#include "providers.h"
+
+#include "translation_wire.h"
+
+#include "sivra/services/translation_services.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sivra::services {
+namespace {
+
+Failure baiduFailure(const QString& code, const QString& message) {
+    const CodeKinds kinds = {
+        {"52001", FailureKind::ServiceDown}, {"52002", FailureKind::ServiceDown},
+        {"52003", FailureKind::BadKey},      {"54001", FailureKind::BadKey},
+        {"54003", FailureKind::RateLimited}, {"54004", FailureKind::QuotaUsed},
+        {"54005", FailureKind::RateLimited}, {"58002", FailureKind::BadKey},
+        {"90107", FailureKind::BadKey},
+    };
+    if (const auto kind = kindOfCode(code, kinds))
+        return {*kind, message};
+    return {FailureKind::ServiceSaid, code + QLatin1Char(' ') + message};
+}
+
+// POST q, from, to, appid, salt, sign = md5(appid + q + salt + secret); the
+// answer's trans_result lines, joined.
+class BaiduProtocol final : public TranslationProtocol {
+public:
+    BaiduProtocol(const TranslationConfig& config, const TranslationServiceInfo& info)
+        : m_config(config), m_url(fixedBase(config, info.base)) {}
+    QUrl url() const override { return m_url; }
+    HttpCall call(const QString& text, const QString& target,
+                  const RequestContext& context) const override {
+        return formCall(m_url,
+                        {{QStringLiteral("q"), text},
+                         {QStringLiteral("from"), QStringLiteral("auto")},
+                         {QStringLiteral("to"),
+                          isChineseTarget(target) ? QStringLiteral("zh") : QStringLiteral("en")},
+                         {QStringLiteral("appid"), m_config.appId},
+                         {QStringLiteral("salt"), context.salt},
+                         {QStringLiteral("sign"),
+                          baiduSign(m_config.appId, text, context.salt, m_config.apiKey)}});
+    }
+    ServiceAnswer read(int status, const QByteArray& body) const override {
+        if (status < 200 || status > 299)
+            return httpFailure(status);
+        if (auto code = codeAt(body, {"error_code"}); code && *code != QLatin1String("52000"))
+            return baiduFailure(*code, stringAt(body, {"error_msg"}).value_or(QString()));
+        const QJsonArray lines =
+            QJsonDocument::fromJson(body).object().value(QLatin1String("trans_result")).toArray();
+        QStringList out;
+        for (const QJsonValue& line : lines) {
+            // An item that is not text is no translation, however valid
+            // the JSON: it would be shown as an empty line.
+            const QJsonValue dst = line.toObject().value(QLatin1String("dst"));
+            if (!dst.isString())
+                return translationOrNone(std::nullopt);
+            out.append(dst.toString());
+        }
+        if (out.isEmpty())
+            return translationOrNone(std::nullopt);
+        return out.join(QLatin1Char('\n'));
+    }
+    QString missing() const override { return appIdOrKeyMissing(m_config); }
+
+private:
+    TranslationConfig m_config;
+    QUrl m_url;
+};
+
+std::unique_ptr<TranslationProtocol> makeBaidu(const TranslationConfig& config,
+                                               const TranslationServiceInfo& info) {
+    return std::make_unique<BaiduProtocol>(config, info);
+}
+
+} // namespace
+
+TranslationServiceInfo baiduService() {
+    using enum ServiceField;
+    return {.provider = TranslateProvider::Baidu,
+            .id = QStringLiteral("baidu"),
+            .name = QStringLiteral("百度翻译"),
+            .group = ServiceGroup::NeedsKey,
+            .fields = {AppId, Secret},
+            .keyPage = QStringLiteral("https://fanyi-api.baidu.com/manage/developer"),
+            .base = QStringLiteral("https://fanyi-api.baidu.com/api/trans/vip/translate"),
+            .maxRequestBytes = 6000,
+            .minIntervalMs = 1000,
+            .appIdLabel = QStringLiteral("APP ID"),
+            .secretLabel = QStringLiteral("密钥"),
+            .makeProtocol = makeBaidu};
+}
+
+} // namespace sivra::services

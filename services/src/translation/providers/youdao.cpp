@@ -1,0 +1,100 @@
+// 有道智云 (v3): a form signed with SHA-256.
+
+#include "providers.h"
+
+#include "translation_wire.h"
+
+#include "sivra/services/translation_services.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sivra::services {
+namespace {
+
+Failure youdaoFailure(const QString& code) {
+    const CodeKinds kinds = {
+        {"103", FailureKind::TextTooLong}, {"108", FailureKind::BadKey},
+        {"110", FailureKind::BadKey},      {"111", FailureKind::BadKey},
+        {"202", FailureKind::BadKey},      {"401", FailureKind::QuotaUsed},
+        {"411", FailureKind::RateLimited}, {"412", FailureKind::RateLimited},
+    };
+    const QString detail = QStringLiteral("errorCode ") + code;
+    if (const auto kind = kindOfCode(code, kinds))
+        return {*kind, detail};
+    if (code.size() == 3 && code.startsWith(QLatin1Char('5')))
+        return {FailureKind::ServiceDown, detail};
+    return {FailureKind::ServiceSaid, detail};
+}
+
+// POST q, from, to, appKey, salt, sign, signType=v3, curtime; the answer's
+// translation[0]. errorCode "0" is success.
+class YoudaoProtocol final : public TranslationProtocol {
+public:
+    YoudaoProtocol(const TranslationConfig& config, const TranslationServiceInfo& info)
+        : m_config(config), m_url(fixedBase(config, info.base)) {}
+    QUrl url() const override { return m_url; }
+    HttpCall call(const QString& text, const QString& target,
+                  const RequestContext& context) const override {
+        const QString curtime = QString::number(context.now.toSecsSinceEpoch());
+        return formCall(m_url,
+                        {{QStringLiteral("q"), text},
+                         {QStringLiteral("from"), QStringLiteral("auto")},
+                         {QStringLiteral("to"), isChineseTarget(target) ? QStringLiteral("zh-CHS")
+                                                                        : QStringLiteral("en")},
+                         {QStringLiteral("appKey"), m_config.appId},
+                         {QStringLiteral("salt"), context.salt},
+                         {QStringLiteral("sign"),
+                          youdaoSign(m_config.appId, text, context.salt, curtime, m_config.apiKey)},
+                         {QStringLiteral("signType"), QStringLiteral("v3")},
+                         {QStringLiteral("curtime"), curtime}});
+    }
+    ServiceAnswer read(int status, const QByteArray& body) const override {
+        if (status < 200 || status > 299)
+            return httpFailure(status);
+        const QString code = codeAt(body, {"errorCode"}).value_or(QStringLiteral("?"));
+        if (code != QLatin1String("0"))
+            return youdaoFailure(code);
+        const QJsonArray lines =
+            QJsonDocument::fromJson(body).object().value(QLatin1String("translation")).toArray();
+        QStringList out;
+        for (const QJsonValue& line : lines) {
+            if (!line.isString())
+                return translationOrNone(std::nullopt);
+            out.append(line.toString());
+        }
+        if (out.isEmpty())
+            return translationOrNone(std::nullopt);
+        return out.join(QLatin1Char('\n'));
+    }
+    QString missing() const override { return appIdOrKeyMissing(m_config); }
+
+private:
+    TranslationConfig m_config;
+    QUrl m_url;
+};
+
+std::unique_ptr<TranslationProtocol> makeYoudao(const TranslationConfig& config,
+                                                const TranslationServiceInfo& info) {
+    return std::make_unique<YoudaoProtocol>(config, info);
+}
+
+} // namespace
+
+TranslationServiceInfo youdaoService() {
+    using enum ServiceField;
+    return {.provider = TranslateProvider::Youdao,
+            .id = QStringLiteral("youdao"),
+            .name = QStringLiteral("有道智云"),
+            .group = ServiceGroup::NeedsKey,
+            .fields = {AppId, Secret},
+            .keyPage = QStringLiteral("https://ai.youdao.com/console/"),
+            .base = QStringLiteral("https://openapi.youdao.com/api"),
+            .maxRequestBytes = 5000,
+            .appIdLabel = QStringLiteral("应用 ID"),
+            .secretLabel = QStringLiteral("应用密钥"),
+            .makeProtocol = makeYoudao};
+}
+
+} // namespace sivra::services
