@@ -355,6 +355,14 @@ engine::TranslateFunction TranslationClient::translateFunction() {
     };
 }
 
+engine::Translation readServiceAnswer(const TranslationConfig& config, int status,
+                                      const QByteArray& body) {
+    ServiceAnswer answer = makeTranslationProtocol(config)->read(status, body);
+    if (const Failure* failure = std::get_if<Failure>(&answer))
+        return translationFailure(*failure);
+    return std::get<QString>(answer).toStdString();
+}
+
 engine::TranslationFailure translationFailure(const Failure& failure) {
     using Kind = engine::TranslationFailureKind;
     const auto kind = [&] {

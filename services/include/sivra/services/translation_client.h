@@ -89,6 +89,12 @@ private:
     QNetworkAccessManager m_network;
 };
 
+// What `config`'s service makes of an answer with this HTTP status and body,
+// as the client reads an answer that arrived whole: the reader of outside
+// bytes each service has, for fuzzing and tests.
+engine::Translation readServiceAnswer(const TranslationConfig& config, int status,
+                                      const QByteArray& body);
+
 // The translation failure a service's or the network's failure amounts to;
 // the detail is cut to a length a message can show and never holds a key.
 engine::TranslationFailure translationFailure(const Failure& failure);
