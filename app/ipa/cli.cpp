@@ -3,8 +3,8 @@
 #include "input.h"
 #include "output.h"
 #include "parallel.h"
-#include "piece_table.h"
 #include "readable.h"
+#include "rendered_pieces.h"
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/json.h"
 #include "sivra/engine/lexicon.h"
@@ -156,7 +156,7 @@ bool checkUtf8(std::string_view text) {
 }
 
 void writeJsonl(std::string_view text, Output& out) {
-    const PieceTable pieces(text, [](const engine::WordToken& token, std::string& line) {
+    const RenderedPieces pieces(text, [](const engine::WordToken& token, std::string& line) {
         engine::appendJson(line, token);
         line += '\n';
     });

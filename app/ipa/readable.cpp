@@ -1,6 +1,6 @@
 #include "readable.h"
 
-#include "piece_table.h"
+#include "rendered_pieces.h"
 
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/unicode.h"
@@ -65,7 +65,7 @@ void writeCells(const std::vector<Cell>& cells, Output& out, int width) {
 
 // `next` counts the text's pieces: a line's pieces are the next ones of the
 // table, since no piece spans a line break.
-void writeLine(std::string_view line, const PieceTable& pieces, std::size_t& next, Output& out,
+void writeLine(std::string_view line, const RenderedPieces& pieces, std::size_t& next, Output& out,
                int width) {
     std::vector<Cell> cells;
     engine::TokenSplitter splitter(line);
@@ -101,7 +101,7 @@ void writeReadable(std::string_view text, Output& out, int width) {
         return;
     if (text.back() == '\n')
         text.remove_suffix(1);
-    const PieceTable pieces(text, [](const engine::WordToken& token, std::string& top) {
+    const RenderedPieces pieces(text, [](const engine::WordToken& token, std::string& top) {
         top += token.phonetic.value_or("");
     });
     std::size_t start = 0;

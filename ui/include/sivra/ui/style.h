@@ -46,7 +46,6 @@ struct Style {
     QFont rawFont() const { return font(17, QFont::DemiBold); }
     QFont fromFont() const { return font(12); }
     QFont translationFont() const { return font(15); }
-    QFont errorFont() const { return font(13); }
 };
 
 } // namespace sivra::ui

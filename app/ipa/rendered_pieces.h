@@ -22,17 +22,13 @@ public:
     // Room for about `expected` pieces before the slots are doubled.
     explicit PieceSet(std::size_t expected = 0);
 
-    // A piece with its hash and head, worked out ahead of the lookup.
+    // A piece with its hash and head.
     struct Key {
         std::string_view piece;
         std::uint64_t head;
         std::uint32_t hash;
     };
     static Key keyOf(std::string_view piece) noexcept;
-    // Starts loading the slot where a lookup of `key` begins: the table is
-    // larger than the caches, so lookups issued a few pieces ahead of their
-    // turn overlap their waits for memory.
-    void prefetch(const Key& key) const noexcept;
     std::uint32_t indexOf(const Key& key);
     std::uint32_t indexOf(std::string_view piece) { return indexOf(keyOf(piece)); }
     const HugeVector<std::string_view>& pieces() const { return m_pieces; }
@@ -58,13 +54,13 @@ private:
 // whose reading the words around them choose, which are rendered again
 // where they occur. A long text is cut
 // at line breaks and each part's pieces are found on a core of its own.
-class PieceTable {
+class RenderedPieces {
 public:
     // Appends the rendering of `token` to `out`.
     using Render = std::function<void(const engine::WordToken& token, std::string& out)>;
 
     // `text` must outlive the table.
-    PieceTable(std::string_view text, const Render& render);
+    RenderedPieces(std::string_view text, const Render& render);
 
     // The renderings of the text's pieces, in text order.
     template <typename Visit> void forEachInOrder(Visit visit) const {

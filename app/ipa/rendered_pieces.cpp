@@ -1,4 +1,4 @@
-#include "piece_table.h"
+#include "rendered_pieces.h"
 
 #include "huge_pages.h"
 #include "parallel.h"
@@ -43,21 +43,12 @@ std::uint32_t hashOf(std::string_view piece) noexcept {
 }
 
 // Looks up in `set` each piece `next` yields, until it yields none, and
-// hands `found` their indices in the same order. Each lookup comes a few
-// pieces after its slot was prefetched, so the waits for memory overlap.
+// hands `found` their indices in the same order. (Lookups issued eight
+// pieces ahead of their turn, to overlap the waits for memory, gained 1 %
+// on the 10 MB corpus, within the noise of nine paired runs: they went.)
 template <typename Next, typename Found> void indexInTurn(PieceSet& set, Next next, Found found) {
-    constexpr std::size_t kLookahead = 8;
-    std::array<PieceSet::Key, kLookahead> ahead;
-    std::size_t pending = 0;
-    while (std::optional<std::string_view> piece = next()) {
-        PieceSet::Key& key = ahead[pending++ % kLookahead];
-        if (pending > kLookahead)
-            found(set.indexOf(key));
-        key = PieceSet::keyOf(*piece);
-        set.prefetch(key);
-    }
-    for (std::size_t i = pending > kLookahead ? pending - kLookahead : 0; i < pending; ++i)
-        found(set.indexOf(ahead[i % kLookahead]));
+    while (std::optional<std::string_view> piece = next())
+        found(set.indexOf(*piece));
 }
 
 } // namespace
@@ -72,10 +63,6 @@ PieceSet::PieceSet(std::size_t expected) {
 
 PieceSet::Key PieceSet::keyOf(std::string_view piece) noexcept {
     return {piece, headOf(piece), hashOf(piece)};
-}
-
-void PieceSet::prefetch(const Key& key) const noexcept {
-    __builtin_prefetch(&m_slots[key.hash & (m_slots.size() - 1)]);
 }
 
 // The slot of the key's piece, or of the free slot where it would go.
@@ -118,7 +105,7 @@ std::uint32_t PieceSet::indexOf(const Key& key) {
     return std::uint32_t(m_pieces.size() - 1);
 }
 
-PieceTable::PieceTable(std::string_view text, const Render& render) {
+RenderedPieces::RenderedPieces(std::string_view text, const Render& render) {
     findPieces(text);
     // The first part's set, sized for the whole text, becomes the whole
     // text's; the other parts' distinct pieces are looked up in it once each.
@@ -142,7 +129,7 @@ PieceTable::PieceTable(std::string_view text, const Render& render) {
     renderInContext(distinct.pieces(), render);
 }
 
-std::uint32_t PieceTable::distinctAt(std::size_t n) const {
+std::uint32_t RenderedPieces::distinctAt(std::size_t n) const {
     auto part = std::find_if(m_parts.rbegin(), m_parts.rend(),
                              [n](const Part& p) { return p.firstPiece <= n; });
     return part->toDistinct[part->order[n - part->firstPiece]];
@@ -175,8 +162,8 @@ constexpr std::uint32_t kAsDistinct = ~std::uint32_t(0);
 
 } // namespace
 
-void PieceTable::renderInContext(const HugeVector<std::string_view>& distinct,
-                                 const Render& render) {
+void RenderedPieces::renderInContext(const HugeVector<std::string_view>& distinct,
+                                     const Render& render) {
     if (std::find(m_contextual.begin(), m_contextual.end(), 1) == m_contextual.end())
         return;
     const std::size_t count = m_parts.back().firstPiece + m_parts.back().order.size();
@@ -217,9 +204,9 @@ void PieceTable::renderInContext(const HugeVector<std::string_view>& distinct,
 // The rendering of window[at] read in its window, as an index into the
 // renderings in context, or kAsDistinct when it reads as it does alone.
 std::uint32_t
-PieceTable::renderedInContext(const std::vector<std::string_view>& window, std::size_t at,
-                              const Render& render,
-                              std::unordered_map<std::string, std::uint32_t>& renderingIndex) {
+RenderedPieces::renderedInContext(const std::vector<std::string_view>& window, std::size_t at,
+                                  const Render& render,
+                                  std::unordered_map<std::string, std::uint32_t>& renderingIndex) {
     engine::WordToken token = engine::annotatePiece(window[at]);
     auto ipa = engine::transcribeInContext(window, at);
     if (!ipa || ipa == token.phonetic)
@@ -234,7 +221,7 @@ PieceTable::renderedInContext(const std::vector<std::string_view>& window, std::
     return index->second;
 }
 
-void PieceTable::findPieces(std::string_view text) {
+void RenderedPieces::findPieces(std::string_view text) {
     const std::vector<std::string_view> texts = partsAtLineBreaks(text);
     m_parts.resize(texts.size());
     for (std::string_view part : texts)
@@ -256,8 +243,8 @@ void PieceTable::findPieces(std::string_view text) {
 
 // Each thread renders into an arena of its own: one growing buffer instead
 // of a string per distinct piece.
-void PieceTable::renderDistinct(const HugeVector<std::string_view>& distinct,
-                                const Render& render) {
+void RenderedPieces::renderDistinct(const HugeVector<std::string_view>& distinct,
+                                    const Render& render) {
     struct Placed {
         std::size_t arena, begin, end;
     };
@@ -286,7 +273,7 @@ void PieceTable::renderDistinct(const HugeVector<std::string_view>& distinct,
         m_renderings.emplace_back(m_arenas[p.arena].data() + p.begin, p.end - p.begin);
 }
 
-std::string_view PieceTable::renderingAt(std::size_t n) const {
+std::string_view RenderedPieces::renderingAt(std::size_t n) const {
     auto inContext =
         std::lower_bound(m_inContext.begin(), m_inContext.end(), n,
                          [](const InContext& c, std::size_t k) { return c.piece < k; });

@@ -2,7 +2,7 @@
 // different ones never do, and a long text cut into parts gives what
 // annotating every piece in turn gives.
 
-#include "piece_table.h"
+#include "rendered_pieces.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 using sivra::ipa::PieceSet;
-using sivra::ipa::PieceTable;
+using sivra::ipa::RenderedPieces;
 
 TEST(PieceSet, EqualPiecesShareAnIndexAndOthersNever) {
     // Pieces alike in their first seven bytes, their length or both, and
@@ -85,9 +85,9 @@ std::string longRandomText() {
     return text;
 }
 
-TEST(PieceTable, LongTextsRenderEachPieceInTurn) {
+TEST(RenderedPieces, LongTextsRenderEachPieceInTurn) {
     const std::string text = longRandomText();
-    const PieceTable table(text, [](const sivra::engine::WordToken& token, std::string& out) {
+    const RenderedPieces table(text, [](const sivra::engine::WordToken& token, std::string& out) {
         out += renderPiece(token);
     });
     std::vector<std::string> expected;
