@@ -3,8 +3,8 @@
 #include "lookup_command.h"
 #include "usage.h"
 
+#include "sivra/base/atomic_file.h"
 #include "sivra/platform/downloads.h"
-#include "sivra/services/atomic_file.h"
 #include "sivra/services/outside_text.h"
 #include "sivra/ui/poster.h"
 
@@ -41,7 +41,7 @@ std::optional<PosterArguments> parse(int argc, char** argv) {
 std::pair<QString, QString> writePoster(const QString& out, const QByteArray& png) {
     if (!out.isEmpty()) {
         const QString path = QFileInfo(out).absoluteFilePath();
-        const auto error = services::writeFileAtomically(path, png);
+        const auto error = base::writeFileAtomically(path, png);
         return {error ? QString() : path, error.value_or(QString())};
     }
     const QString downloads = platform::downloadsFolder();

@@ -1,6 +1,7 @@
 #include "service_setup.h"
 
 #include "sivra/engine/lookup.h"
+#include "sivra/services/translation_keys.h"
 #include "sivra/services/translation_services.h"
 
 #include <QPointer>
@@ -11,93 +12,13 @@
 namespace sivra::app {
 namespace {
 
+using services::reachOf;
+using services::SecretField;
+using services::secretFields;
 using services::ServiceField;
 using services::TranslationConfig;
 
-const QString kKeyVariable = QStringLiteral("TRANSLATE_API_KEY");
-const QString kAppIdVariable = QStringLiteral("TRANSLATE_APP_ID");
-
-// The keyring entries of a configuration: (entry, the member it fills,
-// the variable that overrides it).
-struct SecretField {
-    QString entry;
-    QString TranslationConfig::*member;
-    QString variable;
-};
-
-QList<SecretField> secretFields(const TranslationConfig& config) {
-    const services::TranslationServiceInfo& info = services::serviceInfo(config.provider);
-    QList<SecretField> fields;
-    if (info.fields.contains(ServiceField::Secret))
-        fields.append({services::keyringEntry(config.provider, ServiceField::Secret),
-                       &TranslationConfig::apiKey, kKeyVariable});
-    if (info.appIdIsSecret)
-        fields.append({services::keyringEntry(config.provider, ServiceField::AppId),
-                       &TranslationConfig::appId, kAppIdVariable});
-    return fields;
-}
-
-services::KeyringReach reachOf(platform::SecretError error) {
-    switch (error) {
-    case platform::SecretError::None:
-    case platform::SecretError::NotFound:
-        return services::KeyringReach::Answered;
-    case platform::SecretError::NoKeyring:
-        return services::KeyringReach::NoKeyring;
-    case platform::SecretError::Denied:
-    case platform::SecretError::TimedOut:
-    case platform::SecretError::Other:
-        break;
-    }
-    return services::KeyringReach::NotAnswering;
-}
-
 } // namespace
-
-void loadKeys(TranslationConfig config, platform::SecretStore& keyring,
-              std::function<void(TranslationConfig)> done, int limitMs) {
-    QList<SecretField> fields = secretFields(config);
-    fields.removeIf(
-        [](const SecretField& f) { return services::settingFromEnvironment(f.variable); });
-    if (fields.isEmpty()) {
-        QTimer::singleShot(0,
-                           [config = std::move(config), done = std::move(done)] { done(config); });
-        return;
-    }
-    // Every entry is asked for at once, and the whole waits no longer than
-    // `limitMs`: a keyring that does not answer then counts as such, and
-    // the keys the file and the environment give are used.
-    struct Load {
-        TranslationConfig config;
-        std::function<void(TranslationConfig)> done;
-        qsizetype waiting;
-        bool finished = false;
-        void finish() {
-            if (!std::exchange(finished, true))
-                done(config);
-        }
-    };
-    auto load = std::make_shared<Load>(Load{std::move(config), std::move(done), fields.size()});
-    for (const SecretField& field : fields) {
-        keyring.read(field.entry,
-                     [load, field](std::optional<QString> value, platform::SecretError error) {
-                         if (load->finished)
-                             return;
-                         if (value && !value->isEmpty())
-                             load->config.*(field.member) = *value;
-                         // The worst answer of all the entries read is the one kept.
-                         load->config.keyring = std::max(load->config.keyring, reachOf(error));
-                         if (--load->waiting == 0)
-                             load->finish();
-                     });
-    }
-    QTimer::singleShot(limitMs, [load] {
-        if (load->finished)
-            return;
-        load->config.keyring = services::KeyringReach::NotAnswering;
-        load->finish();
-    });
-}
 
 ServiceSetup::ServiceSetup(services::Translator& translator, platform::SecretStore& keyring)
     : m_translator(translator), m_keyring(keyring) {}

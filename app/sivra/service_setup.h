@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sivra/platform/secret_store.h"
+#include "sivra/services/translation_keys.h"
 #include "sivra/services/translator.h"
 #include "sivra/ui/translation_setup.h"
 
@@ -11,16 +12,8 @@
 
 namespace sivra::app {
 
-// Keyring reads together wait no longer than this.
-inline constexpr int kKeyringLimitMs = 3000;
-
-// The keys of `config`'s service from the keyring, where the environment
-// does not set them (the environment overrides everything; a key the
-// keyring lacks stays as the file gave it). `done` hears the completed
-// configuration later, on the caller's thread, within `limitMs`: a keyring
-// that has not answered by then is marked NotAnswering.
-void loadKeys(services::TranslationConfig config, platform::SecretStore& keyring,
-              std::function<void(services::TranslationConfig)> done, int limitMs = kKeyringLimitMs);
+using services::kKeyringLimitMs;
+using services::loadKeys;
 
 // The translation services page's reach, for the running program: tests
 // with a client of their own, saves keys to the keyring (for this run only

@@ -1,7 +1,7 @@
 #include "sivra/platform/downloads.h"
 
 #include "file_manager.h"
-#include "sivra/services/atomic_file.h"
+#include "sivra/base/atomic_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,7 +53,7 @@ std::optional<QString> writeDownloadsFile(const QString& path, const QByteArray&
     const auto resolved = admittedDownloadsPath(path, downloads);
     if (!resolved)
         return kRefused;
-    return services::writeFileAtomically(*resolved, bytes);
+    return base::writeFileAtomically(*resolved, bytes);
 }
 
 std::optional<QString> revealFile(const QString& path, const QString& downloads) {

@@ -1,6 +1,6 @@
 #include "sivra/platform/launch_at_login.h"
 
-#include "sivra/services/atomic_file.h"
+#include "sivra/base/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +78,7 @@ std::optional<QString> XdgAutostart::enable() {
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(execValue(m_executable));
-    return services::writeFileAtomically(filePath(), entry.toUtf8());
+    return base::writeFileAtomically(filePath(), entry.toUtf8());
 }
 
 std::optional<QString> XdgAutostart::disable() {
@@ -98,7 +98,7 @@ QString LaunchAgent::filePath() const {
 }
 
 std::optional<QString> LaunchAgent::enable() {
-    return services::writeFileAtomically(filePath(), plistFor(m_executable));
+    return base::writeFileAtomically(filePath(), plistFor(m_executable));
 }
 
 std::optional<QString> LaunchAgent::disable() {

@@ -1,4 +1,4 @@
-#include "sivra/services/atomic_file.h"
+#include "sivra/base/atomic_file.h"
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/settings.h"
 #include "sivra/services/stores.h"
@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 using namespace sivra::services;
+using sivra::base::writeFileAtomically;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sivra/services/key_value_store.h"
 
-#include "sivra/services/atomic_file.h"
+#include "sivra/base/atomic_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +69,7 @@ bool FileKeyValueStore::set(const QString& key, const QString& value) {
     if (bytes.size() > kMaxValueBytes)
         return false;
     // The user's own lists and choices: readable by the user alone.
-    return !writeFileAtomically(pathOf(key), bytes, 0600);
+    return !base::writeFileAtomically(pathOf(key), bytes, 0600);
 }
 
 std::optional<QString> MemoryKeyValueStore::get(const QString& key) const {

@@ -1,4 +1,4 @@
-#include "sivra/services/atomic_file.h"
+#include "sivra/base/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sivra::services {
+namespace sivra::base {
 namespace {
 
 QString systemError(int error) {
@@ -81,4 +81,4 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
     return std::nullopt;
 }
 
-} // namespace sivra::services
+} // namespace sivra::base

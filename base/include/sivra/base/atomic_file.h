@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace sivra::services {
+namespace sivra::base {
 
 // Writes `bytes` to a temporary file beside `path` and renames it over
 // `path`, so readers and crashes see the old content or the new, never a
@@ -18,4 +18,4 @@ namespace sivra::services {
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes,
                                            unsigned newFileMode = 0644);
 
-} // namespace sivra::services
+} // namespace sivra::base
