@@ -115,9 +115,10 @@ private:
 int writeWave(const char* path, const char* voice, const char* rateText) {
     char* end = nullptr;
     const double rate = std::strtod(rateText, &end);
-    if (end == rateText || *end != '\0' || !(rate >= 0.5 && rate <= 2.0)) {
-        std::fprintf(stderr, "sivra-speak: the rate must be a number from 0.5 to 2.0, not %s\n",
-                     rateText);
+    if (end == rateText || *end != '\0' ||
+        !(rate >= services::speech::kMinRate && rate <= services::speech::kMaxRate)) {
+        std::fprintf(stderr, "sivra-speak: the rate must be a number from %.1f to %.1f, not %s\n",
+                     services::speech::kMinRate, services::speech::kMaxRate, rateText);
         return 2;
     }
     if (!speak::isFliteVoice(voice)) {

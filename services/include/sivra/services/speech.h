@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sivra/services/speech_protocol.h"
+
 #include <QList>
 #include <QString>
 
@@ -29,9 +31,8 @@ struct SpeechVoice {
 
 inline const QString kDefaultVoice = QStringLiteral("rms");
 inline constexpr double kDefaultSpeechRate = 0.95;
-// Slower or faster than this is no help to a listener; the helper refuses it.
-inline constexpr double kMinSpeechRate = 0.5;
-inline constexpr double kMaxSpeechRate = 2.0;
+inline constexpr double kMinSpeechRate = speech::kMinRate;
+inline constexpr double kMaxSpeechRate = speech::kMaxRate;
 
 // The voices a user may choose, the default first.
 const QList<SpeechVoice>& speechVoices();

@@ -20,6 +20,11 @@
 
 namespace sivra::services::speech {
 
+// Slower or faster than this is no help to a listener: the settings keep
+// within it and the helper refuses anything else.
+inline constexpr double kMinRate = 0.5;
+inline constexpr double kMaxRate = 2.0;
+
 inline std::string escapeField(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -138,8 +143,8 @@ inline std::optional<SpeakRequest> parseSpeakLine(std::string_view line) {
     const auto id = parseId(fields[1]);
     const auto rateEnd = fields[3].data() + fields[3].size();
     const auto parsed = std::from_chars(fields[3].data(), rateEnd, request.rate);
-    if (!id || parsed.ec != std::errc() || parsed.ptr != rateEnd || !(request.rate >= 0.5) ||
-        !(request.rate <= 2.0))
+    if (!id || parsed.ec != std::errc() || parsed.ptr != rateEnd || !(request.rate >= kMinRate) ||
+        !(request.rate <= kMaxRate))
         return std::nullopt;
     request.id = *id;
     request.voice = unescapeField(fields[2]);
