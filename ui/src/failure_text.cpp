@@ -110,14 +110,8 @@ QString importFailureCause(const services::Failure& failure) {
     case FailureKind::ServiceSaid:
         return serviceMessage(failure.detail);
     case FailureKind::HttpStatus:
-    case FailureKind::Refused:
+    case FailureKind::EmptyAnswer:
     case FailureKind::Tls:
-    case FailureKind::NoTranslation:
-    case FailureKind::BadKey:
-    case FailureKind::QuotaUsed:
-    case FailureKind::RateLimited:
-    case FailureKind::TextTooLong:
-    case FailureKind::ServiceDown:
     case FailureKind::Other:
         break;
     }

@@ -59,7 +59,7 @@ Failure failureOf(const QNetworkReply* reply) {
                 status.toInt()};
     if (reply->error() != QNetworkReply::NoError)
         return {FailureKind::Unreachable, reply->errorString()};
-    return {FailureKind::NoTranslation, QStringLiteral("the answer held no translation")};
+    return {FailureKind::EmptyAnswer, QStringLiteral("the answer held nothing")};
 }
 
 } // namespace sivra::services

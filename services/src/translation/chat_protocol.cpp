@@ -72,26 +72,26 @@ QString libreTranslateCode(const QString& target) {
     return isChineseTarget(target) ? QStringLiteral("zh") : QStringLiteral("en");
 }
 
-Failure chatFailure(int status, const QByteArray& body) {
+ServiceFailure chatFailure(int status, const QByteArray& body) {
     const QString code = codeAt(body, {"error", "code"}).value_or(QString());
     const QString message = stringAt(body, {"error", "message"}).value_or(QString());
     if (code == QLatin1String("insufficient_quota") || code == QLatin1String("1113") ||
         status == 402)
-        return {FailureKind::QuotaUsed, message};
+        return {Kind::QuotaUsed, message};
     if (code == QLatin1String("context_length_exceeded") || status == 413)
-        return {FailureKind::TextTooLong, message};
+        return {Kind::TextTooLong, message};
     switch (status) {
     case 401:
     case 403:
-        return {FailureKind::BadKey, message};
+        return {Kind::BadKey, message};
     case 429:
-        return {FailureKind::RateLimited, message};
+        return {Kind::RateLimited, message};
     default:
         break;
     }
     if (status >= 500)
-        return {FailureKind::ServiceDown, message};
-    return message.isEmpty() ? httpFailure(status) : Failure{FailureKind::ServiceSaid, message};
+        return {Kind::ServiceDown, message};
+    return message.isEmpty() ? httpFailure(status) : ServiceFailure{Kind::ServiceSaid, message};
 }
 
 } // namespace sivra::services

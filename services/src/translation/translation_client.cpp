@@ -14,6 +14,9 @@
 #include <algorithm>
 
 namespace sivra::services {
+
+engine::TranslationFailure translationFailure(const ServiceFailure& failure);
+
 namespace {
 
 QSslConfiguration sslConfiguration(const QString& caFile) {
@@ -192,7 +195,6 @@ struct TranslationClient::Job {
 
 // Why nothing can be sent with this configuration, or none.
 std::optional<engine::TranslationFailure> TranslationClient::refusedBeforeSending() const {
-    using Kind = engine::TranslationFailureKind;
     if (!m_config.configured() && m_config.provider != TranslateProvider::Unknown)
         return engine::TranslationFailure{Kind::NotSetUp, notSetUp().toStdString()};
     if (!m_scope.admits(m_endpoint) || !m_keyRefusal.isEmpty())
@@ -291,7 +293,7 @@ void TranslationClient::finish(QNetworkReply* reply, const std::shared_ptr<Job>&
         return;
     }
     ServiceAnswer answer = m_protocol->read(code, reply->readAll());
-    if (const Failure* failure = std::get_if<Failure>(&answer)) {
+    if (const ServiceFailure* failure = std::get_if<ServiceFailure>(&answer)) {
         job->done(translationFailure(*failure));
         return;
     }
@@ -358,13 +360,12 @@ engine::TranslateFunction TranslationClient::translateFunction() {
 engine::Translation readServiceAnswer(const TranslationConfig& config, int status,
                                       const QByteArray& body) {
     ServiceAnswer answer = makeTranslationProtocol(config)->read(status, body);
-    if (const Failure* failure = std::get_if<Failure>(&answer))
+    if (const ServiceFailure* failure = std::get_if<ServiceFailure>(&answer))
         return translationFailure(*failure);
     return std::get<QString>(answer).toStdString();
 }
 
 engine::TranslationFailure translationFailure(const Failure& failure) {
-    using Kind = engine::TranslationFailureKind;
     const auto kind = [&] {
         switch (failure.kind) {
         case FailureKind::ServiceSaid:
@@ -372,10 +373,10 @@ engine::TranslationFailure translationFailure(const Failure& failure) {
         case FailureKind::Unreachable:
             return Kind::Unreachable;
         case FailureKind::BadAddress:
-        case FailureKind::Refused:
             return Kind::BadAddress;
         case FailureKind::UnreadableAnswer:
         case FailureKind::TooMuchText:
+        case FailureKind::EmptyAnswer:
             return Kind::UnreadableAnswer;
         case FailureKind::TimedOut:
             return Kind::TimedOut;
@@ -383,23 +384,15 @@ engine::TranslationFailure translationFailure(const Failure& failure) {
             return Kind::HttpStatus;
         case FailureKind::Tls:
             return Kind::Tls;
-        case FailureKind::NoTranslation:
-            return Kind::NoTranslation;
-        case FailureKind::BadKey:
-            return Kind::BadKey;
-        case FailureKind::QuotaUsed:
-            return Kind::QuotaUsed;
-        case FailureKind::RateLimited:
-            return Kind::RateLimited;
-        case FailureKind::TextTooLong:
-            return Kind::TextTooLong;
-        case FailureKind::ServiceDown:
-            return Kind::ServiceDown;
         default:
             return Kind::Other;
         }
     }();
     return {kind, cutServerText(failure.detail).toStdString(), failure.status};
+}
+
+engine::TranslationFailure translationFailure(const ServiceFailure& failure) {
+    return {failure.kind, cutServerText(failure.detail).toStdString(), failure.status};
 }
 
 } // namespace sivra::services

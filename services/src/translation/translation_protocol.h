@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sivra/services/failure.h"
+#include "sivra/engine/lookup.h"
 #include "sivra/services/settings.h"
 
 #include <QByteArray>
@@ -30,8 +30,18 @@ struct HttpCall {
     QByteArray body;
 };
 
+using Kind = engine::TranslationFailureKind;
+
+// What a service's answer says went wrong, in the translation's own kinds;
+// the detail is the service's words.
+struct ServiceFailure {
+    Kind kind = Kind::Other;
+    QString detail;
+    int status = 0; // the HTTP status, for HttpStatus and a failing service
+};
+
 // The translation in an answer, or why there is none.
-using ServiceAnswer = std::variant<QString, Failure>;
+using ServiceAnswer = std::variant<QString, ServiceFailure>;
 
 // One translation service's wire format: where a request goes, what it
 // carries, where the translation sits in the answer and what the service's
@@ -83,6 +93,6 @@ QByteArray tc3Authorization(const Tc3Request& request);
 
 // Chat answers' error bodies and statuses, read the same way for every
 // chat service.
-Failure chatFailure(int status, const QByteArray& body);
+ServiceFailure chatFailure(int status, const QByteArray& body);
 
 } // namespace sivra::services

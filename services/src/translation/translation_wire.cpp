@@ -59,16 +59,16 @@ QUrl under(const QString& base, const char* path) {
     return QUrl(url + QLatin1String(path), QUrl::StrictMode);
 }
 
-Failure httpFailure(int status) {
+ServiceFailure httpFailure(int status) {
     if (status >= 500)
-        return {FailureKind::ServiceDown, QStringLiteral("HTTP status %1").arg(status), status};
-    return {FailureKind::HttpStatus, QStringLiteral("HTTP status %1").arg(status), status};
+        return {Kind::ServiceDown, QStringLiteral("HTTP status %1").arg(status), status};
+    return {Kind::HttpStatus, QStringLiteral("HTTP status %1").arg(status), status};
 }
 
 ServiceAnswer translationOrNone(std::optional<QString> translation) {
     if (translation)
         return *translation;
-    return Failure{FailureKind::NoTranslation, QStringLiteral("the answer held no translation")};
+    return ServiceFailure{Kind::NoTranslation, QStringLiteral("the answer held no translation")};
 }
 
 QString fixedBase(const TranslationConfig& config, const QString& base) {
@@ -104,7 +104,7 @@ void appendJsonMember(std::string& out, const char* name, const QString& value) 
     engine::appendJsonString(out, value.toStdString());
 }
 
-std::optional<FailureKind> kindOfCode(const QString& code, CodeKinds kinds) {
+std::optional<Kind> kindOfCode(const QString& code, CodeKinds kinds) {
     for (const auto& [c, kind] : kinds)
         if (code == QLatin1String(c))
             return kind;

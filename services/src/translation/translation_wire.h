@@ -25,7 +25,7 @@ std::optional<QString> stringAt(const QByteArray& answer, std::initializer_list<
 std::optional<QString> codeAt(const QByteArray& answer, std::initializer_list<const char*> path);
 // `path` appended to a base URL without doubling its slash.
 QUrl under(const QString& base, const char* path);
-Failure httpFailure(int status);
+ServiceFailure httpFailure(int status);
 ServiceAnswer translationOrNone(std::optional<QString> translation);
 
 // A POST of a JSON body, and of form fields.
@@ -37,9 +37,9 @@ void bearer(HttpCall& call, const QString& key);
 // members already), in the order the members are written.
 void appendJsonMember(std::string& out, const char* name, const QString& value);
 
-using CodeKinds = std::initializer_list<std::pair<const char*, FailureKind>>;
+using CodeKinds = std::initializer_list<std::pair<const char*, Kind>>;
 // The kind a service's error code names, or none for a code not listed.
-std::optional<FailureKind> kindOfCode(const QString& code, CodeKinds kinds);
+std::optional<Kind> kindOfCode(const QString& code, CodeKinds kinds);
 
 // Which of an app id and a key is missing ("app id", "key"), or empty.
 QString appIdOrKeyMissing(const TranslationConfig& config);

@@ -4,7 +4,9 @@
 
 namespace sivra::services {
 
-// Why reading a file, recognising an image or translating gave nothing. The
+// Why reading a file or recognising an image gave nothing, or why a request
+// over the network failed (translation has kinds of its own,
+// engine::TranslationFailureKind, which its services' answers speak in). The
 // kind decides what the user is told; the detail is the reader's or the
 // service's own words (an OS message, a URL, a server's text), for the
 // command line and for a cause no kind names.
@@ -14,6 +16,7 @@ enum class FailureKind {
     Unreachable,      // no answer from the service (no network, refused redirect)
     BadAddress,       // the service's address or key cannot be used
     UnreadableAnswer, // the answer broke off or could not be read
+    EmptyAnswer,      // the transfer ended with nothing to read
     TimedOut,
     TooMuchText,  // the recogniser gave more than it may
     NotInstalled, // the helper program is missing
@@ -25,16 +28,8 @@ enum class FailureKind {
     NoPermission,
     IsAFolder,
     LinkLoop,
-    HttpStatus,    // the detail is the status number
-    Refused,       // the settings are refused before any request
-    Tls,           // no secure connection
-    NoTranslation, // the answer held none
-    // What a translation service says of a request, in its own codes:
-    BadKey,      // the key, the app id or the signature is wrong
-    QuotaUsed,   // the free allowance or the balance is used up
-    RateLimited, // too many requests for now
-    TextTooLong, // more text than one request may carry
-    ServiceDown, // the service is failing or closed
+    HttpStatus, // `status` holds the number
+    Tls,        // no secure connection
 };
 
 struct Failure {

@@ -13,17 +13,15 @@
 namespace sivra::services {
 namespace {
 
-Failure baiduFailure(const QString& code, const QString& message) {
+ServiceFailure baiduFailure(const QString& code, const QString& message) {
     const CodeKinds kinds = {
-        {"52001", FailureKind::ServiceDown}, {"52002", FailureKind::ServiceDown},
-        {"52003", FailureKind::BadKey},      {"54001", FailureKind::BadKey},
-        {"54003", FailureKind::RateLimited}, {"54004", FailureKind::QuotaUsed},
-        {"54005", FailureKind::RateLimited}, {"58002", FailureKind::BadKey},
-        {"90107", FailureKind::BadKey},
+        {"52001", Kind::ServiceDown}, {"52002", Kind::ServiceDown}, {"52003", Kind::BadKey},
+        {"54001", Kind::BadKey},      {"54003", Kind::RateLimited}, {"54004", Kind::QuotaUsed},
+        {"54005", Kind::RateLimited}, {"58002", Kind::BadKey},      {"90107", Kind::BadKey},
     };
     if (const auto kind = kindOfCode(code, kinds))
         return {*kind, message};
-    return {FailureKind::ServiceSaid, code + QLatin1Char(' ') + message};
+    return {Kind::ServiceSaid, code + QLatin1Char(' ') + message};
 }
 
 // POST q, from, to, appid, salt, sign = md5(appid + q + salt + secret); the

@@ -42,13 +42,13 @@ public:
         switch (status) {
         case 401:
         case 403:
-            return Failure{FailureKind::BadKey, message};
+            return ServiceFailure{Kind::BadKey, message};
         case 413:
-            return Failure{FailureKind::TextTooLong, message};
+            return ServiceFailure{Kind::TextTooLong, message};
         case 429:
-            return Failure{FailureKind::RateLimited, message};
+            return ServiceFailure{Kind::RateLimited, message};
         case 456:
-            return Failure{FailureKind::QuotaUsed, message};
+            return ServiceFailure{Kind::QuotaUsed, message};
         default:
             break;
         }

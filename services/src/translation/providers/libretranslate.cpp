@@ -29,10 +29,10 @@ public:
     }
     ServiceAnswer read(int status, const QByteArray& body) const override {
         if (status == 400 || status == 403)
-            return Failure{status == 403 ? FailureKind::BadKey : FailureKind::ServiceSaid,
-                           stringAt(body, {"error"}).value_or(QString())};
+            return ServiceFailure{status == 403 ? Kind::BadKey : Kind::ServiceSaid,
+                                  stringAt(body, {"error"}).value_or(QString())};
         if (status == 429)
-            return Failure{FailureKind::RateLimited, QStringLiteral("HTTP 429")};
+            return ServiceFailure{Kind::RateLimited, QStringLiteral("HTTP 429")};
         if (status < 200 || status > 299)
             return httpFailure(status);
         return translationOrNone(stringAt(body, {"translatedText"}));

@@ -59,18 +59,18 @@ public:
     }
     ServiceAnswer read(int status, const QByteArray& body) const override {
         if (status == 429)
-            return Failure{FailureKind::RateLimited, QStringLiteral("HTTP 429")};
+            return ServiceFailure{Kind::RateLimited, QStringLiteral("HTTP 429")};
         if (status < 200 || status > 299)
             return httpFailure(status);
         const QString code = codeAt(body, {"responseStatus"}).value_or(QString());
         const QString details = stringAt(body, {"responseDetails"}).value_or(QString());
         if (code == QLatin1String("429"))
-            return Failure{FailureKind::QuotaUsed, details};
+            return ServiceFailure{Kind::QuotaUsed, details};
         if (!code.isEmpty() && code != QLatin1String("200"))
-            return Failure{details.contains(QLatin1String("LIMIT"), Qt::CaseInsensitive)
-                               ? FailureKind::TextTooLong
-                               : FailureKind::ServiceSaid,
-                           details};
+            return ServiceFailure{details.contains(QLatin1String("LIMIT"), Qt::CaseInsensitive)
+                                      ? Kind::TextTooLong
+                                      : Kind::ServiceSaid,
+                                  details};
         return translationOrNone(stringAt(body, {"responseData", "translatedText"}));
     }
 

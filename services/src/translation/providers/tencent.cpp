@@ -12,22 +12,22 @@
 namespace sivra::services {
 namespace {
 
-Failure tencentFailure(const QString& code, const QString& message) {
+ServiceFailure tencentFailure(const QString& code, const QString& message) {
     if (code.startsWith(QLatin1String("AuthFailure")) ||
         code == QLatin1String("FailedOperation.UserNotRegistered"))
-        return {FailureKind::BadKey, message};
+        return {Kind::BadKey, message};
     if (code == QLatin1String("FailedOperation.NoFreeAmount") ||
         code == QLatin1String("FailedOperation.ServiceIsolate") ||
         code == QLatin1String("FailedOperation.StopUsing"))
-        return {FailureKind::QuotaUsed, message};
+        return {Kind::QuotaUsed, message};
     if (code.startsWith(QLatin1String("RequestLimitExceeded")) ||
         code.startsWith(QLatin1String("LimitExceeded")))
-        return {FailureKind::RateLimited, message};
+        return {Kind::RateLimited, message};
     if (code == QLatin1String("UnsupportedOperation.TextTooLong"))
-        return {FailureKind::TextTooLong, message};
+        return {Kind::TextTooLong, message};
     if (code.startsWith(QLatin1String("InternalError")))
-        return {FailureKind::ServiceDown, message};
-    return {FailureKind::ServiceSaid, code + QLatin1Char(' ') + message};
+        return {Kind::ServiceDown, message};
+    return {Kind::ServiceSaid, code + QLatin1Char(' ') + message};
 }
 
 // TextTranslate, API 3.0: a JSON body signed with TC3-HMAC-SHA256.

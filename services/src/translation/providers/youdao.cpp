@@ -13,19 +13,18 @@
 namespace sivra::services {
 namespace {
 
-Failure youdaoFailure(const QString& code) {
+ServiceFailure youdaoFailure(const QString& code) {
     const CodeKinds kinds = {
-        {"103", FailureKind::TextTooLong}, {"108", FailureKind::BadKey},
-        {"110", FailureKind::BadKey},      {"111", FailureKind::BadKey},
-        {"202", FailureKind::BadKey},      {"401", FailureKind::QuotaUsed},
-        {"411", FailureKind::RateLimited}, {"412", FailureKind::RateLimited},
+        {"103", Kind::TextTooLong}, {"108", Kind::BadKey},      {"110", Kind::BadKey},
+        {"111", Kind::BadKey},      {"202", Kind::BadKey},      {"401", Kind::QuotaUsed},
+        {"411", Kind::RateLimited}, {"412", Kind::RateLimited},
     };
     const QString detail = QStringLiteral("errorCode ") + code;
     if (const auto kind = kindOfCode(code, kinds))
         return {*kind, detail};
     if (code.size() == 3 && code.startsWith(QLatin1Char('5')))
-        return {FailureKind::ServiceDown, detail};
-    return {FailureKind::ServiceSaid, detail};
+        return {Kind::ServiceDown, detail};
+    return {Kind::ServiceSaid, detail};
 }
 
 // POST q, from, to, appKey, salt, sign, signType=v3, curtime; the answer's
