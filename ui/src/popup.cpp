@@ -4,12 +4,10 @@
 
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
-#include "sivra/platform/hotkey.h"
 #include "sivra/ui/action_bar.h"
 #include "sivra/ui/event_log.h"
 #include "sivra/ui/favorites_view.h"
 #include "sivra/ui/file_dialog.h"
-#include "sivra/ui/hotkey_recorder.h"
 #include "sivra/ui/lookup_view.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/poster.h"
@@ -20,7 +18,6 @@
 #include "sivra/ui/widgets.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,20 +33,6 @@
 namespace sivra::ui {
 namespace {
 
-// The stored file is left as it is: it may hold what the user kept.
-QString favoritesNotSaved(services::StoreFailure failure) {
-    switch (failure) {
-    case services::StoreFailure::Unparsable:
-        return QStringLiteral("收藏未保存：收藏文件无法识别，已原样保留");
-    case services::StoreFailure::WriteFailed:
-        return QStringLiteral("收藏未保存：无法写入收藏文件");
-    case services::StoreFailure::Unreadable:
-        break;
-    }
-    return QStringLiteral("收藏未保存：收藏文件过大或无法读取");
-}
-const QString kSettingsNotSaved = QStringLiteral("设置未保存：设置文件无法读取或写入");
-
 std::string resultJson(const engine::LookupResult& result) {
     std::string json;
     engine::appendJson(json, result);
@@ -59,7 +42,17 @@ std::string resultJson(const engine::LookupResult& result) {
 } // namespace
 
 Popup::Popup(PopupContext context, QWidget* parent)
-    : QWidget(parent), m_context(std::move(context)), m_session(m_context.translate, *this) {
+    : QWidget(parent), m_context(std::move(context)), m_session(m_context.translate, *this),
+      m_favoritesControl(m_context.favorites, m_context.now,
+                         [this](const QString& text) { showMessage(text); }),
+      m_settingsControl(m_context.settings, m_context.launchAtLogin, m_context.hotkeys,
+                        {[this](const QString& text) { showMessage(text); },
+                         [this] { refreshSettings(); },
+                         [this](const QString& accelerator) {
+                             m_lookupView->setHotkey(accelerator);
+                             if (m_context.hotkeyChanged)
+                                 m_context.hotkeyChanged(accelerator);
+                         }}) {
     setObjectName(QStringLiteral("app"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -136,8 +129,7 @@ Popup::Popup(PopupContext context, QWidget* parent)
         m_context.posterOutput = m_ownPosterOutput.get();
     }
     qApp->installEventFilter(this);
-    showHotkey();
-    m_launchAtLogin = m_context.launchAtLogin.isEnabled();
+    m_settingsControl.tellHotkey();
     setStyleSheet(Style::current().styleSheet());
     refreshSettings();
     refresh();
@@ -184,7 +176,7 @@ void Popup::lookupStarted() {
 // and the translation line waits for the Chinese.
 void Popup::wordsShown(const engine::LookupResult& result, bool first, bool) {
     if (first) {
-        m_isFavorite = m_context.favorites.contains(QString::fromStdString(result.englishText));
+        m_isFavorite = m_favoritesControl.contains(result);
         // A text that could not be put into English has nothing an English
         // voice could read.
         if (m_context.settings.settings().autoSpeak && !m_refreshing && !result.englishFailure)
@@ -289,31 +281,14 @@ void Popup::noteSpeechOutcome(std::optional<services::SpeechFailure> failure) {
 void Popup::toggleFavorite() {
     if (!result() || m_session.translationPending())
         return;
-    const QString english = QString::fromStdString(result()->englishText);
-    // The list decides, not the label: it may have changed in 我的收藏.
-    m_isFavorite = m_context.favorites.contains(english);
-    services::StoreChange change;
-    if (m_isFavorite) {
-        change = m_context.favorites.remove(english);
-    } else {
-        const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
-        // An entry translated into English keeps the text as selected.
-        const QString source =
-            result()->translatedFrom ? QString::fromStdString(result()->sourceText) : QString();
-        change = m_context.favorites.add(
-            {english, QString::fromStdString(result()->translation.value_or("")), now, source});
-    }
-    if (change)
-        m_isFavorite = !m_isFavorite;
-    else
-        showMessage(favoritesNotSaved(*change.failure));
+    m_isFavorite = m_favoritesControl.toggle(*result());
     refresh();
 }
 
 void Popup::openFavorites() {
     m_view = View::Favorites;
     m_menuOpen = false;
-    favoritesView().render(m_context.favorites.list());
+    favoritesView().render(m_favoritesControl.list());
     refresh();
 }
 
@@ -353,74 +328,29 @@ void Popup::setView(View view) {
 }
 
 void Popup::removeFavoriteEntry(const QString& text) {
-    const QList<Favorite>& before = m_context.favorites.list();
-    const auto at = std::find_if(before.begin(), before.end(),
-                                 [&](const Favorite& f) { return f.text == text; });
-    const std::optional<Favorite> removed =
-        at == before.end() ? std::nullopt : std::optional<Favorite>(*at);
-    const qsizetype index = at - before.begin();
-    if (const auto change = m_context.favorites.remove(text); !change) {
-        showMessage(favoritesNotSaved(*change.failure));
-    } else if (removed) {
-        favoritesView().offerUndo(*removed, index);
-    }
-    favoritesView().render(m_context.favorites.list());
-    // The current text may be the one just removed: the button follows.
-    if (result())
-        m_isFavorite = m_context.favorites.contains(QString::fromStdString(result()->englishText));
-    refresh();
+    if (const auto removed = m_favoritesControl.remove(text))
+        favoritesView().offerUndo(removed->first, removed->second);
+    favoritesChanged();
 }
 
 void Popup::restoreFavoriteEntry(const Favorite& favorite, qsizetype index) {
-    if (const auto change = m_context.favorites.insert(favorite, index); !change)
-        showMessage(favoritesNotSaved(*change.failure));
-    favoritesView().render(m_context.favorites.list());
+    m_favoritesControl.restore(favorite, index);
+    favoritesChanged();
+}
+
+// The list is drawn again, and the ☆ button follows: the current text may
+// be the one just removed or put back.
+void Popup::favoritesChanged() {
+    favoritesView().render(m_favoritesControl.list());
     if (result())
-        m_isFavorite = m_context.favorites.contains(QString::fromStdString(result()->englishText));
+        m_isFavorite = m_favoritesControl.contains(*result());
     refresh();
-}
-
-void Popup::toggleAutoSpeak() {
-    Settings changed = settings();
-    changed.autoSpeak = !changed.autoSpeak;
-    updateSettings(changed);
-}
-
-void Popup::chooseVoice(const QString& voice) {
-    Settings changed = settings();
-    changed.voice = voice;
-    updateSettings(changed);
-}
-
-void Popup::chooseSpeechRate(double rate) {
-    Settings changed = settings();
-    changed.speechRate = rate;
-    updateSettings(changed);
-}
-
-void Popup::updateSettings(const Settings& changed) {
-    if (!m_context.settings.update(changed))
-        showMessage(kSettingsNotSaved);
-    refreshSettings();
-}
-
-void Popup::toggleLaunchAtLogin() {
-    const auto error =
-        m_launchAtLogin ? m_context.launchAtLogin.disable() : m_context.launchAtLogin.enable();
-    if (error)
-        showMessage(QStringLiteral("设置开机自启失败"));
-    else
-        m_launchAtLogin = !m_launchAtLogin;
-    refreshSettings();
 }
 
 void Popup::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     m_speechAfterPaint.reset(); // hidden before it was seen: not read out later
-    if (m_recording) {
-        m_recording = false;
-        refreshSettings();
-    }
+    m_settingsControl.stopRecording();
 }
 
 bool Popup::eventFilter(QObject* watched, QEvent* event) {
@@ -447,8 +377,8 @@ bool Popup::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || widget->window() != window() || (focus ? widget != focus : widget != window()))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (m_recording && m_view == View::Settings) {
-        record(key);
+    if (m_settingsControl.recording() && m_view == View::Settings) {
+        m_settingsControl.record(*key);
         return true; // the recorder keeps keys from doing anything else
     }
     if (key->key() == Qt::Key_Escape) {
@@ -462,59 +392,6 @@ bool Popup::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
-}
-
-void Popup::record(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        m_recording = false;
-        refreshSettings();
-        return;
-    }
-    const auto accelerator = acceleratorFromKeyEvent(keyStrokeOf(*event));
-    if (!accelerator)
-        return;
-    if (isEditingShortcut(*accelerator)) {
-        showMessage(QStringLiteral("%1 是常用编辑快捷键，不能作为热键，换一个")
-                        .arg(hotkeyText(*accelerator)));
-        return;
-    }
-    QPointer<Popup> self(this);
-    m_context.hotkeys.setHotkey(
-        *accelerator, [self, accelerator = *accelerator](const std::optional<QString>& error) {
-            if (self)
-                self->applyRecordedHotkey(accelerator, error);
-        });
-}
-
-// The hotkey in force: a stored text that does not parse was replaced by
-// the default at start, and the key cap and the tray say that one.
-void Popup::showHotkey() {
-    const QString& stored = settings().hotkey;
-    const QString inForce =
-        platform::parseAccelerator(stored.toStdString()) ? stored : services::kDefaultHotkey;
-    m_lookupView->setHotkey(inForce);
-    if (m_context.hotkeyChanged)
-        m_context.hotkeyChanged(inForce);
-}
-
-void Popup::applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error) {
-    if (!error) {
-        Settings changed = settings();
-        const QString previous = std::exchange(changed.hotkey, accelerator);
-        if (m_context.settings.update(changed)) {
-            showHotkey();
-            showMessage(QStringLiteral("热键已更新：") + hotkeyText(accelerator));
-        } else {
-            // The key in force stays the one the settings name, so the next
-            // start does what this one shows.
-            m_context.hotkeys.setHotkey(previous, [](const std::optional<QString>&) {});
-            showMessage(kSettingsNotSaved);
-        }
-    } else {
-        showMessage(QStringLiteral("该热键不可用，换一个"));
-    }
-    m_recording = false;
-    refreshSettings();
 }
 
 QWidget* Popup::buildTitleBar() {
@@ -539,10 +416,8 @@ void Popup::refresh() {
     // The recorder listens only while the settings view shows it: leaving
     // the view by any road (back, a lookup, hiding) puts it down, so no key
     // pressed elsewhere can become the hotkey.
-    if (m_view != View::Settings && m_recording) {
-        m_recording = false;
-        refreshSettings();
-    }
+    if (m_view != View::Settings)
+        m_settingsControl.stopRecording();
     m_close->setVisible(m_view == View::Lookup);
     m_back->setVisible(m_view != View::Lookup);
     m_views->setCurrentWidget(viewWidget(m_view));
@@ -563,7 +438,8 @@ void Popup::refresh() {
 void Popup::refreshSettings() {
     // A view not made yet is rendered when it is.
     if (m_settingsView)
-        m_settingsView->render(settings(), m_launchAtLogin, m_recording);
+        m_settingsView->render(settings(), m_settingsControl.launchAtLogin(),
+                               m_settingsControl.recording());
 }
 
 FavoritesView& Popup::favoritesView() {
@@ -582,19 +458,17 @@ FavoritesView& Popup::favoritesView() {
 
 SettingsView& Popup::settingsView() {
     if (!m_settingsView) {
-        m_settingsView =
-            new SettingsView({[this] {
-                                  m_recording = true;
-                                  refreshSettings();
-                              },
-                              [this] { toggleAutoSpeak(); }, [this] { toggleLaunchAtLogin(); },
-                              [this](const QString& voice) { chooseVoice(voice); },
-                              [this](double rate) { chooseSpeechRate(rate); },
-                              [this] { speak(QStringLiteral("This is how SIVRA reads to you.")); },
-                              m_context.translationSetup
-                                  ? std::function<void()>([this] { openTranslationServices(); })
-                                  : std::function<void()>()},
-                             m_views);
+        m_settingsView = new SettingsView(
+            {[this] { m_settingsControl.startRecording(); },
+             [this] { m_settingsControl.toggleAutoSpeak(); },
+             [this] { m_settingsControl.toggleLaunchAtLogin(); },
+             [this](const QString& voice) { m_settingsControl.chooseVoice(voice); },
+             [this](double rate) { m_settingsControl.chooseSpeechRate(rate); },
+             [this] { speak(QStringLiteral("This is how SIVRA reads to you.")); },
+             m_context.translationSetup
+                 ? std::function<void()>([this] { openTranslationServices(); })
+                 : std::function<void()>()},
+            m_views);
         m_views->addWidget(m_settingsView);
         refreshSettings();
     }

@@ -2,8 +2,10 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/ui/failure_text.h"
+#include "sivra/ui/favorites_controller.h"
 #include "sivra/ui/lookup_session.h"
 #include "sivra/ui/popup_context.h"
+#include "sivra/ui/settings_controller.h"
 
 #include <QWidget>
 
@@ -94,10 +96,10 @@ public:
     bool isFavorite() const { return m_isFavorite; }
     bool justCopied() const { return m_justCopied; }
     bool menuOpen() const { return m_menuOpen; }
-    bool recording() const { return m_recording; }
-    bool launchAtLogin() const { return m_launchAtLogin; }
-    const Settings& settings() const { return m_context.settings.settings(); }
-    const QList<Favorite>& favorites() const { return m_context.favorites.list(); }
+    bool recording() const { return m_settingsControl.recording(); }
+    bool launchAtLogin() const { return m_settingsControl.launchAtLogin(); }
+    const Settings& settings() const { return m_settingsControl.settings(); }
+    const QList<Favorite>& favorites() const { return m_favoritesControl.list(); }
     ResultView* resultView() const;
 
 protected:
@@ -113,23 +115,16 @@ private:
     SettingsView& settingsView();
     TranslationServicesView& translationServicesView();
     QWidget* viewWidget(View view);
-    void showHotkey();
     // What the lookup session says to paint.
     void lookupStarted() override;
     void wordsShown(const engine::LookupResult& result, bool first, bool complete) override;
     void translationShown(const engine::LookupResult& result) override;
-    void record(QKeyEvent* event);
-    void applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error);
     void removeFavoriteEntry(const QString& text);
     void restoreFavoriteEntry(const Favorite& favorite, qsizetype index);
-    void toggleAutoSpeak();
-    void chooseVoice(const QString& voice);
-    void chooseSpeechRate(double rate);
-    void updateSettings(const Settings& changed);
+    void favoritesChanged();
     void speakAfterPaint(const QString& text);
     void noteTranslationState(const engine::LookupResult& result);
     void noteSpeechOutcome(std::optional<services::SpeechFailure> failure);
-    void toggleLaunchAtLogin();
     void schedule(int milliseconds, std::function<void()> task);
     void chooseFile(const QString& filterName, const QStringList& extensions,
                     std::function<void(const QString& path)> chosen);
@@ -139,6 +134,8 @@ private:
 
     PopupContext m_context;
     LookupSession m_session;
+    FavoritesController m_favoritesControl;
+    SettingsController m_settingsControl;
     // What keeps translation from working until the user acts.
     enum class TranslationState { Ready, NotSetUp, KeyringUnreachable };
     TranslationState m_translationState = TranslationState::Ready;
@@ -150,8 +147,6 @@ private:
     bool m_menuOpen = false;
     View m_view = View::Lookup;
     QString m_message;
-    bool m_launchAtLogin = false;
-    bool m_recording = false;
     // Auto-speak waits until the words are on screen: nothing about speech
     // runs on the road from the hotkey to the painted words.
     std::optional<QString> m_speechAfterPaint;

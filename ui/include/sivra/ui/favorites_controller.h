@@ -1,0 +1,42 @@
+#pragma once
+
+#include "sivra/engine/lookup.h"
+#include "sivra/services/stores.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace sivra::ui {
+
+// The favorites' edits from the popup: the ☆ button, 删除 and 撤销. Each
+// goes to the stored list, which decides; a change that cannot be stored is
+// said, and the list stays as it was.
+class FavoritesController {
+public:
+    using Message = std::function<void(const QString& text)>;
+    using Clock = std::function<qint64()>; // milliseconds since the epoch
+
+    FavoritesController(services::FavoritesModel& favorites, Clock now, Message message);
+
+    const QList<services::Favorite>& list() const { return m_favorites.list(); }
+    bool contains(const engine::LookupResult& result) const;
+    // Adds the result, or removes it when it is kept already; whether it is
+    // kept afterwards.
+    bool toggle(const engine::LookupResult& result);
+    // Removes the entry of `text`: what was removed and where it stood, for
+    // 撤销; none when nothing was removed.
+    std::optional<std::pair<services::Favorite, qsizetype>> remove(const QString& text);
+    void restore(const services::Favorite& favorite, qsizetype index);
+
+private:
+    void sayIfNotSaved(const services::StoreChange& change);
+
+    services::FavoritesModel& m_favorites;
+    Clock m_now;
+    Message m_message;
+};
+
+} // namespace sivra::ui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "sivra/platform/launch_at_login.h"
+#include "sivra/services/stores.h"
+#include "sivra/ui/popup_context.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace sivra::ui {
+
+// The settings view's edits, as LookupSession is the lookup's: the stored
+// settings, launch at login, and the hotkey recorder, which listens only
+// while asked to and puts a new hotkey in force before it is stored. It
+// tells the popup what to say and when to draw the view again.
+class SettingsController : public QObject {
+public:
+    struct Tell {
+        std::function<void(const QString& text)> message;
+        std::function<void()> changed; // draw the settings view again
+        std::function<void(const QString& accelerator)> hotkeyInForce;
+    };
+
+    SettingsController(services::SettingsModel& settings, platform::LaunchAtLogin& launchAtLogin,
+                       HotkeySetter& hotkeys, Tell tell);
+
+    const services::Settings& settings() const { return m_settings.settings(); }
+    bool launchAtLogin() const { return m_launchAtLogin; }
+    bool recording() const { return m_recording; }
+
+    void toggleAutoSpeak();
+    void chooseVoice(const QString& voice);
+    void chooseSpeechRate(double rate);
+    void toggleLaunchAtLogin();
+    void startRecording();
+    void stopRecording();
+    // A key pressed while the recorder listens: Escape puts it down, an
+    // editing shortcut is refused, another combination is tried.
+    void record(const QKeyEvent& event);
+    // Tells the hotkey in force: a stored text that does not parse was
+    // replaced by the default at start.
+    void tellHotkey();
+
+private:
+    void update(const services::Settings& changed);
+    void applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error);
+
+    services::SettingsModel& m_settings;
+    platform::LaunchAtLogin& m_launch;
+    HotkeySetter& m_hotkeys;
+    Tell m_tell;
+    bool m_launchAtLogin = false;
+    bool m_recording = false;
+};
+
+} // namespace sivra::ui

@@ -1,0 +1,76 @@
+#include "sivra/ui/favorites_controller.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace sivra::ui {
+namespace {
+
+// The stored file is left as it is: it may hold what the user kept.
+QString favoritesNotSaved(services::StoreFailure failure) {
+    switch (failure) {
+    case services::StoreFailure::Unparsable:
+        return QStringLiteral("收藏未保存：收藏文件无法识别，已原样保留");
+    case services::StoreFailure::WriteFailed:
+        return QStringLiteral("收藏未保存：无法写入收藏文件");
+    case services::StoreFailure::Unreadable:
+        break;
+    }
+    return QStringLiteral("收藏未保存：收藏文件过大或无法读取");
+}
+
+} // namespace
+
+FavoritesController::FavoritesController(services::FavoritesModel& favorites, Clock now,
+                                         Message message)
+    : m_favorites(favorites), m_now(std::move(now)), m_message(std::move(message)) {}
+
+bool FavoritesController::contains(const engine::LookupResult& result) const {
+    return m_favorites.contains(QString::fromStdString(result.englishText));
+}
+
+bool FavoritesController::toggle(const engine::LookupResult& result) {
+    const QString english = QString::fromStdString(result.englishText);
+    // The list decides, not the button: it may have changed in 我的收藏.
+    const bool kept = m_favorites.contains(english);
+    services::StoreChange change;
+    if (kept) {
+        change = m_favorites.remove(english);
+    } else {
+        const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
+        // An entry translated into English keeps the text as selected.
+        const QString source =
+            result.translatedFrom ? QString::fromStdString(result.sourceText) : QString();
+        change = m_favorites.add(
+            {english, QString::fromStdString(result.translation.value_or("")), now, source});
+    }
+    sayIfNotSaved(change);
+    return change ? !kept : kept;
+}
+
+std::optional<std::pair<services::Favorite, qsizetype>>
+FavoritesController::remove(const QString& text) {
+    const QList<services::Favorite>& before = m_favorites.list();
+    const auto at = std::find_if(before.begin(), before.end(),
+                                 [&](const services::Favorite& f) { return f.text == text; });
+    if (at == before.end())
+        return std::nullopt;
+    std::pair<services::Favorite, qsizetype> removed{*at, at - before.begin()};
+    const services::StoreChange change = m_favorites.remove(text);
+    sayIfNotSaved(change);
+    if (!change)
+        return std::nullopt;
+    return removed;
+}
+
+void FavoritesController::restore(const services::Favorite& favorite, qsizetype index) {
+    sayIfNotSaved(m_favorites.insert(favorite, index));
+}
+
+void FavoritesController::sayIfNotSaved(const services::StoreChange& change) {
+    if (!change)
+        m_message(favoritesNotSaved(*change.failure));
+}
+
+} // namespace sivra::ui

@@ -1,0 +1,117 @@
+#include "sivra/ui/settings_controller.h"
+
+#include "sivra/platform/hotkey.h"
+#include "sivra/ui/hotkey_recorder.h"
+#include "sivra/ui/popup_widgets.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace sivra::ui {
+namespace {
+
+const QString kSettingsNotSaved = QStringLiteral("设置未保存：设置文件无法读取或写入");
+
+} // namespace
+
+SettingsController::SettingsController(services::SettingsModel& settings,
+                                       platform::LaunchAtLogin& launchAtLogin,
+                                       HotkeySetter& hotkeys, Tell tell)
+    : m_settings(settings), m_launch(launchAtLogin), m_hotkeys(hotkeys), m_tell(std::move(tell)),
+      m_launchAtLogin(launchAtLogin.isEnabled()) {}
+
+void SettingsController::toggleAutoSpeak() {
+    services::Settings changed = settings();
+    changed.autoSpeak = !changed.autoSpeak;
+    update(changed);
+}
+
+void SettingsController::chooseVoice(const QString& voice) {
+    services::Settings changed = settings();
+    changed.voice = voice;
+    update(changed);
+}
+
+void SettingsController::chooseSpeechRate(double rate) {
+    services::Settings changed = settings();
+    changed.speechRate = rate;
+    update(changed);
+}
+
+void SettingsController::update(const services::Settings& changed) {
+    if (!m_settings.update(changed))
+        m_tell.message(kSettingsNotSaved);
+    m_tell.changed();
+}
+
+void SettingsController::toggleLaunchAtLogin() {
+    const auto error = m_launchAtLogin ? m_launch.disable() : m_launch.enable();
+    if (error)
+        m_tell.message(QStringLiteral("设置开机自启失败"));
+    else
+        m_launchAtLogin = !m_launchAtLogin;
+    m_tell.changed();
+}
+
+void SettingsController::startRecording() {
+    m_recording = true;
+    m_tell.changed();
+}
+
+void SettingsController::stopRecording() {
+    if (!m_recording)
+        return;
+    m_recording = false;
+    m_tell.changed();
+}
+
+void SettingsController::record(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Escape) {
+        stopRecording();
+        return;
+    }
+    const auto accelerator = acceleratorFromKeyEvent(keyStrokeOf(event));
+    if (!accelerator)
+        return;
+    if (isEditingShortcut(*accelerator)) {
+        m_tell.message(QStringLiteral("%1 是常用编辑快捷键，不能作为热键，换一个")
+                           .arg(hotkeyText(*accelerator)));
+        return;
+    }
+    QPointer<SettingsController> self(this);
+    m_hotkeys.setHotkey(*accelerator,
+                        [self, accelerator = *accelerator](const std::optional<QString>& error) {
+                            if (self)
+                                self->applyRecordedHotkey(accelerator, error);
+                        });
+}
+
+void SettingsController::tellHotkey() {
+    const QString& stored = settings().hotkey;
+    const QString inForce =
+        platform::parseAccelerator(stored.toStdString()) ? stored : services::kDefaultHotkey;
+    m_tell.hotkeyInForce(inForce);
+}
+
+void SettingsController::applyRecordedHotkey(const QString& accelerator,
+                                             const std::optional<QString>& error) {
+    if (!error) {
+        services::Settings changed = settings();
+        const QString previous = std::exchange(changed.hotkey, accelerator);
+        if (m_settings.update(changed)) {
+            tellHotkey();
+            m_tell.message(QStringLiteral("热键已更新：") + hotkeyText(accelerator));
+        } else {
+            // The key in force stays the one the settings name, so the next
+            // start does what this one shows.
+            m_hotkeys.setHotkey(previous, [](const std::optional<QString>&) {});
+            m_tell.message(kSettingsNotSaved);
+        }
+    } else {
+        m_tell.message(QStringLiteral("该热键不可用，换一个"));
+    }
+    m_recording = false;
+    m_tell.changed();
+}
+
+} // namespace sivra::ui
