@@ -42,19 +42,19 @@ constexpr std::string_view kLiveShows[] = {
     "theater", "theatre", "tv",         "update",   "updates",     "version",      "video",
     "wire",    "wires",   "ammunition", "animals",  "recording",   "recordings"};
 constexpr std::string_view kGoLive[] = {
-    "aired", "covered",   "filmed",   "recorded",  "reported",  "seen",
-    "shown", "televised", "go",       "goes",      "going",     "went",
-    "gone",  "broadcast", "streamed", "streaming", "performed", "played",
-    "sang",  "sing",      "sings",    "singing",   "sung",      "perform",
-    "performs", "performing", "play", "plays",    "playing",   "broadcasting"};
+    "aired",    "covered",    "filmed",   "recorded",  "reported",  "seen",
+    "shown",    "televised",  "go",       "goes",      "going",     "went",
+    "gone",     "broadcast",  "streamed", "streaming", "performed", "played",
+    "sang",     "sing",       "sings",    "singing",   "sung",      "perform",
+    "performs", "performing", "play",     "plays",     "playing",   "broadcasting"};
 // Verbs of showing and performing: earlier in a sentence they make "live"
 // an adverb ("we watched the results live").
 constexpr std::string_view kPerforming[] = {
-    "aired",    "broadcast", "broadcasting", "filmed",    "perform",   "performed",
-    "performing", "performs", "play",        "played",    "playing",   "plays",
-    "sang",     "show",      "showed",       "showing",   "shown",     "sing",
-    "singing",  "sings",     "stream",       "streamed",  "streaming", "sung",
-    "televised", "watch",    "watched",      "watches",   "watching"};
+    "aired",      "broadcast", "broadcasting", "filmed",   "perform",   "performed",
+    "performing", "performs",  "play",         "played",   "playing",   "plays",
+    "sang",       "show",      "showed",       "showing",  "shown",     "sing",
+    "singing",    "sings",     "stream",       "streamed", "streaming", "sung",
+    "televised",  "watch",     "watched",      "watches",  "watching"};
 constexpr std::string_view kLivesWhere[] = {"abroad", "alone", "at",       "by",   "here",
                                             "in",     "near",  "nearby",   "next", "off",
                                             "on",     "there", "together", "with", "without"};
@@ -177,23 +177,23 @@ constexpr std::string_view kNounBefore[] = {
     "the", "their", "these", "this",    "those", "under", "with", "without", "your"};
 // Verbs that link a subject to an adjective: "seems close", "looks live".
 constexpr std::string_view kLinking[] = {
-    "appear",  "appeared", "appears", "became",   "become",  "becomes", "feel",
-    "feels",   "felt",     "look",    "looked",   "looks",   "remain",  "remained",
-    "remains", "seem",     "seemed",  "seems",    "sound",   "sounded", "sounds"};
+    "appear",  "appeared", "appears", "became", "become", "becomes", "feel",
+    "feels",   "felt",     "look",    "looked", "looks",  "remain",  "remained",
+    "remains", "seem",     "seemed",  "seems",  "sound",  "sounded", "sounds"};
 // Determiners: a noun follows, maybe after adjectives.
 constexpr std::string_view kDeterminers[] = {
-    "a",    "an",   "another", "any",   "each",  "every", "her",  "his",  "its",  "my",
-    "no",   "our",  "some",    "that",  "the",   "their", "these", "this", "those", "your"};
+    "a",  "an",  "another", "any",  "each", "every", "her",   "his",  "its",   "my",
+    "no", "our", "some",    "that", "the",  "their", "these", "this", "those", "your"};
 // Short everyday adjectives, which no ending gives away.
 constexpr std::string_view kPlainAdjectives[] = {
-    "bad",   "best",  "big",  "cold",   "deep",  "easy",  "fast",   "final",  "fine",
-    "first", "free",  "full", "fun",    "good",  "great", "hard",   "high",   "hot",
-    "huge",  "last",  "light", "little", "long", "low",   "main",   "new",    "nice",
-    "old",   "open",  "poor", "quick",  "real",  "rich",  "short",  "single", "slow",
-    "small", "strange", "strong", "tiny", "warm", "weak", "whole", "wide",   "young"};
+    "bad",   "best",    "big",    "cold",   "deep", "easy",  "fast",  "final",  "fine",
+    "first", "free",    "full",   "fun",    "good", "great", "hard",  "high",   "hot",
+    "huge",  "last",    "light",  "little", "long", "low",   "main",  "new",    "nice",
+    "old",   "open",    "poor",   "quick",  "real", "rich",  "short", "single", "slow",
+    "small", "strange", "strong", "tiny",   "warm", "weak",  "whole", "wide",   "young"};
 // Prepositions: what follows is a noun phrase ("for kitchen use").
-constexpr std::string_view kPrepositions[] = {
-    "about", "at", "by", "for", "from", "in", "into", "of", "on", "under", "with", "without"};
+constexpr std::string_view kPrepositions[] = {"about", "at", "by", "for",   "from", "in",
+                                              "into",  "of", "on", "under", "with", "without"};
 constexpr std::string_view kDegree[] = {"as",     "extremely", "fairly", "how",   "less",
                                         "more",   "most",      "pretty", "quite", "rather",
                                         "really", "so",        "too",    "very"};
@@ -275,9 +275,9 @@ bool endsNounPhrase(const WordContext& c) {
 }
 
 std::optional<WordRole> roleFromBefore(const Heteronym& h, const WordContext& c) {
-    if (h.adjective && (holds(kLinking, c.before) ||
-                        (holds(kDegree, c.before) && holds(kLinking, c.twoBefore)) ||
-                        (holds(kInBetween, c.before) && holds(kLinking, c.twoBefore))))
+    if (h.adjective &&
+        (holds(kLinking, c.before) || (holds(kDegree, c.before) && holds(kLinking, c.twoBefore)) ||
+         (holds(kInBetween, c.before) && holds(kLinking, c.twoBefore))))
         return Adjective;
     if (afterHaveOrBe(c, kHaveOrBe)) {
         if (h.past)
