@@ -36,7 +36,7 @@ wait_for window_visible || fail "window not shown: $(cat "$E2E_ROOT/err")"
 sleep 0.5
 click_in_main 375 317 # ⋯ 更多
 click_in_main 310 267 # ⚙️ 设置
-click_in_main 395 199 # 开机自动启动
+click_in_main 395 177 # 开机自动启动
 entry=$XDG_CONFIG_HOME/autostart/SIVRA.desktop
 wait_for test -s "$entry" || fail "no autostart entry"
 grep -Eqx 'Exec="?/usr/bin/sivra"?' "$entry" || fail "autostart entry: $(cat "$entry")"
