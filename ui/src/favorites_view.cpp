@@ -178,8 +178,12 @@ FavoritesView::FavoritesView(Handlers handlers, QWidget* parent)
     scroll->setWidget(list);
     m_states->addWidget(scroll);
     // Under the list: a banner above it would push the rows down under the
-    // pointer, and a second click would delete the next entry.
-    layout->addWidget(m_undoBar);
+    // pointer, and a second click would delete the next entry. Inset and
+    // rounded, it leaves the card's rounded corners alone.
+    auto* undoRow = new QHBoxLayout;
+    undoRow->setContentsMargins(10, 4, 10, 10);
+    undoRow->addWidget(m_undoBar);
+    layout->addLayout(undoRow);
 }
 
 void FavoritesView::render(const QList<services::Favorite>& favorites) {

@@ -58,7 +58,7 @@ QLabel#favText { font-size: 15px; font-weight: 600; }
 QLabel#favTr { color: @muted; font-size: 13px; }
 QPushButton#favMore { border: none; background: transparent; color: @accent; font-size: 12px;
     padding: 2px 0; text-align: left; }
-QWidget#favUndo { background: @accentSoft; }
+QWidget#favUndo { background: @accentSoft; border-radius: 8px; }
 QPushButton#favUndoBtn { border: 1px solid @accent; background: transparent; color: @accent;
     border-radius: 6px; padding: 3px 10px; font-size: 12px; }
 QPushButton#favDel { border: 1px solid @border; background: transparent; color: @muted;
