@@ -29,6 +29,9 @@ struct Heteronym {
     // A verb that needs no object ("where they live."): ending a clause
     // does not make the word a noun or an adjective.
     bool standsAlone = false;
+    // An adverb after the sentence's verb of showing or performing ("sang
+    // live"), in the role of the cue.
+    bool performed = false;
 };
 
 using enum WordRole;
@@ -41,12 +44,12 @@ constexpr std::string_view kLiveShows[] = {
     "show",    "shows",   "sports",     "stream",   "streaming",   "streams",      "television",
     "theater", "theatre", "tv",         "update",   "updates",     "version",      "video",
     "wire",    "wires",   "ammunition", "animals",  "recording",   "recordings"};
+// (Verbs of performing anywhere earlier in the sentence, right before
+// included, are kPerforming's.)
 constexpr std::string_view kGoLive[] = {
-    "aired",    "covered",    "filmed",   "recorded",  "reported",  "seen",
-    "shown",    "televised",  "go",       "goes",      "going",     "went",
-    "gone",     "broadcast",  "streamed", "streaming", "performed", "played",
-    "sang",     "sing",       "sings",    "singing",   "sung",      "perform",
-    "performs", "performing", "play",     "plays",     "playing",   "broadcasting"};
+    "aired", "covered",   "filmed",   "recorded",  "reported",  "seen",
+    "shown", "televised", "go",       "goes",      "going",     "went",
+    "gone",  "broadcast", "streamed", "streaming", "performed", "played"};
 // Verbs of showing and performing: earlier in a sentence they make "live"
 // an adverb ("we watched the results live").
 constexpr std::string_view kPerforming[] = {
@@ -121,7 +124,7 @@ constexpr Heteronym kHeteronyms[] = {
     {"increase", 1, 0, 2, 0, Verb, {}, {}, Noun, true},
     {"insult", 1, 0, 2, 0, Verb},
     {"lead", 2, 0, 2, 1, Verb, kLeadMetal, kOfLead, Adjective},
-    {"live", 2, 0, 0, 1, Verb, kLiveShows, kGoLive, Adjective, true},
+    {"live", 2, 0, 0, 1, Verb, kLiveShows, kGoLive, Adjective, true, true},
     {"lives", 1, 0, 2, 0, Noun, kLivesWhere, {}, Verb, true},
     {"minute", 0, 0, 1, 2, Noun, kTinyThings, {}, Adjective},
     {"moderate", 2, 0, 0, 1, Adjective},
@@ -308,9 +311,9 @@ WordRole roleOf(const Heteronym& h, const WordContext& c) {
         return h.cueRole;
     // Shown or performed "live": no verb comes after the sentence's own
     // verb of showing, unless something asks for one ("to live").
-    if (h.word == "live" && c.afterPerforming && !holds(kVerbBefore, c.before) &&
+    if (h.performed && c.afterPerforming && !holds(kVerbBefore, c.before) &&
         !holds(kSubjects, c.before))
-        return Adjective;
+        return h.cueRole;
     if (auto role = roleFromBefore(h, c))
         return *role;
     if (holds(kObjectAfter, c.after))
@@ -399,9 +402,10 @@ bool sentenceHasBefore(std::span<const std::string_view> window, std::size_t at,
 }
 
 // Whether the sentence speaks of the past is looked at only for words with
-// a past reading: it reads every word of the sentence.
+// a past reading, and whether it was performed only for words so read: each reads
+// every word of the sentence.
 WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
-                      std::string (&keys)[3], bool hasPast) {
+                      std::string (&keys)[3], bool hasPast, bool canBePerformed) {
     WordContext c;
     const bool opens = opensClause(window[at]);
     if (!opens && at >= 1 && !endsClause(window[at - 1])) {
@@ -418,7 +422,7 @@ WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
         c.after = keys[2];
     }
     c.speaksOfPast = hasPast && sentenceSpeaksOfPast(window, at);
-    c.afterPerforming = sentenceHasBefore(window, at, kPerforming);
+    c.afterPerforming = canBePerformed && sentenceHasBefore(window, at, kPerforming);
     return c;
 }
 
@@ -482,7 +486,7 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
     if (!h)
         return std::nullopt;
     std::string keys[3];
-    const auto ipa = readingOf(*h, contextAt(window, at, keys, h->past != 0));
+    const auto ipa = readingOf(*h, contextAt(window, at, keys, h->past != 0, h->performed));
     if (!ipa)
         return std::nullopt;
     return "/" + std::string(*ipa) + "/";

@@ -3,7 +3,6 @@
 #include "sivra/services/stores.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/result_view.h"
-#include "sivra/ui/style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,9 +70,7 @@ void LookupView::setResult(const engine::LookupResult& result, bool translationP
 }
 
 void LookupView::setSetUpLinkShown(bool shown) {
-    m_setUpLink->setText(QStringLiteral("未设置翻译服务 · <a href=\"services\" style=\"color:%1\">"
-                                        "设置翻译服务 ›</a>")
-                             .arg(Style::current().accent.name()));
+    m_setUpLink->setText(QStringLiteral("未设置翻译服务 · ") + setUpServiceLink());
     m_setUpLink->setVisible(shown);
 }
 

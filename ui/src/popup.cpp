@@ -221,9 +221,7 @@ void Popup::noteTranslationState(const engine::LookupResult& result) {
 QString Popup::stateLine() const {
     if (!m_context.translationSetup)
         return {};
-    const QString link =
-        QStringLiteral("<a href=\"services\" style=\"color:%1\">设置翻译服务 ›</a>")
-            .arg(Style::current().accent.name());
+    const QString link = setUpServiceLink();
     switch (m_translationState) {
     case TranslationState::NotSetUp:
         return QStringLiteral("选一个翻译服务即可看到中文 · ") + link;

@@ -28,6 +28,15 @@ QPushButton* styledButton(const QString& text, const char* name, QWidget* parent
     return button;
 }
 
+QString accentLink(const QString& href, const QString& text) {
+    return QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+        .arg(href.toHtmlEscaped(), Style::current().accent.name(), text.toHtmlEscaped());
+}
+
+QString setUpServiceLink() {
+    return accentLink(QStringLiteral("services"), QStringLiteral("设置翻译服务 ›"));
+}
+
 QString shownText(const QString& text) {
     // Every such character is in the Basic Multilingual Plane: UTF-16 units
     // are enough to find them.

@@ -234,8 +234,7 @@ void TranslationServicesView::serviceChosen() {
     if (info.fields.contains(ServiceField::Secret))
         probeKeyring(provider);
     m_keyLink->setVisible(!info.keyPage.isEmpty());
-    m_keyLink->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">获取密钥 ›</a>")
-                           .arg(info.keyPage, Style::current().accent.name()));
+    m_keyLink->setText(accentLink(info.keyPage, QStringLiteral("获取密钥 ›")));
     if (ollama)
         refreshOllamaModels();
     fieldsEdited();

@@ -82,6 +82,23 @@ QString fixedBase(const TranslationConfig& config, const QString& base) {
     return url.toString();
 }
 
+ServiceAnswer joinedLines(const QByteArray& answer, const char* listMember,
+                          const char* itemMember) {
+    const QJsonArray items =
+        QJsonDocument::fromJson(answer).object().value(QLatin1String(listMember)).toArray();
+    QStringList lines;
+    for (const QJsonValue& item : items) {
+        const QJsonValue text =
+            itemMember ? item.toObject().value(QLatin1String(itemMember)) : item;
+        if (!text.isString())
+            return translationOrNone(std::nullopt);
+        lines.append(text.toString());
+    }
+    if (lines.isEmpty())
+        return translationOrNone(std::nullopt);
+    return lines.join(QLatin1Char('\n'));
+}
+
 HttpCall jsonCall(const QUrl& url, QByteArray body) {
     return {"POST", url, {{"Content-Type", "application/json"}}, std::move(body)};
 }

@@ -27,6 +27,19 @@ std::optional<QString> codeAt(const QByteArray& answer, std::initializer_list<co
 QUrl under(const QString& base, const char* path);
 ServiceFailure httpFailure(int status);
 ServiceAnswer translationOrNone(std::optional<QString> translation);
+// The texts of the list at `listMember` of an answer, one a line: each item
+// the text itself, or, with `itemMember`, that member of it. An item that is
+// not text, however valid the JSON, makes no translation: it would be shown
+// as an empty line; so does an empty list.
+ServiceAnswer joinedLines(const QByteArray& answer, const char* listMember,
+                          const char* itemMember = nullptr);
+
+// A protocol made from the configuration and the service's description.
+template <typename Protocol>
+std::unique_ptr<TranslationProtocol> makeProtocol(const TranslationConfig& config,
+                                                  const TranslationServiceInfo& info) {
+    return std::make_unique<Protocol>(config, info);
+}
 
 // A POST of a JSON body, and of form fields.
 HttpCall jsonCall(const QUrl& url, QByteArray body);

@@ -6,10 +6,6 @@
 
 #include "sivra/services/translation_services.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace sivra::services {
 namespace {
 
@@ -48,20 +44,7 @@ public:
             return httpFailure(status);
         if (auto code = codeAt(body, {"error_code"}); code && *code != QLatin1String("52000"))
             return baiduFailure(*code, stringAt(body, {"error_msg"}).value_or(QString()));
-        const QJsonArray lines =
-            QJsonDocument::fromJson(body).object().value(QLatin1String("trans_result")).toArray();
-        QStringList out;
-        for (const QJsonValue& line : lines) {
-            // An item that is not text is no translation, however valid
-            // the JSON: it would be shown as an empty line.
-            const QJsonValue dst = line.toObject().value(QLatin1String("dst"));
-            if (!dst.isString())
-                return translationOrNone(std::nullopt);
-            out.append(dst.toString());
-        }
-        if (out.isEmpty())
-            return translationOrNone(std::nullopt);
-        return out.join(QLatin1Char('\n'));
+        return joinedLines(body, "trans_result", "dst");
     }
     QString missing() const override { return appIdOrKeyMissing(m_config); }
 
@@ -69,11 +52,6 @@ private:
     TranslationConfig m_config;
     QUrl m_url;
 };
-
-std::unique_ptr<TranslationProtocol> makeBaidu(const TranslationConfig& config,
-                                               const TranslationServiceInfo& info) {
-    return std::make_unique<BaiduProtocol>(config, info);
-}
 
 } // namespace
 
@@ -90,7 +68,7 @@ TranslationServiceInfo baiduService() {
             .minIntervalMs = 1000,
             .appIdLabel = QStringLiteral("APP ID"),
             .secretLabel = QStringLiteral("密钥"),
-            .makeProtocol = makeBaidu};
+            .makeProtocol = makeProtocol<BaiduProtocol>};
 }
 
 } // namespace sivra::services

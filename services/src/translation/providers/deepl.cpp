@@ -63,11 +63,6 @@ private:
     QUrl m_url;
 };
 
-std::unique_ptr<TranslationProtocol> makeDeepL(const TranslationConfig& config,
-                                               const TranslationServiceInfo& info) {
-    return std::make_unique<DeepLProtocol>(config, info);
-}
-
 } // namespace
 
 TranslationServiceInfo deepLService() {
@@ -81,7 +76,7 @@ TranslationServiceInfo deepLService() {
             .base = QStringLiteral("https://api-free.deepl.com/v2/translate"),
             .maxRequestBytes = 30000,
             .secretLabel = QStringLiteral("API 密钥"),
-            .makeProtocol = makeDeepL};
+            .makeProtocol = makeProtocol<DeepLProtocol>};
 }
 
 } // namespace sivra::services

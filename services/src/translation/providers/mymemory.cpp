@@ -79,11 +79,6 @@ private:
     QUrl m_url;
 };
 
-std::unique_ptr<TranslationProtocol> makeMyMemory(const TranslationConfig& config,
-                                                  const TranslationServiceInfo& info) {
-    return std::make_unique<MyMemoryProtocol>(config, info);
-}
-
 } // namespace
 
 TranslationServiceInfo myMemoryService() {
@@ -97,7 +92,7 @@ TranslationServiceInfo myMemoryService() {
             .maxRequestBytes = 500,
             .note = QStringLiteral("选中的文字会发送到公共翻译服务 MyMemory（translated.net）。"
                                    "它每天有免费额度，用完后次日恢复；填写邮箱可获得更大的额度。"),
-            .makeProtocol = makeMyMemory};
+            .makeProtocol = makeProtocol<MyMemoryProtocol>};
 }
 
 } // namespace sivra::services

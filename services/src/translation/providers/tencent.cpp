@@ -82,11 +82,6 @@ private:
     QUrl m_url;
 };
 
-std::unique_ptr<TranslationProtocol> makeTencent(const TranslationConfig& config,
-                                                 const TranslationServiceInfo& info) {
-    return std::make_unique<TencentProtocol>(config, info);
-}
-
 } // namespace
 
 TranslationServiceInfo tencentService() {
@@ -103,7 +98,7 @@ TranslationServiceInfo tencentService() {
             .appIdIsSecret = true,
             .appIdLabel = QStringLiteral("SecretId"),
             .secretLabel = QStringLiteral("SecretKey"),
-            .makeProtocol = makeTencent};
+            .makeProtocol = makeProtocol<TencentProtocol>};
 }
 
 } // namespace sivra::services

@@ -6,10 +6,6 @@
 
 #include "sivra/services/translation_services.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace sivra::services {
 namespace {
 
@@ -55,17 +51,7 @@ public:
         const QString code = codeAt(body, {"errorCode"}).value_or(QStringLiteral("?"));
         if (code != QLatin1String("0"))
             return youdaoFailure(code);
-        const QJsonArray lines =
-            QJsonDocument::fromJson(body).object().value(QLatin1String("translation")).toArray();
-        QStringList out;
-        for (const QJsonValue& line : lines) {
-            if (!line.isString())
-                return translationOrNone(std::nullopt);
-            out.append(line.toString());
-        }
-        if (out.isEmpty())
-            return translationOrNone(std::nullopt);
-        return out.join(QLatin1Char('\n'));
+        return joinedLines(body, "translation");
     }
     QString missing() const override { return appIdOrKeyMissing(m_config); }
 
@@ -73,11 +59,6 @@ private:
     TranslationConfig m_config;
     QUrl m_url;
 };
-
-std::unique_ptr<TranslationProtocol> makeYoudao(const TranslationConfig& config,
-                                                const TranslationServiceInfo& info) {
-    return std::make_unique<YoudaoProtocol>(config, info);
-}
 
 } // namespace
 
@@ -93,7 +74,7 @@ TranslationServiceInfo youdaoService() {
             .maxRequestBytes = 5000,
             .appIdLabel = QStringLiteral("应用 ID"),
             .secretLabel = QStringLiteral("应用密钥"),
-            .makeProtocol = makeYoudao};
+            .makeProtocol = makeProtocol<YoudaoProtocol>};
 }
 
 } // namespace sivra::services

@@ -17,6 +17,11 @@ QPushButton* styledButton(const QString& text, const char* name, QWidget* parent
 // it is given the look in force, a hovered item filled as a selected one.
 void styleOpenList(QComboBox* box);
 
+// A link in the accent colour of the look in force, for a rich-text label.
+QString accentLink(const QString& href, const QString& text);
+// The link to the translation services page.
+QString setUpServiceLink();
+
 // A hint centred near the top of a view (the busy and empty states).
 QWidget* viewHint(const QString& text, QWidget* parent);
 
