@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libicu-dev libtesseract-dev tesseract-ocr-eng libpsl-dev publicsuffix
-    qt6-base-dev qt6-qpa-plugins libssl3 qtkeychain-qt6-dev
+    qt6-base-dev qt6-qpa-plugins libssl3 qtkeychain-qt6-dev libqt6sql6-sqlite
     flite1-dev libpulse-dev libasound2-dev libspeechd-dev
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n

@@ -1,3 +1,5 @@
+#include "export_command.h"
+#include "history_command.h"
 #include "lookup_command.h"
 #include "message_filter.h"
 #include "ocr_command.h"
@@ -24,6 +26,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"lookup", sivra::app::runLookupCommand, true},
+    {"history", sivra::app::runHistoryCommand, false},
+    {"export", sivra::app::runExportCommand, false},
     {"ocr", sivra::app::runOcrCommand, false},
     {"poster", sivra::app::runPosterCommand, true},
     {"services", sivra::app::runServicesCommand, true},

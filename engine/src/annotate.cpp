@@ -213,4 +213,16 @@ std::vector<WordToken> annotateText(std::string_view text) {
     return tokens;
 }
 
+std::string phoneticLine(const std::vector<WordToken>& words) {
+    std::string line;
+    for (const WordToken& word : words) {
+        if (!word.phonetic)
+            continue;
+        if (!line.empty())
+            line += ' ';
+        line += *word.phonetic;
+    }
+    return line;
+}
+
 } // namespace sivra::engine

@@ -59,9 +59,35 @@ TEST(Settings, SavesMembersInOrderAndLeavesMalformedTextUntilThen) {
     loadSettings(store);
     EXPECT_EQ(store.get(kSettingsKey), QStringLiteral("{broken")) << "reading never rewrites";
     saveSettings(store, {false, QStringLiteral("Shift+\"F5\""), QStringLiteral("slt"), 1.1});
-    EXPECT_EQ(store.get(kSettingsKey),
-              QStringLiteral(
-                  R"({"autoSpeak":false,"hotkey":"Shift+\"F5\"","voice":"slt","speechRate":1.1})"));
+    EXPECT_EQ(
+        store.get(kSettingsKey),
+        QStringLiteral(
+            R"({"autoSpeak":false,"hotkey":"Shift+\"F5\"","voice":"slt","speechRate":1.1,"keepHistory":true,"historyLimit":10000})"));
+}
+
+TEST(Settings, HistorySwitchAndLimitReadAsWrittenElseTheDefaults) {
+    struct Case {
+        const char* stored;
+        bool keep;
+        int limit;
+    };
+    const Case cases[] = {
+        {R"({})", true, kDefaultHistoryLimit},
+        {R"({"keepHistory":false,"historyLimit":0})", false, 0},
+        {R"({"keepHistory":true,"historyLimit":500})", true, 500},
+        {R"({"keepHistory":null,"historyLimit":-1})", true, kDefaultHistoryLimit},
+        {R"({"keepHistory":0,"historyLimit":"20"})", false, kDefaultHistoryLimit},
+        {R"({"historyLimit":1e12})", true, kDefaultHistoryLimit},
+    };
+    for (const Case& c : cases) {
+        MemoryKeyValueStore store;
+        store.set(kSettingsKey, QString::fromUtf8(c.stored));
+        const Settings settings = loadSettings(store);
+        EXPECT_EQ(settings.keepHistory, c.keep) << c.stored;
+        EXPECT_EQ(settings.historyLimit, c.limit) << c.stored;
+        ASSERT_TRUE(saveSettings(store, settings));
+        EXPECT_EQ(loadSettings(store), settings) << "written back as read: " << c.stored;
+    }
 }
 
 // A voice SIVRA does not offer, or a rate no listener can follow, reads as

@@ -86,6 +86,12 @@ Settings loadSettings(const KeyValueStore& store) {
     const double rate = object.value(QLatin1String("speechRate")).toDouble();
     if (rate >= kMinSpeechRate && rate <= kMaxSpeechRate)
         settings.speechRate = rate;
+    const QJsonValue keepHistory = object.value(QLatin1String("keepHistory"));
+    if (!keepHistory.isUndefined() && !keepHistory.isNull())
+        settings.keepHistory = switchIsOn(keepHistory);
+    const QJsonValue limit = object.value(QLatin1String("historyLimit"));
+    if (limit.isDouble() && limit.toDouble() >= 0 && limit.toDouble() <= kMaxHistoryLimit)
+        settings.historyLimit = int(limit.toDouble());
     return settings;
 }
 
@@ -98,7 +104,10 @@ bool saveSettings(KeyValueStore& store, const Settings& settings) {
     appendMember(out, "hotkey", settings.hotkey);
     out += ',';
     appendMember(out, "voice", settings.voice);
-    out += ",\"speechRate\":" + QByteArray::number(settings.speechRate).toStdString() + '}';
+    out += ",\"speechRate\":" + QByteArray::number(settings.speechRate).toStdString();
+    out += ",\"keepHistory\":";
+    out += settings.keepHistory ? "true" : "false";
+    out += ",\"historyLimit\":" + std::to_string(settings.historyLimit) + '}';
     return store.set(kSettingsKey, QString::fromStdString(out));
 }
 

@@ -47,4 +47,8 @@ inline constexpr std::size_t kContextReach = 8;
 
 std::vector<WordToken> annotateText(std::string_view text);
 
+// The words' phonetics in order, one space apart: the line the popup
+// copies and the history and the flashcards keep under the text.
+std::string phoneticLine(const std::vector<WordToken>& words);
+
 } // namespace sivra::engine

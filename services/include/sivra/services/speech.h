@@ -2,7 +2,9 @@
 
 #include "sivra/services/speech_protocol.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -93,5 +95,14 @@ private:
     quint64 m_lastId = 0;
     bool m_awaiting = false; // the last request has no answer yet
 };
+
+// The WAV of `text` (16 kHz mono), for a flashcard: made by sivra-speak in
+// a process of its own, killed after `limitMs`. The speech server's voice
+// writes no file, so a flite voice speaks it: the one chosen, else the
+// default. `done` hears none when no sound could be made; it runs on
+// `context`'s thread, never after `context` is gone.
+void renderSpeech(const QString& text, const SpeechOptions& options, QObject* context,
+                  std::function<void(std::optional<QByteArray> wav)> done, int limitMs = 20000,
+                  QString program = {});
 
 } // namespace sivra::services

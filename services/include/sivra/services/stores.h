@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sivra/services/history.h"
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/speech.h"
 
@@ -22,7 +23,9 @@ struct Settings {
     bool autoSpeak = true;
     QString hotkey = kDefaultHotkey;
     QString voice = kDefaultVoice;
-    double speechRate = kDefaultSpeechRate; // of the normal speed
+    double speechRate = kDefaultSpeechRate;  // of the normal speed
+    bool keepHistory = true;                 // off: no lookup is recorded
+    int historyLimit = kDefaultHistoryLimit; // entries kept; 0 keeps all
 
     SpeechOptions speech() const { return {voice, speechRate}; }
     bool operator==(const Settings&) const = default;
@@ -31,7 +34,8 @@ struct Settings {
 // Defaults for anything missing or malformed; the stored text is left as it
 // is until the next save.
 Settings loadSettings(const KeyValueStore& store);
-// {"autoSpeak":…,"hotkey":…,"voice":…,"speechRate":…}. False, with the stored file untouched, when
+// {"autoSpeak":…,"hotkey":…,"voice":…,"speechRate":…,"keepHistory":…,
+// "historyLimit":…}. False, with the stored file untouched, when
 // the write failed or the stored settings exist but cannot be read.
 bool saveSettings(KeyValueStore& store, const Settings& settings);
 

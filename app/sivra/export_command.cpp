@@ -1,0 +1,176 @@
+#include "export_command.h"
+
+#include "history_command.h"
+
+#include "sivra/base/atomic_file.h"
+#include "sivra/services/anki.h"
+#include "sivra/services/key_value_store.h"
+#include "sivra/services/stores.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace sivra::app {
+namespace {
+
+constexpr const char* kExportUsage =
+    "Usage: sivra export anki [--history] FILE\n"
+    "       sivra export anki --connect [--history]\n"
+    "\n"
+    "Writes the favorites (with --history, the lookup history) as a file Anki's\n"
+    "text import reads (Anki 2.1.54 or later: deck SIVRA, note type Basic, tag\n"
+    "sivra; FILE - for standard output), or with --connect adds them to Anki\n"
+    "through the AnkiConnect add-on (ANKICONNECT_URL, else\n"
+    "http://127.0.0.1:8765), each with its sound; cards the deck holds\n"
+    "already are skipped.\n";
+
+struct ExportRequest {
+    bool history = false;
+    bool connect = false;
+    QString file;
+};
+
+int usageError(const std::string& problem) {
+    std::fprintf(stderr, "sivra: %s\n\n%s", problem.c_str(), kExportUsage);
+    return 2;
+}
+
+// None, with the problem said, when the arguments do not make a request.
+std::optional<ExportRequest> parse(int argc, char** argv, int& status) {
+    ExportRequest request;
+    if (argc < 3 || std::strcmp(argv[2], "anki") != 0) {
+        status = usageError("the one export is \"anki\"");
+        return std::nullopt;
+    }
+    for (int i = 3; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--history")
+            request.history = true;
+        else if (argument == "--connect")
+            request.connect = true;
+        else if (request.file.isEmpty() && (argument == "-" || argument.rfind("--", 0) != 0))
+            request.file = QString::fromLocal8Bit(argv[i]);
+        else {
+            status = usageError("unexpected argument: " + argument);
+            return std::nullopt;
+        }
+    }
+    if (request.connect == !request.file.isEmpty()) {
+        status = usageError(request.connect ? "--connect writes no file"
+                                            : "name the FILE to write, or give --connect");
+        return std::nullopt;
+    }
+    return request;
+}
+
+// The notes to export, newest first; none when the history cannot be read.
+std::optional<QList<services::AnkiNote>> notesOf(const ExportRequest& request, int& status) {
+    QList<services::AnkiNote> notes;
+    if (request.history) {
+        const services::HistoryPage page = openHistory()->page({}, 0, -1);
+        if (page.failure) {
+            status = historyFailed(*page.failure);
+            return std::nullopt;
+        }
+        for (const services::HistoryEntry& entry : page.entries)
+            notes << services::ankiNoteOf(entry);
+    } else {
+        services::FileKeyValueStore files;
+        for (const services::Favorite& favorite : services::loadFavorites(files))
+            notes << services::ankiNoteOf(favorite);
+    }
+    return notes;
+}
+
+int writeFile(const QString& file, const QList<services::AnkiNote>& notes) {
+    const QByteArray text = services::ankiImportText(notes);
+    if (file == QStringLiteral("-")) {
+        if (std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout) ==
+                std::size_t(text.size()) &&
+            std::fflush(stdout) == 0)
+            return 0;
+        std::fprintf(stderr, "sivra: cannot write to standard output\n");
+        return 1;
+    }
+    // The cards are the user's own words, as private as the history.
+    if (const auto error = base::writeFileAtomically(file, text, 0600)) {
+        std::fprintf(stderr, "sivra: cannot write %s: %s\n", file.toLocal8Bit().constData(),
+                     error->toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("%lld notes written to %s\n", static_cast<long long>(notes.size()),
+                file.toLocal8Bit().constData());
+    return 0;
+}
+
+std::string failureLine(const services::AnkiOutcome& outcome, const QUrl& url) {
+    const std::string address = url.toString().toStdString();
+    switch (*outcome.failure) {
+    case services::AnkiFailure::NotRunning:
+        return "no Anki answers at " + address +
+               "; start Anki with the AnkiConnect add-on (code 2055492159)";
+    case services::AnkiFailure::TimedOut:
+        return "nothing answered in time at " + address;
+    case services::AnkiFailure::Refused:
+        return "Anki refused: " + outcome.detail.toStdString();
+    case services::AnkiFailure::BadAnswer:
+        return "what answers at " + address + " is not AnkiConnect";
+    case services::AnkiFailure::BadAddress:
+        return "ANKICONNECT_URL is not an http address: " + address;
+    }
+    return "Anki could not be reached";
+}
+
+int sendToAnki(const QList<services::AnkiNote>& notes) {
+    services::FileKeyValueStore files;
+    const services::SpeechOptions voice = services::loadSettings(files).speech();
+    services::AnkiConnect anki;
+    int status = 0;
+    anki.addNotes(
+        notes,
+        [&anki, voice](const QString& text, auto done) {
+            services::renderSpeech(text, voice, &anki, std::move(done));
+        },
+        [&status, &anki](const services::AnkiOutcome& outcome) {
+            if (outcome.failure)
+                std::fprintf(stderr, "sivra: %s\n",
+                             failureLine(outcome, services::AnkiConnect::defaultUrl()).c_str());
+            std::printf("added %d, skipped %d (in the deck already)\n", outcome.added,
+                        outcome.skipped);
+            if (outcome.withoutAudio > 0 && outcome.added > 0)
+                std::printf("%d without sound: the voice could not be rendered\n",
+                            outcome.withoutAudio);
+            status = outcome.failure ? 1 : 0;
+            (void)anki;
+            QCoreApplication::exit(status);
+        });
+    QCoreApplication::exec();
+    return status;
+}
+
+} // namespace
+
+int runExportCommand(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kExportUsage, stdout);
+            return 0;
+        }
+    }
+    int status = 0;
+    const auto request = parse(argc, argv, status);
+    if (!request)
+        return status;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("SIVRA"));
+    const auto notes = notesOf(*request, status);
+    if (!notes)
+        return status;
+    return request->connect ? sendToAnki(*notes) : writeFile(request->file, *notes);
+}
+
+} // namespace sivra::app

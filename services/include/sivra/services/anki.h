@@ -1,0 +1,109 @@
+#pragma once
+
+#include "sivra/services/history.h"
+#include "sivra/services/stores.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace sivra::services {
+
+inline const QString kAnkiDeck = QStringLiteral("SIVRA");
+inline const QString kAnkiNoteType = QStringLiteral("Basic");
+inline const QString kAnkiTag = QStringLiteral("sivra");
+
+// One flashcard: the English with its phonetics on the front, the Chinese
+// (and the text as selected, when it was translated into English) on the
+// back.
+struct AnkiNote {
+    QString english;
+    QString ipa;
+    QString chinese;
+    QString source{}; // empty unless the English is a translation
+
+    bool operator==(const AnkiNote&) const = default;
+};
+
+AnkiNote ankiNoteOf(const HistoryEntry& entry);
+// A favorite keeps no phonetics: they are annotated again here.
+AnkiNote ankiNoteOf(const Favorite& favorite);
+
+// The fields as Anki stores them: HTML, special characters escaped, each
+// line break a <br>, a tab a space, so no text can end a field or a row.
+QString ankiFront(const AnkiNote& note);
+QString ankiBack(const AnkiNote& note);
+
+// A file Anki's text import reads (2.1.54 and later take its header lines:
+// tab-separated, HTML, the Basic note type, deck SIVRA, tag sivra), one row
+// per note, in UTF-8.
+QByteArray ankiImportText(const QList<AnkiNote>& notes);
+
+// Why notes did not reach Anki.
+enum class AnkiFailure {
+    NotRunning, // nothing answers at the address (Anki closed, AnkiConnect missing)
+    TimedOut,   // something took the connection and did not answer in time
+    Refused,    // AnkiConnect answered with an error; the detail holds it
+    BadAnswer,  // the answer is not AnkiConnect's
+    BadAddress, // ANKICONNECT_URL is not an http address
+};
+
+struct AnkiOutcome {
+    int added = 0;
+    int skipped = 0; // already in the deck
+    int withoutAudio = 0;
+    std::optional<AnkiFailure> failure{};
+    QString detail{}; // AnkiConnect's own words, for Refused
+};
+
+// Speech for a card: the WAV of `text`, or none when it could not be made.
+using AudioMaker =
+    std::function<void(const QString& text, std::function<void(std::optional<QByteArray>)> done)>;
+
+// Anki's AnkiConnect add-on, over HTTP (version 6 of its protocol). Every
+// call returns at once and answers later on the caller's thread; no
+// request waits longer than its limit.
+class AnkiConnect : public QObject {
+public:
+    // ANKICONNECT_URL when set, else http://127.0.0.1:8765.
+    static QUrl defaultUrl();
+
+    explicit AnkiConnect(QUrl url = defaultUrl(), QObject* parent = nullptr);
+    ~AnkiConnect() override;
+
+    void setTimeouts(int probeMs, int requestMs);
+    // Whether AnkiConnect answers (its "version" action).
+    void probe(std::function<void(bool reachable)> done);
+    // Makes the deck, asks which notes Anki would take (a note whose front
+    // the deck holds is skipped), then adds those one by one, each with its
+    // speech when `audio` makes it.
+    void addNotes(const QList<AnkiNote>& notes, AudioMaker audio,
+                  std::function<void(const AnkiOutcome&)> done);
+
+private:
+    struct Run;
+    using Answer = std::function<void(const QJsonValue& result, std::optional<AnkiFailure>,
+                                      const QString& error)>;
+    void call(const QString& action, const QJsonObject& params, int timeoutMs, Answer answer);
+    void addNext(std::shared_ptr<Run> run);
+
+    QUrl m_url;
+    QNetworkAccessManager* m_network = nullptr;
+    int m_probeMs = 1500;
+    int m_requestMs = 15000;
+};
+
+// The JSON of a note as AnkiConnect takes it, for "canAddNotes" (without
+// audio) and "addNote".
+QJsonObject ankiConnectNote(const AnkiNote& note, const std::optional<QByteArray>& wav = {});
+
+} // namespace sivra::services

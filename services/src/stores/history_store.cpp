@@ -1,0 +1,344 @@
+#include "sivra/services/history.h"
+
+#include "sivra/services/key_value_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVariant>
+
+#include <atomic>
+
+namespace sivra::services {
+namespace {
+
+const QString kDriver = QStringLiteral("QSQLITE");
+// "SIVH": marks a file as SIVRA's history, so no other database is changed.
+constexpr qint64 kApplicationId = 0x53495648;
+constexpr int kSchemaVersion = 1;
+
+const QString kColumns =
+    QStringLiteral("text, english_text, ipa, translation, service, first_at, last_at, count");
+
+QString uniqueConnectionName() {
+    static std::atomic<int> next{0};
+    return QStringLiteral("sivra-history-%1").arg(next++);
+}
+
+HistoryEntry entryAt(const QSqlQuery& query) {
+    return {query.value(0).toString(),   query.value(1).toString(),  query.value(2).toString(),
+            query.value(3).toString(),   query.value(4).toString(),  query.value(5).toLongLong(),
+            query.value(6).toLongLong(), query.value(7).toLongLong()};
+}
+
+// A null QString binds as NULL, which the NOT NULL columns refuse.
+QString notNull(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// A search is matched as written: % and _ in it are not wildcards.
+QString likePattern(const QString& search) {
+    QString escaped = search;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// Qt's SQLite driver binds each name once: the pattern goes in three times.
+void bindSearch(QSqlQuery& query, const QString& search) {
+    if (search.isEmpty())
+        return;
+    const QString pattern = likePattern(search);
+    for (const char* name : {":text", ":english", ":translation"})
+        query.bindValue(QString::fromLatin1(name), pattern);
+}
+
+QString whereSearch(const QString& search) {
+    return search.isEmpty() ? QString()
+                            : QStringLiteral(" WHERE text LIKE :text ESCAPE '\\' OR english_text "
+                                             "LIKE :english ESCAPE '\\' OR translation LIKE "
+                                             ":translation ESCAPE '\\'");
+}
+
+// Created by its owner alone to read: the history is as private as the
+// favorites. SQLite gives its log files the same mode.
+bool createPrivateFile(const QString& path) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+struct HistoryStore::Connection {
+    QString name = uniqueConnectionName();
+    bool writer = false;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(name, false); }
+    QSqlQuery query() const { return QSqlQuery(database()); }
+    ~Connection() {
+        {
+            QSqlDatabase db = database();
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+HistoryStore::HistoryStore(QString path) : m_path(std::move(path)) {}
+
+HistoryStore::~HistoryStore() = default;
+
+QString HistoryStore::defaultPath() {
+    return FileKeyValueStore::defaultFolder() + QStringLiteral("/sivra-history.sqlite");
+}
+
+void HistoryStore::setWritable(bool writable) {
+    m_writable = writable;
+    if (!writable)
+        release();
+}
+
+void HistoryStore::release() {
+    m_connection.reset();
+}
+
+std::optional<HistoryFailure> HistoryStore::openForWriting() {
+    if (m_connection && m_connection->writer)
+        return std::nullopt;
+    m_connection.reset();
+    const QFileInfo info(m_path);
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        return HistoryFailure::NotHistory;
+    if (!QSqlDatabase::isDriverAvailable(kDriver))
+        return HistoryFailure::CannotOpen;
+    if (!info.exists() && !createPrivateFile(m_path))
+        return HistoryFailure::CannotOpen;
+    auto connection = std::make_unique<Connection>();
+    connection->writer = true;
+    QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection->name);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!db.open())
+        return HistoryFailure::CannotOpen;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
+        return HistoryFailure::NotHistory;
+    const qint64 id = query.value(0).toLongLong();
+    if (id != kApplicationId) {
+        // A new file has no tables; anything else is not SIVRA's to change.
+        if (id != 0 || !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) ||
+            !query.next() || query.value(0).toLongLong() != 0)
+            return HistoryFailure::NotHistory;
+    }
+    // The log makes each commit cheap and, with NORMAL, safe from a killed
+    // program; secure_delete overwrites what is deleted instead of leaving
+    // it in free pages.
+    const char* const setUp[] = {
+        "PRAGMA journal_mode=WAL",
+        "PRAGMA synchronous=NORMAL",
+        "PRAGMA secure_delete=ON",
+        "CREATE TABLE IF NOT EXISTS history (id INTEGER PRIMARY KEY, text TEXT NOT NULL UNIQUE, "
+        "english_text TEXT NOT NULL, ipa TEXT NOT NULL, translation TEXT NOT NULL, service TEXT "
+        "NOT NULL, first_at INTEGER NOT NULL, last_at INTEGER NOT NULL, count INTEGER NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS history_newest ON history (last_at, id)",
+    };
+    for (const char* statement : setUp) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return HistoryFailure::Failed;
+    }
+    if (id == 0 && (!query.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId)) ||
+                    !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion))))
+        return HistoryFailure::Failed;
+    m_connection = std::move(connection);
+    return std::nullopt;
+}
+
+// Paused, the file is read as it is: opened immutable, SQLite takes no lock
+// and makes neither of the log's side files.
+std::optional<HistoryFailure> HistoryStore::openForReading(bool& empty) {
+    empty = false;
+    if (m_writable)
+        return openForWriting();
+    if (m_connection)
+        return std::nullopt;
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink()) {
+        empty = true;
+        return std::nullopt;
+    }
+    if (info.isSymLink() || !info.isFile())
+        return HistoryFailure::NotHistory;
+    if (!QSqlDatabase::isDriverAvailable(kDriver))
+        return HistoryFailure::CannotOpen;
+    auto connection = std::make_unique<Connection>();
+    QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection->name);
+    db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?immutable=1"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    if (!db.open())
+        return HistoryFailure::CannotOpen;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
+        return HistoryFailure::NotHistory;
+    if (query.value(0).toLongLong() != kApplicationId) {
+        empty = query.value(0).toLongLong() == 0 &&
+                query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && query.next() &&
+                query.value(0).toLongLong() == 0;
+        return empty ? std::nullopt : std::optional(HistoryFailure::NotHistory);
+    }
+    m_connection = std::move(connection);
+    return std::nullopt;
+}
+
+std::optional<HistoryFailure> HistoryStore::record(const HistoryEntry& entry, int limit) {
+    if (auto failure = openForWriting())
+        return failure;
+    QSqlDatabase db = m_connection->database();
+    if (!db.transaction())
+        return HistoryFailure::Failed;
+    QSqlQuery query(db);
+    query.prepare(
+        QStringLiteral("INSERT INTO history (%1) VALUES (:text, :english, :ipa, :translation, "
+                       ":service, :first, "
+                       ":last, 1) ON CONFLICT (text) DO UPDATE SET english_text = "
+                       "excluded.english_text, ipa = "
+                       "excluded.ipa, translation = CASE WHEN excluded.translation <> '' THEN "
+                       "excluded.translation ELSE translation END, service = CASE WHEN "
+                       "excluded.translation <> "
+                       "'' THEN excluded.service ELSE service END, last_at = excluded.last_at, "
+                       "count = count + 1")
+            .arg(kColumns));
+    query.bindValue(QStringLiteral(":text"), notNull(entry.text));
+    query.bindValue(QStringLiteral(":english"), notNull(entry.englishText));
+    query.bindValue(QStringLiteral(":ipa"), notNull(entry.ipa));
+    query.bindValue(QStringLiteral(":translation"), notNull(entry.translation));
+    query.bindValue(QStringLiteral(":service"), notNull(entry.service));
+    query.bindValue(QStringLiteral(":first"), entry.lastAt);
+    query.bindValue(QStringLiteral(":last"), entry.lastAt);
+    bool done = query.exec();
+    if (done && limit > 0) {
+        QSqlQuery trim(db);
+        trim.prepare(QStringLiteral("DELETE FROM history WHERE id IN (SELECT id FROM history ORDER "
+                                    "BY last_at DESC, id DESC LIMIT -1 OFFSET :limit)"));
+        trim.bindValue(QStringLiteral(":limit"), limit);
+        done = trim.exec();
+    }
+    if (!done || !db.commit()) {
+        db.rollback();
+        return HistoryFailure::Failed;
+    }
+    return std::nullopt;
+}
+
+std::optional<HistoryFailure> HistoryStore::setTranslation(const QString& text,
+                                                           const QString& translation,
+                                                           const QString& service) {
+    if (auto failure = openForWriting())
+        return failure;
+    QSqlQuery query = m_connection->query();
+    query.prepare(QStringLiteral(
+        "UPDATE history SET translation = :translation, service = :service WHERE text = :text"));
+    query.bindValue(QStringLiteral(":translation"), notNull(translation));
+    query.bindValue(QStringLiteral(":service"), notNull(service));
+    query.bindValue(QStringLiteral(":text"), notNull(text));
+    return query.exec() ? std::nullopt : std::optional(HistoryFailure::Failed);
+}
+
+HistoryPage HistoryStore::page(const QString& search, qint64 offset, qint64 rows) {
+    HistoryPage page;
+    bool empty = false;
+    if (auto failure = openForReading(empty)) {
+        page.failure = failure;
+        return page;
+    }
+    if (empty)
+        return page;
+    const QString where = whereSearch(search);
+    QSqlQuery count = m_connection->query();
+    count.prepare(QStringLiteral("SELECT count(*) FROM history") + where);
+    bindSearch(count, search);
+    if (!count.exec() || !count.next()) {
+        page.failure = HistoryFailure::Failed;
+        return page;
+    }
+    page.total = count.value(0).toLongLong();
+    QSqlQuery query = m_connection->query();
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM history%2 ORDER BY last_at DESC, id DESC LIMIT "
+                                 ":rows OFFSET :offset")
+                      .arg(kColumns, where));
+    bindSearch(query, search);
+    query.bindValue(QStringLiteral(":rows"), rows < 0 ? -1 : rows);
+    query.bindValue(QStringLiteral(":offset"), std::max<qint64>(offset, 0));
+    if (!query.exec()) {
+        page.failure = HistoryFailure::Failed;
+        return page;
+    }
+    while (query.next())
+        page.entries.append(entryAt(query));
+    return page;
+}
+
+std::optional<HistoryEntry> HistoryStore::remove(const QString& text,
+                                                 std::optional<HistoryFailure>& failure) {
+    failure = openForWriting();
+    if (failure)
+        return std::nullopt;
+    QSqlQuery query = m_connection->query();
+    query.prepare(
+        QStringLiteral("DELETE FROM history WHERE text = :text RETURNING %1").arg(kColumns));
+    query.bindValue(QStringLiteral(":text"), notNull(text));
+    if (!query.exec()) {
+        failure = HistoryFailure::Failed;
+        return std::nullopt;
+    }
+    std::optional<HistoryEntry> removed;
+    if (query.next())
+        removed = entryAt(query);
+    query.finish();
+    return removed;
+}
+
+std::optional<HistoryFailure> HistoryStore::restore(const HistoryEntry& entry) {
+    if (auto failure = openForWriting())
+        return failure;
+    QSqlQuery query = m_connection->query();
+    query.prepare(QStringLiteral("INSERT OR IGNORE INTO history (%1) VALUES (:text, :english, "
+                                 ":ipa, :translation, :service, :first, :last, :count)")
+                      .arg(kColumns));
+    query.bindValue(QStringLiteral(":text"), notNull(entry.text));
+    query.bindValue(QStringLiteral(":english"), notNull(entry.englishText));
+    query.bindValue(QStringLiteral(":ipa"), notNull(entry.ipa));
+    query.bindValue(QStringLiteral(":translation"), notNull(entry.translation));
+    query.bindValue(QStringLiteral(":service"), notNull(entry.service));
+    query.bindValue(QStringLiteral(":first"), entry.firstAt);
+    query.bindValue(QStringLiteral(":last"), entry.lastAt);
+    query.bindValue(QStringLiteral(":count"), entry.count);
+    return query.exec() ? std::nullopt : std::optional(HistoryFailure::Failed);
+}
+
+// Deleted rows are overwritten (secure_delete), the file is rebuilt without
+// them and the log is emptied: nothing of a cleared history stays on disk
+// to come back.
+std::optional<HistoryFailure> HistoryStore::clear() {
+    if (!QFileInfo::exists(m_path) && !m_writable)
+        return std::nullopt;
+    if (auto failure = openForWriting())
+        return failure;
+    QSqlQuery query = m_connection->query();
+    if (!query.exec(QStringLiteral("DELETE FROM history")) ||
+        !query.exec(QStringLiteral("VACUUM")) ||
+        !query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+        return HistoryFailure::Failed;
+    return std::nullopt;
+}
+
+} // namespace sivra::services
