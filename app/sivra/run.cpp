@@ -12,6 +12,8 @@
 #include "sivra/platform/appearance.h"
 #include "sivra/platform/global_shortcut.h"
 #include "sivra/platform/selection.h"
+#include "sivra/services/anki.h"
+#include "sivra/services/history.h"
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/settings.h"
 #include "sivra/services/speech.h"
@@ -114,6 +116,10 @@ int run(int argc, char** argv) {
     services::FileKeyValueStore store;
     services::SettingsModel settings(store);
     services::FavoritesModel favorites(store);
+    // Opened on its own thread at the first lookup, not at start.
+    services::History history;
+    history.setPolicy(settings.settings().keepHistory, settings.settings().historyLimit);
+    services::AnkiConnect anki;
 
     const auto launchAtLogin = platform::createLaunchAtLogin();
     const auto shortcut = platform::createGlobalShortcut();
@@ -134,19 +140,39 @@ int run(int argc, char** argv) {
     // Made after the window shows (see below).
     std::unique_ptr<Tray> tray;
 
-    auto* popup = new ui::Popup({.importer = imports,
-                                 .hotkeys = hotkeys,
-                                 .translate = translator.translateFunction(),
-                                 .settings = settings,
-                                 .favorites = favorites,
-                                 .speaker = speaker,
-                                 .launchAtLogin = *launchAtLogin,
-                                 .translationNotSetUp = !translation.configured(),
-                                 .translationSetup = &serviceSetup,
-                                 .hotkeyChanged = [&tray](const QString& accelerator) {
-                                     if (tray)
-                                         tray->setHotkey(accelerator);
-                                 }});
+    auto* popup = new ui::Popup(
+        {.importer = imports,
+         .hotkeys = hotkeys,
+         .translate = translator.translateFunction(),
+         .settings = settings,
+         .favorites = favorites,
+         .speaker = speaker,
+         .launchAtLogin = *launchAtLogin,
+         .translationNotSetUp = !translation.configured(),
+         .translationSetup = &serviceSetup,
+         .hotkeyChanged =
+             [&tray](const QString& accelerator) {
+                 if (tray)
+                     tray->setHotkey(accelerator);
+             },
+         .history = &history,
+         .translationService =
+             [&translator] { return services::providerId(translator.config().provider); },
+         .historyKeepingChanged =
+             [&tray](bool keep) {
+                 if (tray)
+                     tray->setHistoryPaused(!keep);
+             },
+         .anki = &anki,
+         .ankiAudio =
+             [&anki, &settings](const QString& text, auto done) {
+                 services::renderSpeech(text, settings.settings().speech(), &anki, std::move(done));
+             }});
+    history.setFailureHandler([popup](services::HistoryFailure failure) {
+        popup->showMessage(failure == services::HistoryFailure::NotHistory
+                               ? QStringLiteral("历史记录没有保存：历史文件无法识别，已原样保留")
+                               : QStringLiteral("历史记录没有保存：历史文件无法写入"));
+    });
     window.setPopup(popup);
     platform::AppearanceWatcher appearance;
     popup->applyAppearance(appearance.state().dark, appearance.state().composited);
@@ -168,14 +194,18 @@ int run(int argc, char** argv) {
     // menu costs milliseconds more: both are kept off the road to the
     // window's first paint.
     QTimer::singleShot(0, &window, [&tray, &window, &settings, popup] {
-        tray = std::make_unique<Tray>(window, Tray::Views{[popup] { popup->openFavorites(); },
-                                                          [popup] { popup->openSettings(); }});
+        tray = std::make_unique<Tray>(
+            window,
+            Tray::Views{[popup] { popup->openFavorites(); }, [popup] { popup->openSettings(); },
+                        [popup] { popup->openHistory(); },
+                        [popup](bool paused) { popup->setKeepHistory(!paused); }});
         QString error;
         if (!tray->create(error)) {
             QApplication::exit(startupFailure(error));
             return;
         }
         tray->setHotkey(settings.settings().hotkey); // the one in force
+        tray->setHistoryPaused(!settings.settings().keepHistory);
         tray->setStyleSheet(ui::Style::current().menuStyleSheet());
     });
 

@@ -36,6 +36,15 @@ bool Tray::create(QString& error) {
     show->setObjectName(QStringLiteral("show"));
     connect(show, &QAction::triggered, this, [this] { showMainWindow(&m_window); });
     addViewItem(QStringLiteral("我的收藏"), QStringLiteral("favorites"), m_views.favorites);
+    if (m_views.history)
+        addViewItem(QStringLiteral("历史记录"), QStringLiteral("history"), m_views.history);
+    if (m_views.pauseHistory) {
+        m_pauseHistory = m_menu.addAction(QStringLiteral("暂停记录历史"));
+        m_pauseHistory->setObjectName(QStringLiteral("pauseHistory"));
+        m_pauseHistory->setCheckable(true);
+        connect(m_pauseHistory, &QAction::triggered, this,
+                [this](bool checked) { m_views.pauseHistory(checked); });
+    }
     addViewItem(QStringLiteral("设置"), QStringLiteral("settings"), m_views.settings);
     m_menu.addSeparator();
     QAction* quit = m_menu.addAction(QStringLiteral("退出 SIVRA"));
@@ -57,6 +66,11 @@ bool Tray::create(QString& error) {
 
 void Tray::setHotkey(const QString& accelerator) {
     m_icon.setToolTip(trayTooltip(accelerator));
+}
+
+void Tray::setHistoryPaused(bool paused) {
+    if (m_pauseHistory)
+        m_pauseHistory->setChecked(paused);
 }
 
 const QSystemTrayIcon& Tray::icon() const {

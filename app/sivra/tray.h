@@ -10,7 +10,8 @@
 
 namespace sivra::app {
 
-// The tray icon and its menu: 显示 SIVRA, 我的收藏, 设置, 退出 SIVRA. On
+// The tray icon and its menu: 显示 SIVRA, 我的收藏, 历史记录, 暂停记录历史 (a
+// check item), 设置, 退出 SIVRA. On
 // Linux a left click brings the window forward and the right click opens
 // the menu; on macOS a click does both. The item `quit` ends the program
 // with status 0; the others bring the window forward on a view.
@@ -19,6 +20,9 @@ public:
     struct Views {
         std::function<void()> favorites;
         std::function<void()> settings;
+        std::function<void()> history = {};
+        // Checked: recording is paused. No item without it.
+        std::function<void(bool paused)> pauseHistory = {};
     };
 
     Tray(MainWindow& window, Views views, QObject* parent = nullptr);
@@ -27,6 +31,8 @@ public:
     bool create(QString& error);
     // The tooltip names the hotkey in force.
     void setHotkey(const QString& accelerator);
+    // The pause item follows the setting, wherever it was changed.
+    void setHistoryPaused(bool paused);
     // The menu in the popup's look (it is a window of its own, which the
     // popup's style sheet does not reach).
     void setStyleSheet(const QString& sheet) { m_menu.setStyleSheet(sheet); }
@@ -40,6 +46,7 @@ private:
     MainWindow& m_window;
     Views m_views;
     QMenu m_menu;
+    QAction* m_pauseHistory = nullptr;
     QSystemTrayIcon m_icon;
 };
 

@@ -143,6 +143,11 @@ public:
         opened.push_back({filterName, extensions});
         pending = std::move(done);
     }
+    void save(const QString& filterName, const QString& extension, const QString& suggestedName,
+              Done done) override {
+        opened.push_back({filterName, {extension, suggestedName}});
+        pending = std::move(done);
+    }
     void answer(const QStringList& paths) { std::exchange(pending, {})(paths); }
     std::vector<std::pair<QString, QStringList>> opened;
     Done pending;

@@ -561,7 +561,7 @@ TEST_F(PopupTest, AutoSpeakSwitchSavesTheSetting) {
     EXPECT_EQ(
         m_store.get(kSettingsKey),
         QStringLiteral(
-            R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D","voice":"rms","speechRate":0.95})"));
+            R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D","voice":"rms","speechRate":0.95,"keepHistory":true,"historyLimit":10000})"));
 }
 
 // The voice and the rate are chosen in the settings, stored, and used by

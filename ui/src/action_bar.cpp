@@ -96,6 +96,7 @@ ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
         QPushButton* button = styledButton(label, "menuItem", this);
         connect(button, &QPushButton::clicked, this, click);
         layout->addWidget(button);
+        return button;
     };
     auto separator = [&] {
         auto* line = new QFrame(this);
@@ -111,6 +112,12 @@ ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
     shadow->setOffset(0, 8);
     shadow->setColor(Style::current().menuShadow);
     setGraphicsEffect(shadow);
+    // The newer items go on top: the menu grows upwards from the More
+    // button, so the older ones stay where hands know them.
+    if (handlers.history)
+        item(QStringLiteral("🕘 历史记录"), handlers.history);
+    if (handlers.addToAnki)
+        m_anki = item(QStringLiteral("📇 加入 Anki"), handlers.addToAnki);
     item(QStringLiteral("🎨 生成海报"), handlers.poster);
     item(QStringLiteral("⭐ 我的收藏"), handlers.favorites);
     separator();
@@ -119,6 +126,15 @@ ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
     separator();
     item(QStringLiteral("⚙️ 设置"), handlers.settings);
     hide();
+}
+
+void ActionMenu::setAnkiReachable(std::optional<bool> reachable) {
+    if (!m_anki)
+        return;
+    const bool down = reachable == false;
+    m_anki->setText(down ? QStringLiteral("📇 加入 Anki（未连接）") : QStringLiteral("📇 加入 Anki"));
+    m_anki->setToolTip(down ? QStringLiteral("没有连上 Anki：请打开 Anki 并装好 AnkiConnect 插件")
+                            : QStringLiteral("把这张卡片加入 Anki 的 SIVRA 牌组"));
 }
 
 void ActionMenu::paintEvent(QPaintEvent*) {

@@ -31,7 +31,15 @@ bool FavoritesController::contains(const engine::LookupResult& result) const {
 }
 
 bool FavoritesController::toggle(const engine::LookupResult& result) {
-    const QString english = QString::fromStdString(result.englishText);
+    // An entry translated into English keeps the text as selected.
+    return toggleEntry(QString::fromStdString(result.englishText),
+                       QString::fromStdString(result.translation.value_or("")),
+                       result.translatedFrom ? QString::fromStdString(result.sourceText)
+                                             : QString());
+}
+
+bool FavoritesController::toggleEntry(const QString& english, const QString& translation,
+                                      const QString& source) {
     // The list decides, not the button: it may have changed in 我的收藏.
     const bool kept = m_favorites.contains(english);
     services::StoreChange change;
@@ -39,11 +47,7 @@ bool FavoritesController::toggle(const engine::LookupResult& result) {
         change = m_favorites.remove(english);
     } else {
         const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
-        // An entry translated into English keeps the text as selected.
-        const QString source =
-            result.translatedFrom ? QString::fromStdString(result.sourceText) : QString();
-        change = m_favorites.add(
-            {english, QString::fromStdString(result.translation.value_or("")), now, source});
+        change = m_favorites.add({english, translation, now, source});
     }
     sayIfNotSaved(change);
     return change ? !kept : kept;

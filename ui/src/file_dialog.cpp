@@ -41,6 +41,47 @@ QString SystemFileDialog::defaultFolder(const QStringList& extensions) {
     return QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
+namespace {
+
+// Answers once: with the paths chosen, or with none when it closes without.
+void answerOnce(QFileDialog* dialog, std::function<void(const QStringList&)> chosen,
+                FileDialog::Done done) {
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
+                     [chosen, done, answered](const QStringList& paths) {
+                         *answered = true;
+                         chosen(paths);
+                         done(paths);
+                     });
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered](int) {
+        if (!*answered)
+            done({});
+    });
+}
+
+} // namespace
+
+void SystemFileDialog::save(const QString& filterName, const QString& extension,
+                            const QString& suggestedName, Done done) {
+    loadQtTranslations();
+    auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(extension);
+    dialog->setDirectory(m_lastFolder.value(filterName, defaultFolder({extension})));
+    dialog->selectFile(suggestedName);
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(filterName, extension));
+    answerOnce(
+        dialog,
+        [this, filterName](const QStringList& paths) {
+            if (!paths.isEmpty())
+                m_lastFolder.insert(filterName, QFileInfo(paths.first()).path());
+        },
+        std::move(done));
+    dialog->open();
+}
+
 void SystemFileDialog::open(const QString& filterName, const QStringList& extensions, Done done) {
     loadQtTranslations();
     auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr);
@@ -51,18 +92,13 @@ void SystemFileDialog::open(const QString& filterName, const QStringList& extens
     for (const QString& extension : extensions)
         patterns << QStringLiteral("*.") + extension;
     dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(filterName, patterns.join(u' ')));
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
-                     [this, filterName, done, answered](const QStringList& paths) {
-                         *answered = true;
-                         if (!paths.isEmpty())
-                             m_lastFolder.insert(filterName, QFileInfo(paths.first()).path());
-                         done(paths);
-                     });
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered](int) {
-        if (!*answered)
-            done({});
-    });
+    answerOnce(
+        dialog,
+        [this, filterName](const QStringList& paths) {
+            if (!paths.isEmpty())
+                m_lastFolder.insert(filterName, QFileInfo(paths.first()).path());
+        },
+        std::move(done));
     dialog->open();
 }
 

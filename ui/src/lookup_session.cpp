@@ -27,7 +27,8 @@ LookupSession::~LookupSession() {
     m_annotation.waitForDone();
 }
 
-bool LookupSession::start(const QString& text, std::function<void()> done) {
+bool LookupSession::start(const QString& text, std::function<void()> done,
+                          engine::TranslateFunction answers) {
     // Imported files and recognised images take the selection's cap. The
     // engine trims the text; here it is only looked at.
     const std::string utf8 = text.toStdString();
@@ -42,7 +43,7 @@ bool LookupSession::start(const QString& text, std::function<void()> done) {
     QPointer<LookupSession> self(this);
     const quint64 lookup = ++m_newestLookup;
     engine::lookupText(
-        m_translate, std::string(kept),
+        answers ? answers : m_translate, std::string(kept),
         [self, lookup, done = std::move(done)](engine::LookupResult result) {
             if (!self)
                 return;

@@ -8,6 +8,7 @@
 #include "sivra/ui/event_log.h"
 #include "sivra/ui/favorites_view.h"
 #include "sivra/ui/file_dialog.h"
+#include "sivra/ui/history_view.h"
 #include "sivra/ui/lookup_view.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/poster.h"
@@ -113,13 +114,17 @@ Popup::Popup(PopupContext context, QWidget* parent)
                                  [this] { toggleMenu(); }},
                                 this);
     layout->addWidget(m_actionBar);
-    m_menu = new ActionMenu({[this] { makePoster(); }, [this] { openFavorites(); },
-                             [this] { importImage(); }, [this] { importFile(); },
-                             [this] {
-                                 m_menuOpen = false;
-                                 setView(View::Settings);
-                             }},
-                            this);
+    m_menu = new ActionMenu(
+        {[this] { makePoster(); }, [this] { openFavorites(); }, [this] { importImage(); },
+         [this] { importFile(); },
+         [this] {
+             m_menuOpen = false;
+             setView(View::Settings);
+         },
+         m_context.history ? std::function<void()>([this] { openHistory(); })
+                           : std::function<void()>(),
+         m_context.anki ? std::function<void()>([this] { addToAnki(); }) : std::function<void()>()},
+        this);
     if (!m_context.dialog) {
         m_ownDialog = std::make_unique<SystemFileDialog>(this);
         m_context.dialog = m_ownDialog.get();
@@ -158,6 +163,7 @@ void Popup::lookUpSelection(const QString& text) {
 
 void Popup::runLookup(const QString& text, std::function<void()> done) {
     m_refreshing = false;
+    m_fromHistory = false;
     m_session.start(text, std::move(done));
 }
 
@@ -174,7 +180,7 @@ void Popup::lookupStarted() {
 
 // The words need no network: they are drawn as soon as they are annotated,
 // and the translation line waits for the Chinese.
-void Popup::wordsShown(const engine::LookupResult& result, bool first, bool) {
+void Popup::wordsShown(const engine::LookupResult& result, bool first, bool complete) {
     if (first) {
         m_isFavorite = m_favoritesControl.contains(result);
         // A text that could not be put into English has nothing an English
@@ -185,6 +191,9 @@ void Popup::wordsShown(const engine::LookupResult& result, bool first, bool) {
     } else {
         m_lookupView->resultView()->setAllWords(result.words);
     }
+    // Committed as soon as it is painted: a program killed now keeps it.
+    if (complete)
+        recordLookup(result);
     if (eventLogEnabled())
         logEvent("words", resultJson(result));
     refresh();
@@ -193,6 +202,7 @@ void Popup::wordsShown(const engine::LookupResult& result, bool first, bool) {
 void Popup::translationShown(const engine::LookupResult& result) {
     m_lookupView->resultView()->setTranslation(result);
     noteTranslationState(result);
+    recordTranslation(result);
     if (eventLogEnabled()) {
         logEvent("result", resultJson(result));
         logEvent("translationLine", resultView()->translationLine());
@@ -423,6 +433,7 @@ void Popup::refresh() {
     m_actionBar->setVisible(m_view == View::Lookup && !m_session.busy());
     m_actionBar->render(result().has_value(), m_isFavorite, m_justCopied,
                         m_session.translationPending());
+    m_menu->setAnkiReachable(m_ankiReachable);
     m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     const QString state = m_view == View::Lookup && result() ? stateLine() : QString();
     if (state != m_stateLine->text() && eventLogEnabled())
@@ -465,6 +476,9 @@ SettingsView& Popup::settingsView() {
              [this] { speak(QStringLiteral("This is how SIVRA reads to you.")); },
              m_context.translationSetup
                  ? std::function<void()>([this] { openTranslationServices(); })
+                 : std::function<void()>(),
+             m_context.history
+                 ? std::function<void()>([this] { setKeepHistory(!settings().keepHistory); })
                  : std::function<void()>()},
             m_views);
         m_views->addWidget(m_settingsView);
@@ -490,6 +504,10 @@ QWidget* Popup::viewWidget(View view) {
         break;
     case View::Favorites:
         return &favoritesView();
+    case View::History:
+        if (m_context.history)
+            return &historyView();
+        break;
     case View::Settings:
         return &settingsView();
     case View::Lookup:

@@ -1,5 +1,6 @@
 // What the action bar and its menu do: copy, the two imports, the poster.
 
+#include "sivra/engine/annotate.h"
 #include "sivra/engine/lookup.h"
 #include "sivra/ui/file_dialog.h"
 #include "sivra/ui/popup.h"
@@ -54,19 +55,18 @@ bool isImagePath(const QString& path) {
 }
 
 QString copyTextOf(const engine::LookupResult& result) {
-    QStringList phonetics;
-    for (const engine::WordToken& word : result.words) {
-        if (word.phonetic)
-            phonetics << fromStd(*word.phonetic);
-    }
     const QString text = fromStd(result.englishText) + QLatin1Char('\n') +
-                         phonetics.join(QLatin1Char(' ')) + QLatin1Char('\n') +
+                         fromStd(engine::phoneticLine(result.words)) + QLatin1Char('\n') +
                          fromStd(result.translation.value_or(""));
     return text.trimmed();
 }
 
 void Popup::toggleMenu() {
     m_menuOpen = !m_menuOpen;
+    // Whether Anki answers is asked each time the menu opens: it is opened
+    // and closed while SIVRA runs.
+    if (m_menuOpen)
+        probeAnki();
     refresh();
 }
 

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,8 +67,20 @@ QComboBox* rateBox(QWidget* parent) {
 } // namespace
 
 SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("body"));
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // More rows than the window's height: the list scrolls, and the rows
+    // above the fold stay where they always were.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("body"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("body"));
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 4, 16, 8);
     layout->setSpacing(0);
 
@@ -109,6 +123,15 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
                                       QStringLiteral("百度、有道、DeepSeek、Ollama 等"), services,
                                       this));
     }
+    if (handlers.toggleKeepHistory) {
+        m_historySwitch = new ToggleSwitch(this);
+        m_historySwitch->setAccessibleName(QStringLiteral("记录查询历史"));
+        connect(m_historySwitch, &ToggleSwitch::clicked, this, handlers.toggleKeepHistory);
+        QWidget* row =
+            settingsRow(QStringLiteral("记录查询历史"), QStringLiteral(" "), m_historySwitch, this);
+        m_historyHint = row->findChildren<QLabel*>().last();
+        layout->addWidget(row);
+    }
     layout->addStretch(1);
 }
 
@@ -125,6 +148,14 @@ void SettingsView::render(const services::Settings& settings, bool launchAtLogin
     m_hotkeyButton->setFixedWidth(std::max(80, textWidth + 2 * 14 + 8));
     m_autoSpeakSwitch->setChecked(settings.autoSpeak);
     m_launchSwitch->setChecked(launchAtLogin);
+    if (m_historySwitch) {
+        m_historySwitch->setChecked(settings.keepHistory);
+        m_historyHint->setText(
+            !settings.keepHistory ? QStringLiteral("已暂停：查过的文字不再保存")
+            : settings.historyLimit > 0
+                ? QStringLiteral("只存在本机，最多保留 %1 条").arg(settings.historyLimit)
+                : QStringLiteral("只存在本机，不限条数"));
+    }
     styleOpenList(m_voice);
     styleOpenList(m_rate);
     m_voice->setCurrentIndex(std::max(0, m_voice->findData(settings.voice)));

@@ -74,6 +74,16 @@ QLabel#setHint { color: @muted; font-size: 12px; }
 QPushButton#setBtn { border: 1px solid @accent; background: @accentSoft; color: @accent;
     border-radius: 8px; padding: 6px 14px; font-size: 14px; font-weight: 700; min-width: 80px; }
 QPushButton#setBtn:disabled { color: @muted; border-color: @border; background: transparent; }
+QPushButton#histTool { border: 1px solid @border; background: transparent; color: @ink;
+    border-radius: 6px; padding: 3px 8px; font-size: 12px; }
+QPushButton#histTool:hover { background: @accentSoft; }
+QPushButton#histStar { border: none; background: transparent; color: @muted; font-size: 17px;
+    padding: 0 4px; }
+QPushButton#histStar[kept="true"] { color: @accent; }
+QLabel#histMeta { color: @muted; font-size: 11px; }
+QLabel#histPaused { color: @accent; background: @accentSoft; border-radius: 6px; font-size: 12px;
+    padding: 4px 8px; }
+QWidget#histConfirm { background: @accentSoft; border-radius: 8px; }
 QLineEdit { border: 1px solid @border; background: @bg; color: @ink; border-radius: 6px;
     padding: 3px 6px; font-size: 12px; }
 QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 
@@ -50,9 +51,16 @@ public:
         std::function<void()> importImage;
         std::function<void()> importFile;
         std::function<void()> settings;
+        // No item without its handler.
+        std::function<void()> history = {};
+        std::function<void()> addToAnki = {};
     };
 
     ActionMenu(Handlers handlers, QWidget* parent);
+
+    // Whether AnkiConnect answered when last asked (none: not known yet);
+    // the 加入 Anki item says when it did not.
+    void setAnkiReachable(std::optional<bool> reachable);
 
     // Shows or hides the menu, placed against `anchor` (the More wrapper).
     void render(bool open, const QWidget* anchor);
@@ -60,6 +68,9 @@ public:
 protected:
     // It lies over the lookup view, so it paints its own card.
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPushButton* m_anki = nullptr;
 };
 
 } // namespace sivra::ui

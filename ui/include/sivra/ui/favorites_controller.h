@@ -26,6 +26,9 @@ public:
     // Adds the result, or removes it when it is kept already; whether it is
     // kept afterwards.
     bool toggle(const engine::LookupResult& result);
+    // The same for an entry given by its parts (a history entry); `source`
+    // is the text as selected when the English is its translation.
+    bool toggleEntry(const QString& english, const QString& translation, const QString& source);
     // Removes the entry of `text`: what was removed and where it stood, for
     // 撤销; none when nothing was removed.
     std::optional<std::pair<services::Favorite, qsizetype>> remove(const QString& text);

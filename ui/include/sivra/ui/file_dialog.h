@@ -23,6 +23,10 @@ public:
 
     virtual ~FileDialog() = default;
     virtual void open(const QString& filterName, const QStringList& extensions, Done done) = 0;
+    // The file-save dialog for one kind of file, offering `suggestedName`;
+    // `done` receives the chosen path, or nothing when it was cancelled.
+    virtual void save(const QString& filterName, const QString& extension,
+                      const QString& suggestedName, Done done) = 0;
 };
 
 // Qt's dialog, opened without blocking the popup. It looks like the
@@ -34,6 +38,8 @@ class SystemFileDialog final : public FileDialog {
 public:
     explicit SystemFileDialog(QWidget* parent) : m_parent(parent) {}
     void open(const QString& filterName, const QStringList& extensions, Done done) override;
+    void save(const QString& filterName, const QString& extension, const QString& suggestedName,
+              Done done) override;
 
     // The folder a dialog of these extensions starts in, before any choice.
     static QString defaultFolder(const QStringList& extensions);

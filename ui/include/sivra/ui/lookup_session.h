@@ -39,7 +39,10 @@ public:
 
     // Looks `text` up (cut to the lookup cap at a word); false, with
     // nothing changed, for a blank text. `done` runs when the lookup ends.
-    bool start(const QString& text, std::function<void()> done = {});
+    // `answers`, when given, translates this lookup instead of the service
+    // (a stored result shown again).
+    bool start(const QString& text, std::function<void()> done = {},
+               engine::TranslateFunction answers = {});
 
     const std::optional<engine::LookupResult>& result() const { return m_result; }
     bool busy() const { return m_busy; }                             // no words yet

@@ -22,6 +22,7 @@ namespace sivra::ui {
 class ActionBar;
 class ActionMenu;
 class FavoritesView;
+class HistoryView;
 class LookupView;
 class ResultView;
 class SettingsView;
@@ -45,7 +46,7 @@ inline constexpr int kPathMessageMs = 8000;
 // of the program only through its `PopupContext`.
 class Popup : public QWidget, private LookupObserver {
 public:
-    enum class View { Lookup, Favorites, Settings, TranslationServices };
+    enum class View { Lookup, Favorites, Settings, TranslationServices, History };
 
     explicit Popup(PopupContext context, QWidget* parent = nullptr);
     ~Popup() override;
@@ -71,7 +72,19 @@ public:
     void makePoster();
     void toggleMenu();
     void openFavorites();
+    void openHistory();
     void openSettings();
+    // Shows an entry's stored result at once, with no request to the
+    // service; an entry kept without its translation is looked up again.
+    void openHistoryEntry(const services::HistoryEntry& entry);
+    // Pauses or resumes recording (the settings' switch, the tray's item,
+    // the history view's line).
+    void setKeepHistory(bool keep);
+    // The shown result as a card in Anki, through AnkiConnect.
+    void addToAnki();
+    // Asks where, then writes the favorites or the history as a file for
+    // Anki's import.
+    void exportToAnki(bool history);
     // The translation services page; "← 返回" leads back to where it was
     // opened from.
     void openTranslationServices();
@@ -100,6 +113,10 @@ public:
     bool launchAtLogin() const { return m_settingsControl.launchAtLogin(); }
     const Settings& settings() const { return m_settingsControl.settings(); }
     const QList<Favorite>& favorites() const { return m_favoritesControl.list(); }
+    HistoryView* historyViewIfMade() const { return m_historyView; }
+    // Whether AnkiConnect answered the last time the menu asked; none
+    // until it has.
+    std::optional<bool> ankiReachable() const { return m_ankiReachable; }
     ResultView* resultView() const;
 
 protected:
@@ -112,6 +129,13 @@ private:
     void refresh();
     void refreshSettings();
     FavoritesView& favoritesView();
+    HistoryView& historyView();
+    // Records the lookup once all its words are in, and its translation
+    // when that comes.
+    void recordLookup(const engine::LookupResult& result);
+    void recordTranslation(const engine::LookupResult& result);
+    void probeAnki();
+    void writeAnkiFile(const QString& path, const QList<services::AnkiNote>& notes);
     SettingsView& settingsView();
     TranslationServicesView& translationServicesView();
     QWidget* viewWidget(View view);
@@ -142,6 +166,9 @@ private:
     // A lookup run again once a service was saved: it keeps the view and
     // says nothing aloud.
     bool m_refreshing = false;
+    // The lookup shown is a history entry opened again: it is not recorded.
+    bool m_fromHistory = false;
+    std::optional<bool> m_ankiReachable;
     bool m_isFavorite = false;
     bool m_justCopied = false;
     bool m_menuOpen = false;
@@ -158,6 +185,7 @@ private:
     QStackedWidget* m_views = nullptr;
     LookupView* m_lookupView = nullptr;
     FavoritesView* m_favoritesView = nullptr;          // made on first use
+    HistoryView* m_historyView = nullptr;              // made on first use
     SettingsView* m_settingsView = nullptr;            // made on first use
     TranslationServicesView* m_servicesView = nullptr; // made on first use
     View m_servicesFrom = View::Lookup;

@@ -2,6 +2,7 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/platform/launch_at_login.h"
+#include "sivra/services/anki.h"
 #include "sivra/services/failure.h"
 #include "sivra/services/speech.h"
 #include "sivra/services/stores.h"
@@ -67,6 +68,18 @@ struct PopupContext {
     // so whatever names it outside the popup (the tray's tooltip) says the
     // same as the popup.
     std::function<void(const QString& accelerator)> hotkeyChanged{};
+    // The lookup history; without it nothing is recorded and the view is
+    // not offered.
+    services::History* history = nullptr;
+    // The id of the translation service in use, recorded with each entry.
+    std::function<QString()> translationService{};
+    // Told when recording is paused or resumed, wherever that was done, so
+    // the tray's switch says the same.
+    std::function<void(bool keep)> historyKeepingChanged{};
+    // Anki through AnkiConnect, and the sound of a card; without `anki`
+    // the popup offers no 加入 Anki.
+    services::AnkiConnect* anki = nullptr;
+    services::AudioMaker ankiAudio{};
 };
 
 } // namespace sivra::ui

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace sivra::ui {
@@ -14,9 +15,10 @@ namespace sivra::ui {
 class ToggleSwitch;
 
 // The "settings" view: the hotkey button (which starts the recorder), the
-// auto-speak switch, the voice with its rate and a button to hear them, and
-// the launch-at-login switch. It shows the popup's
-// state and reports which control the user worked.
+// auto-speak switch, the launch-at-login switch, the voice with its rate and
+// a button to hear them, the translation services and, below them (the view
+// scrolls), the history switch. It shows the popup's state and reports
+// which control the user worked.
 class SettingsView : public QWidget {
 public:
     struct Handlers {
@@ -28,6 +30,8 @@ public:
         std::function<void()> preview;
         // Opens the translation services page; no row without it.
         std::function<void()> openTranslationServices = {};
+        // Pauses or resumes the lookup history; no row without it.
+        std::function<void()> toggleKeepHistory = {};
     };
 
     explicit SettingsView(Handlers handlers, QWidget* parent = nullptr);
@@ -38,6 +42,8 @@ private:
     QPushButton* m_hotkeyButton = nullptr;
     ToggleSwitch* m_autoSpeakSwitch = nullptr;
     ToggleSwitch* m_launchSwitch = nullptr;
+    ToggleSwitch* m_historySwitch = nullptr;
+    QLabel* m_historyHint = nullptr;
     QComboBox* m_voice = nullptr;
     QComboBox* m_rate = nullptr;
 };

@@ -1,0 +1,349 @@
+#include "sivra/ui/history_view.h"
+
+#include "sivra/ui/favorites_view.h"
+#include "sivra/ui/popup_widgets.h"
+#include "sivra/ui/style.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace sivra::ui {
+namespace {
+
+// What a row's text has beside it: the list's margins, the row's, the ☆
+// and delete buttons and the scroll bar.
+constexpr int kTextWidth = 440 - 2 * 12 - 2 * 4 - 8 - 28 - 8 - 52 - 8;
+// The next page is asked for this close to the end of what is shown.
+constexpr int kFetchMarginPx = 240;
+
+// The clickable text part of a row: it opens the entry.
+class EntryMain : public QWidget {
+public:
+    EntryMain(const services::HistoryEntry& entry, qint64 now, std::function<void()> onClick,
+              QWidget* parent)
+        : QWidget(parent), m_onClick(std::move(onClick)) {
+        setObjectName(QStringLiteral("histMain"));
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("点击查看"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        const QString english = entry.translated() ? entry.englishText : entry.text;
+        auto* text = styledLabel(
+            twoLinesOf(shownText(english), Style::font(15, QFont::DemiBold), kTextWidth), "favText",
+            this);
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        if (entry.translated()) {
+            auto* source =
+                styledLabel(QStringLiteral("原文：") +
+                                twoLinesOf(shownText(entry.text), Style::font(13), kTextWidth / 2),
+                            "favTr", this);
+            source->setWordWrap(true);
+            layout->addWidget(source);
+        }
+        if (!entry.translation.isEmpty()) {
+            auto* translation =
+                styledLabel(twoLinesOf(shownText(entry.translation), Style::font(13), kTextWidth),
+                            "favTr", this);
+            translation->setWordWrap(true);
+            layout->addWidget(translation);
+        }
+        QString meta = historyTime(entry.lastAt, now);
+        if (entry.count > 1)
+            meta += QStringLiteral(" · 查过 %1 次").arg(entry.count);
+        layout->addWidget(styledLabel(meta, "histMeta", this));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+void setKept(QPushButton* star, bool kept) {
+    star->setText(kept ? QStringLiteral("★") : QStringLiteral("☆"));
+    star->setToolTip(kept ? QStringLiteral("取消收藏") : QStringLiteral("收藏"));
+    star->setProperty("kept", kept);
+    star->style()->unpolish(star);
+    star->style()->polish(star);
+}
+
+void dropRows(QVBoxLayout* layout) {
+    // Rows leave at once but are deleted later: the click that asked for
+    // this may come from a button inside one of them.
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+QString historyTime(qint64 at, qint64 now) {
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(at);
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+    const QString clock = when.toString(QStringLiteral("HH:mm"));
+    if (when.date() == today)
+        return QStringLiteral("今天 ") + clock;
+    if (when.date() == today.addDays(-1))
+        return QStringLiteral("昨天 ") + clock;
+    if (when.date().year() == today.year())
+        return QStringLiteral("%1月%2日 ").arg(when.date().month()).arg(when.date().day()) + clock;
+    return QStringLiteral("%1年%2月%3日")
+        .arg(when.date().year())
+        .arg(when.date().month())
+        .arg(when.date().day());
+}
+
+HistoryView::HistoryView(services::History& history, Handlers handlers, QWidget* parent)
+    : QWidget(parent), m_history(history), m_handlers(std::move(handlers)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 4, 12, 0);
+    layout->setSpacing(6);
+
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(6);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("historySearch"));
+    m_search->setPlaceholderText(QStringLiteral("搜索原文或译文"));
+    m_search->setClearButtonEnabled(true);
+    tools->addWidget(m_search, 1);
+    auto* exportButton = styledButton(QStringLiteral("导出到 Anki…"), "histTool", this);
+    exportButton->setObjectName(QStringLiteral("histTool"));
+    exportButton->setAccessibleName(QStringLiteral("导出到 Anki"));
+    connect(exportButton, &QPushButton::clicked, this, [this] { m_handlers.exportToAnki(); });
+    tools->addWidget(exportButton);
+    auto* clear = styledButton(QStringLiteral("清空"), "histTool", this);
+    connect(clear, &QPushButton::clicked, this, [this] { askToClear(); });
+    tools->addWidget(clear);
+    layout->addLayout(tools);
+
+    m_paused = styledLabel(QStringLiteral("已暂停记录历史 · ") +
+                               accentLink(QStringLiteral("resume"), QStringLiteral("继续记录 ›")),
+                           "histPaused", this);
+    m_paused->setTextFormat(Qt::RichText);
+    connect(m_paused, &QLabel::linkActivated, this, [this] { m_handlers.resume(); });
+    m_paused->hide();
+    layout->addWidget(m_paused);
+
+    m_confirm = new QWidget(this);
+    m_confirm->setObjectName(QStringLiteral("histConfirm"));
+    m_confirm->setAttribute(Qt::WA_StyledBackground);
+    auto* confirmLayout = new QHBoxLayout(m_confirm);
+    confirmLayout->setContentsMargins(10, 6, 10, 6);
+    m_confirmText = styledLabel(QString(), "favTr", m_confirm);
+    confirmLayout->addWidget(m_confirmText, 1);
+    auto* yes = styledButton(QStringLiteral("清空"), "favUndoBtn", m_confirm);
+    yes->setObjectName(QStringLiteral("histClearYes"));
+    auto* no = styledButton(QStringLiteral("取消"), "favDel", m_confirm);
+    confirmLayout->addWidget(yes);
+    confirmLayout->addWidget(no);
+    connect(no, &QPushButton::clicked, m_confirm, &QWidget::hide);
+    connect(yes, &QPushButton::clicked, this, [this] {
+        m_confirm->hide();
+        m_history.clear([this](std::optional<services::HistoryFailure> failure) {
+            if (failure)
+                m_handlers.message(QStringLiteral("历史记录没有清空：文件无法写入"));
+            else
+                m_handlers.message(QStringLiteral("历史记录已清空"));
+            reload();
+        });
+    });
+    m_confirm->hide();
+    layout->addWidget(m_confirm);
+
+    m_count = styledLabel(QString(), "favTr", this);
+    layout->addWidget(m_count);
+
+    m_states = new QStackedWidget(this);
+    m_hint = styledLabel(QString(), "favTr", m_states);
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setWordWrap(true);
+    m_states->addWidget(m_hint);
+    m_scroll = new QScrollArea(m_states);
+    m_scroll->setObjectName(QStringLiteral("body"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(m_scroll);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 8);
+    listLayout->setSpacing(0);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(0);
+    listLayout->addLayout(m_rows);
+    listLayout->addStretch(1);
+    m_scroll->setWidget(list);
+    m_states->addWidget(m_scroll);
+    layout->addWidget(m_states, 1);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= m_scroll->verticalScrollBar()->maximum() - kFetchMarginPx)
+            fetchMore();
+    });
+
+    m_undoBar = new QWidget(this);
+    m_undoBar->setObjectName(QStringLiteral("favUndo"));
+    m_undoBar->setAttribute(Qt::WA_StyledBackground);
+    auto* undoLayout = new QHBoxLayout(m_undoBar);
+    undoLayout->setContentsMargins(20, 6, 20, 6);
+    undoLayout->addWidget(styledLabel(QStringLiteral("已删除一条历史记录"), "favTr", m_undoBar), 1);
+    auto* undo = styledButton(QStringLiteral("撤销"), "favUndoBtn", m_undoBar);
+    connect(undo, &QPushButton::clicked, this, [this] {
+        m_undoTimer.stop();
+        m_undoBar->hide();
+        if (auto undone = std::exchange(m_undo, std::nullopt))
+            m_history.restore(*undone, [this](std::optional<services::HistoryFailure> failure) {
+                if (failure)
+                    m_handlers.message(QStringLiteral("没能恢复这条记录：文件无法写入"));
+                reload();
+            });
+    });
+    undoLayout->addWidget(undo);
+    m_undoBar->hide();
+    // Under the list, as the favorites have it: the rows do not move under
+    // the pointer.
+    auto* undoRow = new QHBoxLayout;
+    undoRow->setContentsMargins(0, 4, 0, 10);
+    undoRow->addWidget(m_undoBar);
+    layout->addLayout(undoRow);
+    m_undoTimer.setSingleShot(true);
+    connect(&m_undoTimer, &QTimer::timeout, this, [this] {
+        m_undo.reset();
+        m_undoBar->hide();
+    });
+
+    m_searchTimer.setSingleShot(true);
+    connect(&m_searchTimer, &QTimer::timeout, this, &HistoryView::reload);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this] { m_searchTimer.start(kSearchDelayMs); });
+}
+
+void HistoryView::search(const QString& text) {
+    m_search->setText(text);
+    m_searchTimer.stop();
+    reload();
+}
+
+void HistoryView::setPaused(bool paused) {
+    m_paused->setVisible(paused);
+}
+
+void HistoryView::reload() {
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    m_history.page(m_search->text().trimmed(), 0, kPageRows,
+                   [this, generation](const services::HistoryPage& page) {
+                       if (generation == m_generation)
+                           showPage(page, true);
+                   });
+}
+
+void HistoryView::fetchMore() {
+    if (m_loading || m_entries.size() >= m_total)
+        return;
+    const quint64 generation = m_generation;
+    m_loading = true;
+    m_history.page(m_search->text().trimmed(), m_entries.size(), kPageRows,
+                   [this, generation](const services::HistoryPage& page) {
+                       if (generation == m_generation)
+                           showPage(page, false);
+                   });
+}
+
+void HistoryView::showPage(const services::HistoryPage& page, bool fromTop) {
+    m_loading = false;
+    if (fromTop) {
+        dropRows(m_rows);
+        m_entries.clear();
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
+    if (page.failure) {
+        m_total = m_entries.size();
+        m_hint->setText(page.failure == services::HistoryFailure::NotHistory
+                            ? QStringLiteral("历史记录文件无法读取，已原样保留")
+                            : QStringLiteral("历史记录暂时无法读取"));
+        m_states->setCurrentIndex(m_entries.isEmpty() ? 0 : 1);
+        showCount();
+        return;
+    }
+    m_total = page.total;
+    for (const services::HistoryEntry& entry : page.entries) {
+        m_entries.append(entry);
+        m_rows->addWidget(row(entry));
+    }
+    const QString search = m_search->text().trimmed();
+    m_hint->setText(search.isEmpty()
+                        ? QStringLiteral("还没有历史记录。划词查询过的文字会出现在这里。")
+                        : QStringLiteral("没有找到“%1”").arg(shownText(search)));
+    m_states->setCurrentIndex(m_entries.isEmpty() ? 0 : 1);
+    showCount();
+}
+
+void HistoryView::showCount() {
+    const bool searching = !m_search->text().trimmed().isEmpty();
+    m_count->setText(searching ? QStringLiteral("找到 %1 条").arg(m_total)
+                               : QStringLiteral("共 %1 条").arg(m_total));
+}
+
+void HistoryView::remove(const services::HistoryEntry& entry) {
+    m_history.remove(entry.text, [this](std::optional<services::HistoryEntry> removed,
+                                        std::optional<services::HistoryFailure> failure) {
+        if (failure) {
+            m_handlers.message(QStringLiteral("没能删除：历史记录文件无法写入"));
+            return;
+        }
+        if (removed) {
+            m_undo = std::move(removed);
+            m_undoBar->show();
+            m_undoTimer.start(kUndoMs);
+        }
+        reload();
+    });
+}
+
+void HistoryView::askToClear() {
+    m_confirmText->setText(QStringLiteral("清空全部 %1 条历史记录？清空后无法恢复").arg(m_total));
+    m_confirm->show();
+}
+
+QWidget* HistoryView::row(const services::HistoryEntry& entry) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("favRow"));
+    row->setAttribute(Qt::WA_Hover);
+    row->setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 8, 4, 8);
+    layout->setSpacing(8);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    layout->addWidget(new EntryMain(
+                          entry, now, [this, entry] { m_handlers.open(entry); }, row),
+                      1);
+    auto* star = styledButton(QString(), "histStar", row);
+    setKept(star, m_handlers.isFavorite(entry));
+    connect(star, &QPushButton::clicked, this,
+            [this, star, entry] { setKept(star, m_handlers.toggleFavorite(entry)); });
+    layout->addWidget(star, 0, Qt::AlignTop);
+    auto* remove = styledButton(QStringLiteral("删除"), "favDel", row);
+    connect(remove, &QPushButton::clicked, this, [this, entry] { this->remove(entry); });
+    layout->addWidget(remove, 0, Qt::AlignTop);
+    return row;
+}
+
+} // namespace sivra::ui

@@ -1,0 +1,230 @@
+// The popup's history and Anki: recording lookups, the history view, the
+// switch that pauses it, and cards for Anki as a file or through
+// AnkiConnect.
+
+#include "sivra/engine/annotate.h"
+#include "sivra/services/anki.h"
+#include "sivra/ui/file_dialog.h"
+#include "sivra/ui/history_view.h"
+#include "sivra/ui/popup.h"
+
+#include "sivra/base/atomic_file.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QThreadPool>
+
+namespace sivra::ui {
+namespace {
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A stored result answers its own translation steps: nothing is sent.
+engine::TranslateFunction storedAnswers(const services::HistoryEntry& entry) {
+    return [english = entry.englishText.toStdString(), chinese = entry.translation.toStdString()](
+               const std::string&, const std::string& target, engine::TranslationCallback done) {
+        done(target.rfind("English", 0) == 0 ? english : chinese);
+    };
+}
+
+services::AnkiNote noteOf(const engine::LookupResult& result) {
+    return {fromStd(result.englishText), fromStd(engine::phoneticLine(result.words)),
+            fromStd(result.translation.value_or("")),
+            result.translatedFrom ? fromStd(*result.translatedFrom) : QString()};
+}
+
+QString ankiFailureText(const services::AnkiOutcome& outcome) {
+    switch (*outcome.failure) {
+    case services::AnkiFailure::NotRunning:
+    case services::AnkiFailure::TimedOut:
+        return QStringLiteral("连不上 Anki：请先打开 Anki，并装好 AnkiConnect 插件");
+    case services::AnkiFailure::Refused:
+        return QStringLiteral("Anki 没有接受：") + outcome.detail;
+    case services::AnkiFailure::BadAnswer:
+        return QStringLiteral("AnkiConnect 的地址上回答的不是 AnkiConnect");
+    case services::AnkiFailure::BadAddress:
+        return QStringLiteral("ANKICONNECT_URL 不是 http 地址");
+    }
+    return {};
+}
+
+} // namespace
+
+void Popup::recordLookup(const engine::LookupResult& result) {
+    if (!m_context.history || m_fromHistory || m_refreshing || result.englishFailure)
+        return;
+    const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
+    const QString translation = fromStd(result.translation.value_or(""));
+    m_context.history->record({fromStd(result.sourceText), fromStd(result.englishText),
+                               fromStd(engine::phoneticLine(result.words)), translation,
+                               translation.isEmpty() || !m_context.translationService
+                                   ? QString()
+                                   : m_context.translationService(),
+                               now, now, 1});
+}
+
+void Popup::recordTranslation(const engine::LookupResult& result) {
+    // A long text is recorded once all its words are in, with whatever
+    // translation came by then.
+    if (!m_context.history || m_fromHistory || !result.translation || !m_session.allWordsShown() ||
+        result.englishFailure)
+        return;
+    m_context.history->setTranslation(fromStd(result.sourceText), fromStd(*result.translation),
+                                      m_context.translationService ? m_context.translationService()
+                                                                   : QString());
+}
+
+void Popup::openHistory() {
+    if (!m_context.history)
+        return;
+    m_menuOpen = false;
+    HistoryView& view = historyView();
+    view.setPaused(!m_context.history->keeping());
+    view.reload();
+    setView(View::History);
+}
+
+HistoryView& Popup::historyView() {
+    if (!m_historyView) {
+        m_historyView = new HistoryView(
+            *m_context.history,
+            {[this](const services::HistoryEntry& entry) { openHistoryEntry(entry); },
+             [this](const services::HistoryEntry& entry) {
+                 return m_favoritesControl.toggleEntry(entry.englishText, entry.translation,
+                                                       entry.translated() ? entry.text : QString());
+             },
+             [this](const services::HistoryEntry& entry) {
+                 return m_context.favorites.contains(entry.englishText);
+             },
+             [this] { exportToAnki(true); }, [this] { setKeepHistory(true); },
+             [this](const QString& text) { showMessage(text); }},
+            m_views);
+        m_views->addWidget(m_historyView);
+    }
+    return *m_historyView;
+}
+
+void Popup::openHistoryEntry(const services::HistoryEntry& entry) {
+    m_refreshing = false;
+    if (entry.translation.isEmpty()) {
+        runLookup(entry.text);
+        return;
+    }
+    m_fromHistory = true;
+    m_session.start(entry.text, {}, storedAnswers(entry));
+}
+
+void Popup::setKeepHistory(bool keep) {
+    Settings changed = settings();
+    changed.keepHistory = keep;
+    if (!m_context.settings.update(changed)) {
+        showMessage(QStringLiteral("设置没有保存：文件无法写入"));
+        return;
+    }
+    if (m_context.history)
+        m_context.history->setPolicy(keep, changed.historyLimit);
+    if (m_historyView)
+        m_historyView->setPaused(!keep);
+    if (m_context.historyKeepingChanged)
+        m_context.historyKeepingChanged(keep);
+    refreshSettings();
+    showMessage(keep ? QStringLiteral("已继续记录历史") : QStringLiteral("已暂停记录历史"));
+}
+
+void Popup::probeAnki() {
+    if (!m_context.anki)
+        return;
+    QPointer<Popup> self(this);
+    m_context.anki->probe([self](bool reachable) {
+        if (!self)
+            return;
+        self->m_ankiReachable = reachable;
+        self->refresh();
+    });
+}
+
+void Popup::addToAnki() {
+    m_menuOpen = false;
+    if (!m_context.anki || !result() || !m_session.allWordsShown()) {
+        refresh();
+        return;
+    }
+    showMessage(QStringLiteral("正在加入 Anki…"));
+    QPointer<Popup> self(this);
+    m_context.anki->addNotes(
+        {noteOf(*result())}, m_context.ankiAudio, [self](const services::AnkiOutcome& outcome) {
+            if (!self)
+                return;
+            self->m_ankiReachable =
+                !outcome.failure || (outcome.failure != services::AnkiFailure::NotRunning &&
+                                     outcome.failure != services::AnkiFailure::TimedOut);
+            if (outcome.failure)
+                self->showMessage(ankiFailureText(outcome), kPathMessageMs);
+            else if (outcome.added > 0)
+                self->showMessage(QStringLiteral("已加入 Anki 的 SIVRA 牌组"));
+            else
+                self->showMessage(QStringLiteral("SIVRA 牌组里已有这张卡片"));
+        });
+}
+
+void Popup::exportToAnki(bool history) {
+    const QString name =
+        history ? QStringLiteral("SIVRA 历史记录.txt") : QStringLiteral("SIVRA 收藏.txt");
+    QPointer<Popup> self(this);
+    m_context.dialog->save(QStringLiteral("Anki 导入文件"), QStringLiteral("txt"), name,
+                           [self, history](const QStringList& paths) {
+                               if (!self || paths.isEmpty())
+                                   return;
+                               const QString path = paths.first();
+                               if (!history) {
+                                   // Favorites keep no phonetics: they are annotated off the
+                                   // popup's thread, thousands of them taking a while.
+                                   QList<services::AnkiNote> notes;
+                                   const QList<Favorite> favorites = self->favorites();
+                                   QThreadPool::globalInstance()->start([self, path, favorites] {
+                                       QList<services::AnkiNote> made;
+                                       for (const Favorite& favorite : favorites)
+                                           made << services::ankiNoteOf(favorite);
+                                       QMetaObject::invokeMethod(
+                                           qApp,
+                                           [self, path, made] {
+                                               if (self)
+                                                   self->writeAnkiFile(path, made);
+                                           },
+                                           Qt::QueuedConnection);
+                                   });
+                                   return;
+                               }
+                               if (!self->m_context.history)
+                                   return;
+                               self->m_context.history->page(
+                                   {}, 0, -1, [self, path](const services::HistoryPage& page) {
+                                       if (!self)
+                                           return;
+                                       if (page.failure) {
+                                           self->showMessage(
+                                               QStringLiteral("导出失败：历史记录无法读取"));
+                                           return;
+                                       }
+                                       QList<services::AnkiNote> notes;
+                                       for (const services::HistoryEntry& entry : page.entries)
+                                           notes << services::ankiNoteOf(entry);
+                                       self->writeAnkiFile(path, notes);
+                                   });
+                           });
+}
+
+void Popup::writeAnkiFile(const QString& path, const QList<services::AnkiNote>& notes) {
+    const QByteArray text = services::ankiImportText(notes);
+    if (const auto error = base::writeFileAtomically(path, text, 0600)) {
+        showMessage(QStringLiteral("导出失败：") + *error, kPathMessageMs);
+        return;
+    }
+    showMessage(QStringLiteral("已导出 %1 张卡片：%2").arg(notes.size()).arg(path), kPathMessageMs);
+}
+
+} // namespace sivra::ui
