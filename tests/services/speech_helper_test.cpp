@@ -247,3 +247,47 @@ TEST(SpeechProtocol, LinesRoundTripAndRefuseTheMalformed) {
 }
 
 } // namespace
+
+// A card's sound: the real helper writes a WAVE; one that hangs is killed
+// at the limit, one that is missing or dies gives none.
+TEST(SpeechRender, WritesTheWaveOrSaysThereIsNone) {
+    QTemporaryDir folder;
+    const QString hangs = folder.filePath(QStringLiteral("hangs.sh"));
+    const QString dies = folder.filePath(QStringLiteral("dies.sh"));
+    for (const auto& [path, body] : {std::pair{hangs, QByteArray("#!/bin/sh\nexec sleep 30\n")},
+                                     std::pair{dies, QByteArray("#!/bin/sh\nkill -9 $$\n")}}) {
+        QFile script(path);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(body);
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    struct Case {
+        QString program;
+        QString voice;
+        bool heard;
+    };
+    const Case cases[] = {
+        {kHelper, QStringLiteral("rms"), true},
+        // The speech server's voice writes no file: the default flite one does.
+        {kHelper, QStringLiteral("speech-dispatcher"), true},
+        {hangs, QStringLiteral("rms"), false},
+        {dies, QStringLiteral("rms"), false},
+        {folder.filePath(QStringLiteral("missing")), QStringLiteral("rms"), false},
+    };
+    for (const Case& c : cases) {
+        QObject context;
+        std::optional<std::optional<QByteArray>> answer;
+        QElapsedTimer clock;
+        clock.start();
+        renderSpeech(
+            QStringLiteral("Good morning"), {c.voice, 1.0}, &context,
+            [&](std::optional<QByteArray> wav) { answer = std::move(wav); }, 1500, c.program);
+        ASSERT_TRUE(sivra::testing::waitUntil([&] { return answer.has_value(); }))
+            << c.program.toStdString();
+        EXPECT_EQ(answer->has_value(), c.heard) << c.program.toStdString();
+        if (c.heard) {
+            EXPECT_TRUE(answer->value().startsWith("RIFF"));
+        }
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+}

@@ -46,7 +46,12 @@ protected:
                  },
              .translationNotSetUp = m_notSetUp,
              .translationSetup = &m_setup,
-             .hotkeyChanged = [this](const QString& accelerator) { m_toldHotkeys << accelerator; }},
+             .hotkeyChanged = [this](const QString& accelerator) { m_toldHotkeys << accelerator; },
+             .history = m_history,
+             .translationService = [] { return QStringLiteral("mymemory"); },
+             .historyKeepingChanged = [this](bool keep) { m_toldKeeping << keep; },
+             .anki = m_anki,
+             .ankiAudio = {}},
             m_window.get());
         m_popup->resize(440, 340);
         m_window->show();
@@ -75,6 +80,10 @@ protected:
     bool m_clipboardFails = false;
     bool m_notSetUp = false;
     QStringList m_toldHotkeys;
+    // None unless a suite gives them before createPopup().
+    services::History* m_history = nullptr;
+    services::AnkiConnect* m_anki = nullptr;
+    QList<bool> m_toldKeeping;
     std::unique_ptr<QWidget> m_window;
     ui::Popup* m_popup = nullptr;
 };

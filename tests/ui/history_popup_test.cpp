@@ -1,0 +1,227 @@
+// The popup with a real history (SQLite in a temporary folder) and a
+// stand-in AnkiConnect.
+
+#include "popup_fixture.h"
+#include "stand_in_anki.h"
+#include "wait_until.h"
+
+#include "sivra/services/anki.h"
+#include "sivra/services/history.h"
+#include "sivra/ui/history_view.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using namespace sivra;
+using sivra::testing::waitUntil;
+
+class HistoryPopupTest : public sivra::testing::PopupFixture {
+protected:
+    void SetUp() override {
+        m_historyStore = std::make_unique<services::History>(m_folder.filePath("h.sqlite"));
+        m_ankiClient = std::make_unique<services::AnkiConnect>(QUrl(m_standIn.url()));
+        m_ankiClient->setTimeouts(300, 300);
+        m_history = m_historyStore.get();
+        m_anki = m_ankiClient.get();
+        createPopup();
+    }
+
+    // What the history file holds now, once every change asked for is made.
+    services::HistoryPage stored(const QString& search = {}) {
+        std::optional<services::HistoryPage> page;
+        m_history->page(search, 0, -1, [&](const services::HistoryPage& p) { page = p; });
+        EXPECT_TRUE(waitUntil([&] { return page.has_value(); }));
+        return page.value_or(services::HistoryPage{});
+    }
+
+    ui::HistoryView* openedHistory() {
+        m_popup->openHistory();
+        auto* view = m_popup->historyViewIfMade();
+        EXPECT_TRUE(view);
+        EXPECT_TRUE(waitUntil([&] { return view && !view->loading(); }));
+        return view;
+    }
+
+    QList<QWidget*> rows(ui::HistoryView* view) {
+        QList<QWidget*> shown;
+        for (QWidget* row : view->findChildren<QWidget*>(QStringLiteral("favRow")))
+            if (row->parentWidget())
+                shown << row;
+        return shown;
+    }
+
+    QString lastMessage() const { return m_popup->message(); }
+
+    QTemporaryDir m_folder;
+    sivra::testing::StandInAnki m_standIn;
+    std::unique_ptr<services::History> m_historyStore;
+    std::unique_ptr<services::AnkiConnect> m_ankiClient;
+};
+
+TEST_F(HistoryPopupTest, EachLookupIsRecordedWithItsReadingAndTranslation) {
+    lookUp(QStringLiteral("  Good morning  "), "早上好");
+    lookUp(QStringLiteral("Read the book"), engine::TranslationFailure{
+                                                engine::TranslationFailureKind::TimedOut});
+    // A text that could not be put into English has no reading to keep.
+    m_popup->lookUpSelection(QStringLiteral("你好"));
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer(
+        engine::TranslationFailure{engine::TranslationFailureKind::Unreachable});
+
+    const services::HistoryPage page = stored();
+    ASSERT_EQ(page.total, 2);
+    const services::HistoryEntry& failed = page.entries[0];
+    EXPECT_EQ(failed.text, QStringLiteral("Read the book"));
+    EXPECT_EQ(failed.translation, QString()) << "nothing to keep from a failed translation";
+    const services::HistoryEntry& good = page.entries[1];
+    EXPECT_EQ(good.text, QStringLiteral("Good morning")) << "trimmed as the lookup trims it";
+    EXPECT_EQ(good.translation, QStringLiteral("早上好"));
+    EXPECT_EQ(good.service, QStringLiteral("mymemory"));
+    EXPECT_EQ(good.ipa.count(QLatin1Char(' ')), 1) << good.ipa.toStdString();
+    EXPECT_EQ(good.lastAt, 1700000000000);
+}
+
+TEST_F(HistoryPopupTest, AnEntryOpensAgainWithoutTheNetworkAndIsNotCountedAgain) {
+    m_popup->lookUpSelection(QStringLiteral("猫在睡觉"));
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer("The cat is sleeping");
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer("猫在睡觉");
+    lookUp(QStringLiteral("Something else"), "别的");
+
+    ui::HistoryView* view = openedHistory();
+    EXPECT_EQ(view->total(), 2);
+    view->search(QStringLiteral("cat"));
+    ASSERT_TRUE(waitUntil([&] { return !view->loading(); }));
+    ASSERT_EQ(rows(view).size(), 1);
+    QWidget* main = rows(view)[0]->findChild<QWidget*>(QStringLiteral("histMain"));
+    ASSERT_TRUE(main);
+    QTest::mouseClick(main, Qt::LeftButton, {}, QPoint(10, 10));
+
+    EXPECT_EQ(m_popup->view(), ui::Popup::View::Lookup);
+    EXPECT_TRUE(m_translation.pending.empty()) << "the stored result needs no service";
+    ASSERT_TRUE(m_popup->result());
+    EXPECT_EQ(m_popup->result()->englishText, "The cat is sleeping");
+    EXPECT_EQ(m_popup->result()->translation, std::optional<std::string>("猫在睡觉"));
+    EXPECT_EQ(m_popup->result()->translatedFrom, std::optional<std::string>("猫在睡觉"));
+    EXPECT_EQ(stored(QStringLiteral("cat")).entries.value(0).count, 1)
+        << "opening is not looking up";
+}
+
+TEST_F(HistoryPopupTest, TheStarKeepsAnEntryAsAFavoriteWithItsSource) {
+    m_popup->lookUpSelection(QStringLiteral("猫"));
+    m_translation.answer("Cat");
+    m_translation.answer("猫");
+    ui::HistoryView* view = openedHistory();
+    ASSERT_EQ(rows(view).size(), 1);
+    auto* star = rows(view)[0]->findChild<QPushButton*>(QStringLiteral("histStar"));
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->text(), QStringLiteral("☆"));
+    star->click();
+    EXPECT_EQ(star->text(), QStringLiteral("★"));
+    ASSERT_EQ(m_popup->favorites().size(), 1);
+    EXPECT_EQ(m_popup->favorites()[0],
+              (services::Favorite{QStringLiteral("Cat"), QStringLiteral("猫"), 1700000000000,
+                                  QStringLiteral("猫")}));
+    star->click();
+    EXPECT_TRUE(m_popup->favorites().isEmpty());
+}
+
+TEST_F(HistoryPopupTest, PausedNothingIsRecordedAndTheViewSaysHowToResume) {
+    m_popup->setKeepHistory(false);
+    EXPECT_FALSE(m_popup->settings().keepHistory);
+    EXPECT_TRUE(m_store.get(services::kSettingsKey)->contains(QStringLiteral("\"keepHistory\":false")));
+    EXPECT_EQ(m_toldKeeping, QList<bool>{false}) << "the tray's item follows";
+    lookUp(QStringLiteral("private words"), "私人");
+    EXPECT_EQ(stored().total, 0);
+    EXPECT_FALSE(QFile::exists(m_folder.filePath("h.sqlite")));
+
+    ui::HistoryView* view = openedHistory();
+    auto* paused = view->findChild<QLabel*>(QStringLiteral("histPaused"));
+    ASSERT_TRUE(paused);
+    EXPECT_TRUE(paused->isVisible());
+    Q_EMIT paused->linkActivated(QStringLiteral("resume"));
+    EXPECT_TRUE(m_popup->settings().keepHistory);
+    EXPECT_FALSE(paused->isVisible());
+    lookUp(QStringLiteral("public words"), "公开");
+    EXPECT_EQ(stored().total, 1);
+}
+
+TEST_F(HistoryPopupTest, DeletedEntriesComeBackWithUndoAndClearingAsksFirst) {
+    lookUp(QStringLiteral("one"), "一");
+    lookUp(QStringLiteral("two"), "二");
+    ui::HistoryView* view = openedHistory();
+    ASSERT_EQ(rows(view).size(), 2);
+    rows(view)[0]->findChild<QPushButton*>(QStringLiteral("favDel"))->click();
+    ASSERT_TRUE(waitUntil([&] { return view->undoOffered() && view->total() == 1; }));
+    EXPECT_EQ(stored().total, 1);
+    for (QPushButton* button : view->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("撤销"))
+            button->click();
+    ASSERT_TRUE(waitUntil([&] { return view->total() == 2; }));
+    EXPECT_EQ(stored().entries.value(0).text, QStringLiteral("two"));
+
+    for (QPushButton* button : view->findChildren<QPushButton*>(QStringLiteral("histTool")))
+        if (button->text() == QStringLiteral("清空"))
+            button->click();
+    EXPECT_EQ(stored().total, 2) << "nothing is cleared before the user says so";
+    view->findChild<QPushButton*>(QStringLiteral("histClearYes"))->click();
+    ASSERT_TRUE(waitUntil([&] { return view->total() == 0 && !view->loading(); }));
+    EXPECT_EQ(stored().total, 0);
+}
+
+TEST_F(HistoryPopupTest, AddToAnkiSaysWhatAnkiDid) {
+    lookUp(QStringLiteral("Good morning"), "早上好");
+    m_popup->addToAnki();
+    ASSERT_TRUE(waitUntil([&] { return lastMessage() != QStringLiteral("正在加入 Anki…"); }));
+    EXPECT_EQ(lastMessage(), QStringLiteral("已加入 Anki 的 SIVRA 牌组"));
+    ASSERT_EQ(m_standIn.fronts().size(), 1);
+    EXPECT_TRUE(m_standIn.fronts().begin()->startsWith(QStringLiteral("Good morning<br>")));
+
+    m_popup->addToAnki();
+    ASSERT_TRUE(waitUntil([&] { return lastMessage() != QStringLiteral("正在加入 Anki…"); }));
+    EXPECT_EQ(lastMessage(), QStringLiteral("SIVRA 牌组里已有这张卡片"));
+
+    sivra::testing::StandInAnki silent(sivra::testing::StandInAnki::Manner::Silent);
+    services::AnkiConnect unreachable{QUrl(silent.url())};
+    unreachable.setTimeouts(200, 200);
+    m_anki = &unreachable;
+    createPopup();
+    lookUp(QStringLiteral("Good night"), "晚安");
+    m_popup->toggleMenu();
+    ASSERT_TRUE(waitUntil([&] { return m_popup->ankiReachable().has_value(); }));
+    EXPECT_FALSE(*m_popup->ankiReachable()) << "the menu item says Anki is not there";
+    m_popup->addToAnki();
+    ASSERT_TRUE(waitUntil([&] { return lastMessage() != QStringLiteral("正在加入 Anki…"); }));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("连不上 Anki"))) << lastMessage().toStdString();
+}
+
+TEST_F(HistoryPopupTest, FavoritesAndHistoryExportAsAnkiFiles) {
+    lookUp(QStringLiteral("apple pie"), "苹果派");
+    m_popup->toggleFavorite();
+    lookUp(QStringLiteral("banana"), "香蕉");
+    for (bool fromHistory : {false, true}) {
+        const QString path = m_folder.filePath(fromHistory ? "history.txt" : "favorites.txt");
+        m_popup->exportToAnki(fromHistory);
+        ASSERT_TRUE(m_dialog.pending);
+        m_dialog.answer({path});
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'),
+                                                                           Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 5 + (fromHistory ? 2 : 1)) << fromHistory;
+        EXPECT_EQ(lines[4], QStringLiteral("#tags:sivra"));
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("apple pie<br>")));
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("\t苹果派")));
+        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("已导出 ")));
+    }
+}
+
+} // namespace
