@@ -1,13 +1,12 @@
 #include "history_command.h"
 
+#include "sivra/engine/json.h"
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/outside_text.h"
 #include "sivra/services/stores.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstdio>
 #include <cstring>
@@ -60,6 +59,24 @@ QString oneLine(const QString& text) {
     return line;
 }
 
+// Written by hand: the members keep their documented order, which
+// QJsonObject (sorted by name) would not.
+std::string jsonLine(const services::HistoryEntry& entry) {
+    std::string out = "{";
+    const std::pair<const char*, const QString*> texts[] = {{"text", &entry.text},
+                                                            {"englishText", &entry.englishText},
+                                                            {"ipa", &entry.ipa},
+                                                            {"translation", &entry.translation}};
+    for (const auto& [name, value] : texts) {
+        engine::appendJsonString(out, name);
+        out += ':';
+        engine::appendJsonString(out, value->toStdString());
+        out += ',';
+    }
+    out += "\"at\":" + std::to_string(entry.lastAt) + ",\"count\":" + std::to_string(entry.count);
+    return out + '}';
+}
+
 bool writeOut(const QByteArray& bytes) {
     return std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) ==
            std::size_t(bytes.size());
@@ -73,13 +90,7 @@ int listHistory(bool json) {
     for (const services::HistoryEntry& entry : page.entries) {
         QByteArray line;
         if (json) {
-            line = QJsonDocument(QJsonObject{{QStringLiteral("text"), entry.text},
-                                             {QStringLiteral("englishText"), entry.englishText},
-                                             {QStringLiteral("ipa"), entry.ipa},
-                                             {QStringLiteral("translation"), entry.translation},
-                                             {QStringLiteral("at"), entry.lastAt},
-                                             {QStringLiteral("count"), entry.count}})
-                       .toJson(QJsonDocument::Compact);
+            line = QByteArray::fromStdString(jsonLine(entry));
         } else {
             const QString when = QDateTime::fromMSecsSinceEpoch(entry.lastAt)
                                      .toString(QStringLiteral("yyyy-MM-dd HH:mm"));

@@ -7,7 +7,8 @@
 // "<target>: <text>". Runs until killed.
 //   fake_translate_server --mymemory [TEXT=TRANSLATION ...]
 // answers as MyMemory does (GET /get?q=…&langpair=…) instead, its origin
-// on the first line; a translation of "!quota" answers as MyMemory does when
+// on the first line, and each request's text on standard error; a
+// translation of "!quota" answers as MyMemory does when
 // the day's free allowance is used.
 
 #include "fake_translate_server.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
             const QString pair =
                 query.queryItemValue(QStringLiteral("langpair"), QUrl::FullyDecoded);
             const QString translation = known.value(text, pair + QStringLiteral(": ") + text);
+            // One line a request, so a test can tell that none was made.
+            std::fprintf(stderr, "request %s\n", text.toUtf8().constData());
+            std::fflush(stderr);
             if (translation == QLatin1String("!quota")) {
                 const QString warning = QStringLiteral(
                     "MYMEMORY WARNING: YOU USED ALL AVAILABLE FREE TRANSLATIONS FOR TODAY");

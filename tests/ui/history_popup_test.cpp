@@ -66,13 +66,12 @@ protected:
 
 TEST_F(HistoryPopupTest, EachLookupIsRecordedWithItsReadingAndTranslation) {
     lookUp(QStringLiteral("  Good morning  "), "早上好");
-    lookUp(QStringLiteral("Read the book"), engine::TranslationFailure{
-                                                engine::TranslationFailureKind::TimedOut});
+    lookUp(QStringLiteral("Read the book"),
+           engine::TranslationFailure{engine::TranslationFailureKind::TimedOut});
     // A text that could not be put into English has no reading to keep.
     m_popup->lookUpSelection(QStringLiteral("你好"));
     ASSERT_EQ(m_translation.pending.size(), 1u);
-    m_translation.answer(
-        engine::TranslationFailure{engine::TranslationFailureKind::Unreachable});
+    m_translation.answer(engine::TranslationFailure{engine::TranslationFailureKind::Unreachable});
 
     const services::HistoryPage page = stored();
     ASSERT_EQ(page.total, 2);
@@ -136,7 +135,8 @@ TEST_F(HistoryPopupTest, TheStarKeepsAnEntryAsAFavoriteWithItsSource) {
 TEST_F(HistoryPopupTest, PausedNothingIsRecordedAndTheViewSaysHowToResume) {
     m_popup->setKeepHistory(false);
     EXPECT_FALSE(m_popup->settings().keepHistory);
-    EXPECT_TRUE(m_store.get(services::kSettingsKey)->contains(QStringLiteral("\"keepHistory\":false")));
+    EXPECT_TRUE(
+        m_store.get(services::kSettingsKey)->contains(QStringLiteral("\"keepHistory\":false")));
     EXPECT_EQ(m_toldKeeping, QList<bool>{false}) << "the tray's item follows";
     lookUp(QStringLiteral("private words"), "私人");
     EXPECT_EQ(stored().total, 0);
@@ -199,7 +199,8 @@ TEST_F(HistoryPopupTest, AddToAnkiSaysWhatAnkiDid) {
     EXPECT_FALSE(*m_popup->ankiReachable()) << "the menu item says Anki is not there";
     m_popup->addToAnki();
     ASSERT_TRUE(waitUntil([&] { return lastMessage() != QStringLiteral("正在加入 Anki…"); }));
-    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("连不上 Anki"))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("连不上 Anki")))
+        << lastMessage().toStdString();
 }
 
 TEST_F(HistoryPopupTest, FavoritesAndHistoryExportAsAnkiFiles) {
@@ -214,8 +215,8 @@ TEST_F(HistoryPopupTest, FavoritesAndHistoryExportAsAnkiFiles) {
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'),
-                                                                           Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 5 + (fromHistory ? 2 : 1)) << fromHistory;
         EXPECT_EQ(lines[4], QStringLiteral("#tags:sivra"));
         EXPECT_TRUE(lines.last().startsWith(QStringLiteral("apple pie<br>")));

@@ -84,6 +84,8 @@ QLabel#histMeta { color: @muted; font-size: 11px; }
 QLabel#histPaused { color: @accent; background: @accentSoft; border-radius: 6px; font-size: 12px;
     padding: 4px 8px; }
 QWidget#histConfirm { background: @accentSoft; border-radius: 8px; }
+QPushButton#histClearYes { border: 1px solid #ff3b30; background: transparent; color: #ff3b30;
+    border-radius: 6px; padding: 3px 10px; font-size: 12px; }
 QLineEdit { border: 1px solid @border; background: @bg; color: @ink; border-radius: 6px;
     padding: 3px 6px; font-size: 12px; }
 QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
