@@ -33,11 +33,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries from the binaries themselves; below, what they load or read at
 # run time that no library names: the X11 platform plugin, fonts for IPA and
-# Chinese, Tesseract's English data, the public suffix list and libsecret,
-# which the keyring library loads to reach the Secret Service.
+# Chinese, Tesseract's English data, the public suffix list, libsecret,
+# which the keyring library loads to reach the Secret Service, and Qt's
+# SQLite driver, which Qt SQL loads for the history.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-dejavu-core, fonts-noto-cjk | fonts-wqy-microhei, tesseract-ocr-eng, publicsuffix, libsecret-1-0")
+    "qt6-qpa-plugins, fonts-dejavu-core, fonts-noto-cjk | fonts-wqy-microhei, tesseract-ocr-eng, publicsuffix, libsecret-1-0, libqt6sql6-sqlite")
 # The flite voices come with libflite1, which the speaking helper links; a
 # sound server plays them. speech-dispatcher is a voice the user may choose.
 # Translation keys are kept in the desktop's keyring (the Secret Service,

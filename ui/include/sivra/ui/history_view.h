@@ -36,7 +36,7 @@ public:
         std::function<void(const QString& text)> message;
     };
 
-    static constexpr int kPageRows = 100;
+    static constexpr int kPageRows = 30;
     static constexpr int kUndoMs = 6000;
     static constexpr int kSearchDelayMs = 150;
 
