@@ -1,6 +1,7 @@
 #include "export_command.h"
 
 #include "history_command.h"
+#include "usage.h"
 
 #include "sivra/base/atomic_file.h"
 #include "sivra/services/anki.h"
@@ -35,8 +36,7 @@ struct ExportRequest {
 };
 
 int usageError(const std::string& problem) {
-    std::fprintf(stderr, "sivra: %s\n\n%s", problem.c_str(), kExportUsage);
-    return 2;
+    return commandUsageError(kExportUsage, problem);
 }
 
 // None, with the problem said, when the arguments do not make a request.
@@ -135,7 +135,7 @@ int sendToAnki(const QList<services::AnkiNote>& notes) {
         [&anki, voice](const QString& text, auto done) {
             services::renderSpeech(text, voice, &anki, std::move(done));
         },
-        [&status, &anki](const services::AnkiOutcome& outcome) {
+        [&status](const services::AnkiOutcome& outcome) {
             if (outcome.failure)
                 std::fprintf(stderr, "sivra: %s\n",
                              failureLine(outcome, services::AnkiConnect::defaultUrl()).c_str());
@@ -145,7 +145,6 @@ int sendToAnki(const QList<services::AnkiNote>& notes) {
                 std::printf("%d without sound: the voice could not be rendered\n",
                             outcome.withoutAudio);
             status = outcome.failure ? 1 : 0;
-            (void)anki;
             QCoreApplication::exit(status);
         });
     QCoreApplication::exec();
@@ -155,11 +154,9 @@ int sendToAnki(const QList<services::AnkiNote>& notes) {
 } // namespace
 
 int runExportCommand(int argc, char** argv) {
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kExportUsage, stdout);
-            return 0;
-        }
+    if (asksForHelp(argc, argv)) {
+        std::fputs(kExportUsage, stdout);
+        return 0;
     }
     int status = 0;
     const auto request = parse(argc, argv, status);

@@ -1,5 +1,7 @@
 #include "history_command.h"
 
+#include "usage.h"
+
 #include "sivra/engine/json.h"
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/outside_text.h"
@@ -23,19 +25,6 @@ constexpr const char* kHistoryUsage =
     "and its translation. --json writes one object a line: text, englishText,\n"
     "ipa, translation, at (milliseconds since 1970), count. \"clear\" removes\n"
     "every entry for good.\n";
-
-bool wantsHelp(int argc, char** argv) {
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return true;
-    }
-    return false;
-}
-
-int usageError(const char* usage, const std::string& problem) {
-    std::fprintf(stderr, "sivra: %s\n\n%s", problem.c_str(), usage);
-    return 2;
-}
 
 const char* failureText(services::HistoryFailure failure) {
     switch (failure) {
@@ -125,7 +114,7 @@ std::unique_ptr<services::HistoryStore> openHistory() {
 }
 
 int runHistoryCommand(int argc, char** argv) {
-    if (wantsHelp(argc, argv)) {
+    if (asksForHelp(argc, argv)) {
         std::fputs(kHistoryUsage, stdout);
         return 0;
     }
@@ -139,7 +128,7 @@ int runHistoryCommand(int argc, char** argv) {
     }
     if (argc == 2 || (argc == 3 && std::strcmp(argv[2], "--json") == 0))
         return listHistory(argc == 3);
-    return usageError(kHistoryUsage, std::string("unknown argument: ") + argv[argc - 1]);
+    return commandUsageError(kHistoryUsage, std::string("unknown argument: ") + argv[argc - 1]);
 }
 
 } // namespace sivra::app

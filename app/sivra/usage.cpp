@@ -1,6 +1,7 @@
 #include "usage.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace sivra::app {
 namespace {
@@ -36,6 +37,19 @@ int printUsage() {
 int printVersion() {
     std::printf("sivra %s\n", SIVRA_VERSION);
     return 0;
+}
+
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    }
+    return false;
+}
+
+int commandUsageError(const char* usage, const std::string& problem) {
+    std::fprintf(stderr, "sivra: %s\n\n%s", problem.c_str(), usage);
+    return 2;
 }
 
 int usageError(const char* problem) {

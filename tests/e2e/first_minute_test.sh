@@ -28,19 +28,6 @@ wait_for test -s "$E2E_ROOT/origin" || fail "MyMemory stand-in did not start"
 export SIVRA_SERVICE_BASE=$(head -n1 "$E2E_ROOT/origin") TRANSLATE_CA_FILE=$TEST_CA_FILE
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 
-events() { grep -F "\"event\":\"$1\"" "$SIVRA_EVENT_LOG" || true; }
-last_event() { events "$1" | tail -n1; }
-count_events() { events "$1" | wc -l; }
-
-look_up() {
-    local before
-    before=$(count_events result)
-    printf '%s' "$1" | xclip -selection primary -i >/dev/null 2>&1
-    sleep 0.2
-    xdotool key ctrl+shift+d
-    wait_for eval "[ \$(count_events result) -gt $before ]" ||
-        fail "no result for $1: $(tail -n3 "$SIVRA_EVENT_LOG")"
-}
 
 shoot() {
     import -window "$(main_window)" "$SIVRA_ARTIFACTS/first-minute-$1.png"

@@ -67,6 +67,24 @@ window_visible() { [ -n "$(xdotool search --onlyvisible --name '^SIVRA$' 2>/dev/
 window_hidden() { ! window_visible; }
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# The event log's lines of one event (SIVRA_EVENT_LOG set), the last one,
+# and how many there are.
+events() { grep -F "\"event\":\"$1\"" "$SIVRA_EVENT_LOG" || true; }
+last_event() { events "$1" | tail -n1; }
+count_events() { events "$1" | wc -l; }
+
+# Selects `text` (PRIMARY), presses the hotkey as a user would and waits for
+# the lookup's result in the event log.
+look_up() {
+    local before
+    before=$(count_events result)
+    printf '%s' "$1" | xclip -selection primary -i >/dev/null 2>&1
+    sleep 0.2
+    xdotool key ctrl+shift+d
+    wait_for eval "[ \$(count_events result) -gt $before ]" ||
+        fail "no result for $1: $(tail -n3 "$SIVRA_EVENT_LOG")"
+}
+
 # Clicks a point of the window "main", given relative to its top-left corner,
 # as a user would (XTest), then lets the popup settle.
 click_in_main() {

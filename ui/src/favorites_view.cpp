@@ -86,19 +86,6 @@ private:
     std::function<void()> m_onClick;
 };
 
-void clearLayout(QVBoxLayout* layout) {
-    // Rows leave the tree at once but are deleted later: the click that
-    // asked for this may come from a button inside one of them.
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 QString twoLinesOf(const QString& text, const QFont& font, int width) {
@@ -193,7 +180,7 @@ void FavoritesView::render(const QList<services::Favorite>& favorites) {
 }
 
 void FavoritesView::showRows() {
-    clearLayout(m_rows);
+    dropRows(m_rows);
     m_states->setCurrentIndex(m_favorites.isEmpty() ? 0 : 1);
     m_count->setText(QStringLiteral("共 %1 条").arg(m_favorites.size()));
     const qsizetype shown = std::min<qsizetype>(m_shownRows, m_favorites.size());

@@ -41,65 +41,52 @@ QString SystemFileDialog::defaultFolder(const QStringList& extensions) {
     return QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
-namespace {
+// The popup's window owns it, so it looks like the desktop's own; it
+// starts where a file of this kind was last chosen.
+QFileDialog* SystemFileDialog::newDialog(const QString& filterName, const QStringList& extensions) {
+    loadQtTranslations();
+    auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setDirectory(m_lastFolder.value(filterName, defaultFolder(extensions)));
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns << QStringLiteral("*.") + extension;
+    dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(filterName, patterns.join(u' ')));
+    return dialog;
+}
 
-// Answers once: with the paths chosen, or with none when it closes without.
-void answerOnce(QFileDialog* dialog, std::function<void(const QStringList&)> chosen,
-                FileDialog::Done done) {
+// Answers once: with the paths chosen (their folder remembered for the next
+// dialog of this kind), or with none when it closes without.
+void SystemFileDialog::show(QFileDialog* dialog, const QString& filterName, Done done) {
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
-                     [chosen, done, answered](const QStringList& paths) {
+                     [this, filterName, done, answered](const QStringList& paths) {
                          *answered = true;
-                         chosen(paths);
+                         if (!paths.isEmpty())
+                             m_lastFolder.insert(filterName, QFileInfo(paths.first()).path());
                          done(paths);
                      });
     QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered](int) {
         if (!*answered)
             done({});
     });
+    dialog->open();
 }
-
-} // namespace
 
 void SystemFileDialog::save(const QString& filterName, const QString& extension,
                             const QString& suggestedName, Done done) {
-    loadQtTranslations();
-    auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog* dialog = newDialog(filterName, {extension});
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(extension);
-    dialog->setDirectory(m_lastFolder.value(filterName, defaultFolder({extension})));
     dialog->selectFile(suggestedName);
-    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(filterName, extension));
-    answerOnce(
-        dialog,
-        [this, filterName](const QStringList& paths) {
-            if (!paths.isEmpty())
-                m_lastFolder.insert(filterName, QFileInfo(paths.first()).path());
-        },
-        std::move(done));
-    dialog->open();
+    show(dialog, filterName, std::move(done));
 }
 
 void SystemFileDialog::open(const QString& filterName, const QStringList& extensions, Done done) {
-    loadQtTranslations();
-    auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog* dialog = newDialog(filterName, extensions);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setDirectory(m_lastFolder.value(filterName, defaultFolder(extensions)));
-    QStringList patterns;
-    for (const QString& extension : extensions)
-        patterns << QStringLiteral("*.") + extension;
-    dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(filterName, patterns.join(u' ')));
-    answerOnce(
-        dialog,
-        [this, filterName](const QStringList& paths) {
-            if (!paths.isEmpty())
-                m_lastFolder.insert(filterName, QFileInfo(paths.first()).path());
-        },
-        std::move(done));
-    dialog->open();
+    show(dialog, filterName, std::move(done));
 }
 
 } // namespace sivra::ui

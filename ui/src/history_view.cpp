@@ -82,19 +82,6 @@ void setKept(QPushButton* star, bool kept) {
     star->style()->polish(star);
 }
 
-void dropRows(QVBoxLayout* layout) {
-    // Rows leave at once but are deleted later: the click that asked for
-    // this may come from a button inside one of them.
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 QString historyTime(qint64 at, qint64 now) {

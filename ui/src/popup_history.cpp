@@ -179,43 +179,47 @@ void Popup::exportToAnki(bool history) {
                            [self, history](const QStringList& paths) {
                                if (!self || paths.isEmpty())
                                    return;
-                               const QString path = paths.first();
-                               if (!history) {
-                                   // Favorites keep no phonetics: they are annotated off the
-                                   // popup's thread, thousands of them taking a while.
-                                   QList<services::AnkiNote> notes;
-                                   const QList<Favorite> favorites = self->favorites();
-                                   QThreadPool::globalInstance()->start([self, path, favorites] {
-                                       QList<services::AnkiNote> made;
-                                       for (const Favorite& favorite : favorites)
-                                           made << services::ankiNoteOf(favorite);
-                                       QMetaObject::invokeMethod(
-                                           qApp,
-                                           [self, path, made] {
-                                               if (self)
-                                                   self->writeAnkiFile(path, made);
-                                           },
-                                           Qt::QueuedConnection);
-                                   });
-                                   return;
-                               }
-                               if (!self->m_context.history)
-                                   return;
-                               self->m_context.history->page(
-                                   {}, 0, -1, [self, path](const services::HistoryPage& page) {
-                                       if (!self)
-                                           return;
-                                       if (page.failure) {
-                                           self->showMessage(
-                                               QStringLiteral("导出失败：历史记录无法读取"));
-                                           return;
-                                       }
-                                       QList<services::AnkiNote> notes;
-                                       for (const services::HistoryEntry& entry : page.entries)
-                                           notes << services::ankiNoteOf(entry);
-                                       self->writeAnkiFile(path, notes);
-                                   });
+                               if (history)
+                                   self->exportHistoryTo(paths.first());
+                               else
+                                   self->exportFavoritesTo(paths.first());
                            });
+}
+
+// Favorites keep no phonetics: they are annotated off the popup's thread,
+// thousands of them taking a while.
+void Popup::exportFavoritesTo(const QString& path) {
+    QPointer<Popup> self(this);
+    QThreadPool::globalInstance()->start([self, path, favorites = favorites()] {
+        QList<services::AnkiNote> notes;
+        for (const Favorite& favorite : favorites)
+            notes << services::ankiNoteOf(favorite);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, path, notes] {
+                if (self)
+                    self->writeAnkiFile(path, notes);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Popup::exportHistoryTo(const QString& path) {
+    if (!m_context.history)
+        return;
+    QPointer<Popup> self(this);
+    m_context.history->page({}, 0, -1, [self, path](const services::HistoryPage& page) {
+        if (!self)
+            return;
+        if (page.failure) {
+            self->showMessage(QStringLiteral("导出失败：历史记录无法读取"));
+            return;
+        }
+        QList<services::AnkiNote> notes;
+        for (const services::HistoryEntry& entry : page.entries)
+            notes << services::ankiNoteOf(entry);
+        self->writeAnkiFile(path, notes);
+    });
 }
 
 void Popup::writeAnkiFile(const QString& path, const QList<services::AnkiNote>& notes) {

@@ -28,6 +28,17 @@ QPushButton* styledButton(const QString& text, const char* name, QWidget* parent
     return button;
 }
 
+void dropRows(QVBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+}
+
 QString accentLink(const QString& href, const QString& text) {
     return QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
         .arg(href.toHtmlEscaped(), Style::current().accent.name(), text.toHtmlEscaped());

@@ -39,6 +39,15 @@ QString notNull(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// The text members of an entry, under the names the statements give them.
+void bindTexts(QSqlQuery& query, const HistoryEntry& entry) {
+    query.bindValue(QStringLiteral(":text"), notNull(entry.text));
+    query.bindValue(QStringLiteral(":english"), notNull(entry.englishText));
+    query.bindValue(QStringLiteral(":ipa"), notNull(entry.ipa));
+    query.bindValue(QStringLiteral(":translation"), notNull(entry.translation));
+    query.bindValue(QStringLiteral(":service"), notNull(entry.service));
+}
+
 // A search is matched as written: % and _ in it are not wildcards.
 QString likePattern(const QString& search) {
     QString escaped = search;
@@ -216,11 +225,7 @@ std::optional<HistoryFailure> HistoryStore::record(const HistoryEntry& entry, in
                        "'' THEN excluded.service ELSE service END, last_at = excluded.last_at, "
                        "count = count + 1")
             .arg(kColumns));
-    query.bindValue(QStringLiteral(":text"), notNull(entry.text));
-    query.bindValue(QStringLiteral(":english"), notNull(entry.englishText));
-    query.bindValue(QStringLiteral(":ipa"), notNull(entry.ipa));
-    query.bindValue(QStringLiteral(":translation"), notNull(entry.translation));
-    query.bindValue(QStringLiteral(":service"), notNull(entry.service));
+    bindTexts(query, entry);
     query.bindValue(QStringLiteral(":first"), entry.lastAt);
     query.bindValue(QStringLiteral(":last"), entry.lastAt);
     bool done = query.exec();
@@ -314,11 +319,7 @@ std::optional<HistoryFailure> HistoryStore::restore(const HistoryEntry& entry) {
     query.prepare(QStringLiteral("INSERT OR IGNORE INTO history (%1) VALUES (:text, :english, "
                                  ":ipa, :translation, :service, :first, :last, :count)")
                       .arg(kColumns));
-    query.bindValue(QStringLiteral(":text"), notNull(entry.text));
-    query.bindValue(QStringLiteral(":english"), notNull(entry.englishText));
-    query.bindValue(QStringLiteral(":ipa"), notNull(entry.ipa));
-    query.bindValue(QStringLiteral(":translation"), notNull(entry.translation));
-    query.bindValue(QStringLiteral(":service"), notNull(entry.service));
+    bindTexts(query, entry);
     query.bindValue(QStringLiteral(":first"), entry.firstAt);
     query.bindValue(QStringLiteral(":last"), entry.lastAt);
     query.bindValue(QStringLiteral(":count"), entry.count);

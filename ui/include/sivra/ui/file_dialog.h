@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace sivra::ui {
@@ -45,6 +46,9 @@ public:
     static QString defaultFolder(const QStringList& extensions);
 
 private:
+    QFileDialog* newDialog(const QString& filterName, const QStringList& extensions);
+    void show(QFileDialog* dialog, const QString& filterName, Done done);
+
     QWidget* m_parent;
     QHash<QString, QString> m_lastFolder; // by filter name
 };

@@ -135,6 +135,8 @@ private:
     void recordLookup(const engine::LookupResult& result);
     void recordTranslation(const engine::LookupResult& result);
     void probeAnki();
+    void exportFavoritesTo(const QString& path);
+    void exportHistoryTo(const QString& path);
     void writeAnkiFile(const QString& path, const QList<services::AnkiNote>& notes);
     SettingsView& settingsView();
     TranslationServicesView& translationServicesView();

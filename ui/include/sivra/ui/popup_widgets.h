@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 class QComboBox;
+class QVBoxLayout;
 
 namespace sivra::ui {
 
@@ -11,6 +12,10 @@ namespace sivra::ui {
 // them.
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent);
 QPushButton* styledButton(const QString& text, const char* name, QWidget* parent);
+// Takes every row out of a list's layout. The rows leave at once but are
+// deleted later: the click that asked for this may come from a button
+// inside one of them.
+void dropRows(QVBoxLayout* layout);
 
 // The open list of a drop-down is a window of its own, which the popup's
 // style sheet does not reach (it would be drawn in the system's colours):
