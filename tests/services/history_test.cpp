@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace sivra::services;
 
@@ -202,6 +203,16 @@ TEST_F(HistoryStoreTest, ClearingLeavesNothingOnDiskToComeBack) {
     }
 }
 
+TEST_F(HistoryStoreTest, ReadingAHistoryNeverMadeMakesNone) {
+    HistoryStore store(path);
+    const HistoryPage page = store.page({}, 0, 10);
+    EXPECT_FALSE(page.failure);
+    EXPECT_EQ(page.total, 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(store.clear());
+    EXPECT_FALSE(QFileInfo::exists(path)) << "clearing nothing makes nothing";
+}
+
 TEST_F(HistoryStoreTest, IsCreatedForItsOwnerAlone) {
     HistoryStore store(path);
     ASSERT_FALSE(store.record(entry(QStringLiteral("private"), 1), 0));
@@ -254,6 +265,16 @@ TEST_F(HistoryStoreTest, AFileThatIsNotAHistoryIsLeftAlone) {
              QSqlDatabase::removeDatabase(QStringLiteral("other"));
          }},
         {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
+        {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p), 0600), 0); }},
+        {"a link to a history",
+         [](const QString& p) {
+             const QString real = p + QStringLiteral(".real");
+             {
+                 HistoryStore elsewhere(real);
+                 ASSERT_FALSE(elsewhere.record(entry(QStringLiteral("kept"), 1), 0));
+             }
+             ASSERT_TRUE(QFile::link(real, p));
+         }},
     };
     for (const Case& c : cases) {
         QTemporaryDir own;

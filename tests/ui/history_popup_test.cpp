@@ -171,6 +171,15 @@ TEST_F(HistoryPopupTest, DeletedEntriesComeBackWithUndoAndClearingAsksFirst) {
         if (button->text() == QStringLiteral("清空"))
             button->click();
     EXPECT_EQ(stored().total, 2) << "nothing is cleared before the user says so";
+    auto* confirm = view->findChild<QWidget*>(QStringLiteral("histConfirm"));
+    ASSERT_TRUE(confirm && confirm->isVisible());
+    // Left and opened again, the view does not keep the question armed.
+    m_popup->setView(ui::Popup::View::Lookup);
+    m_popup->openHistory();
+    EXPECT_FALSE(confirm->isVisible());
+    for (QPushButton* button : view->findChildren<QPushButton*>(QStringLiteral("histTool")))
+        if (button->text() == QStringLiteral("清空"))
+            button->click();
     view->findChild<QPushButton*>(QStringLiteral("histClearYes"))->click();
     ASSERT_TRUE(waitUntil([&] { return view->total() == 0 && !view->loading(); }));
     EXPECT_EQ(stored().total, 0);

@@ -228,6 +228,11 @@ void HistoryView::search(const QString& text) {
     reload();
 }
 
+void HistoryView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_confirm->hide();
+}
+
 void HistoryView::setPaused(bool paused) {
     m_paused->setVisible(paused);
 }

@@ -109,10 +109,12 @@ QString HistoryStore::defaultPath() {
     return FileKeyValueStore::defaultFolder() + QStringLiteral("/sivra-history.sqlite");
 }
 
+// Either way the connection changes kind: the write connection goes when
+// paused (its log folded into the file), a paused reader when resumed.
 void HistoryStore::setWritable(bool writable) {
-    m_writable = writable;
-    if (!writable)
+    if (writable != m_writable)
         release();
+    m_writable = writable;
 }
 
 void HistoryStore::release() {
@@ -174,15 +176,16 @@ std::optional<HistoryFailure> HistoryStore::openForWriting() {
 // and makes neither of the log's side files.
 std::optional<HistoryFailure> HistoryStore::openForReading(bool& empty) {
     empty = false;
-    if (m_writable)
-        return openForWriting();
     if (m_connection)
         return std::nullopt;
+    // Reading a history never made makes none, paused or not.
     const QFileInfo info(m_path);
     if (!info.exists() && !info.isSymLink()) {
         empty = true;
         return std::nullopt;
     }
+    if (m_writable)
+        return openForWriting();
     if (info.isSymLink() || !info.isFile())
         return HistoryFailure::NotHistory;
     if (!QSqlDatabase::isDriverAvailable(kDriver))
@@ -330,8 +333,8 @@ std::optional<HistoryFailure> HistoryStore::restore(const HistoryEntry& entry) {
 // them and the log is emptied: nothing of a cleared history stays on disk
 // to come back.
 std::optional<HistoryFailure> HistoryStore::clear() {
-    if (!QFileInfo::exists(m_path) && !m_writable)
-        return std::nullopt;
+    if (!m_connection && !QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
+        return std::nullopt; // nothing to clear, and nothing is made for it
     if (auto failure = openForWriting())
         return failure;
     QSqlQuery query = m_connection->query();

@@ -65,6 +65,7 @@ public:
     const QString& path() const { return m_path; }
 
     // Paused: the write connection closes (the log is folded into the file).
+    // Reading never creates the file, paused or not.
     void setWritable(bool writable);
 
     // Adds the entry, or updates the one of its text (count + 1, the last

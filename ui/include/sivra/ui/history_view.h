@@ -52,6 +52,11 @@ public:
     bool undoOffered() const { return m_undo.has_value(); }
     void search(const QString& text);
 
+protected:
+    // Leaving the view puts a pending 清空 question away: it is never found
+    // armed on the way back.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void fetchMore();
     void showPage(const services::HistoryPage& page, bool fromTop);
