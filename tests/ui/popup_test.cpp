@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -562,6 +563,25 @@ TEST_F(PopupTest, AutoSpeakSwitchSavesTheSetting) {
         m_store.get(kSettingsKey),
         QStringLiteral(
             R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D","voice":"rms","speechRate":0.95,"keepHistory":true,"historyLimit":10000})"));
+}
+
+// The settings list scrolls: a wheel over a drop-down scrolls it and leaves
+// the voice and the rate as they were.
+TEST_F(PopupTest, AWheelOverTheSettingsDropDownsChangesNothing) {
+    m_popup->openSettings();
+    const auto boxes = m_popup->findChildren<QComboBox*>(QStringLiteral("setCombo"));
+    ASSERT_EQ(boxes.size(), 2);
+    for (QComboBox* box : boxes) {
+        const int index = box->currentIndex();
+        for (const int delta : {-120, -120}) {
+            QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), {}, {0, delta},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        }
+        EXPECT_EQ(box->currentIndex(), index);
+    }
+    EXPECT_EQ(m_popup->settings().voice, sivra::services::kDefaultVoice);
+    EXPECT_EQ(m_popup->settings().speechRate, sivra::services::kDefaultSpeechRate);
 }
 
 // The voice and the rate are chosen in the settings, stored, and used by

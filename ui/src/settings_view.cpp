@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +45,18 @@ struct Rate {
 constexpr Rate kRates[] = {
     {0.8, "0.8×"}, {0.9, "0.9×"}, {0.95, "0.95×"}, {1.0, "1.0×"}, {1.1, "1.1×"}};
 
+// The settings list scrolls: a wheel turned over a drop-down scrolls the
+// list, as over any other row, instead of changing the voice unnoticed.
+class ListCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
 QComboBox* settingsCombo(QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new ListCombo(parent);
     box->setObjectName(QStringLiteral("setCombo"));
     return box;
 }
