@@ -517,6 +517,8 @@ QWidget* Popup::viewWidget(View view) {
 }
 
 void Popup::applyAppearance(bool dark, bool composited) {
+    logEvent("appearance", std::string_view(composited ? (dark ? "dark round" : "light round")
+                                                       : (dark ? "dark square" : "light square")));
     Style::setCurrent(dark, composited);
     setStyleSheet(Style::current().styleSheet());
     refreshSettings(); // its open lists are windows of their own
