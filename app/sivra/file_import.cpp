@@ -2,7 +2,9 @@
 
 #include "sivra/services/user_files.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 
 namespace sivra::app {
@@ -19,6 +21,34 @@ void FileImport::readTextFile(const QString& path, Done done) {
 
 void FileImport::recogniseImage(const QString& path, Done done) {
     m_ocr.recognise(path, std::move(done));
+}
+
+void FileImport::recogniseRegion(const QImage& region, Done done) {
+    QPointer<services::OcrService> ocr(&m_ocr);
+    QThreadPool::globalInstance()->start([ocr, region, done = std::move(done)] {
+        QByteArray png = regionForRecognition(region);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [ocr, png = std::move(png), done]() mutable {
+                if (ocr)
+                    ocr->recogniseRegion(std::move(png), done);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QByteArray regionForRecognition(const QImage& region) {
+    // Screen text is small: Tesseract reads letters best when they are some
+    // twenty pixels high or more, so a region of ordinary text is doubled.
+    const bool small = region.height() < kUpscaleBelowHeight;
+    const QImage image =
+        small ? region.scaled(region.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+              : region;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace sivra::app

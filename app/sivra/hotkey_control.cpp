@@ -42,6 +42,39 @@ void HotkeyControl::setHotkey(const QString& accelerator, Done done) {
                               });
 }
 
+void HotkeyControl::registerRegionAtStart(const QString& stored) {
+    if (!m_region || stored.isEmpty())
+        return;
+    const auto hotkey = platform::parseAccelerator(stored.toStdString());
+    if (!hotkey) {
+        m_report(QStringLiteral("[SIVRA] 存储的截图识字热键无法解析，未启用"));
+        return;
+    }
+    m_region->registerHotkey(*hotkey, [this](const std::optional<QString>& error) {
+        if (error)
+            m_report(QStringLiteral("[SIVRA] 截图识字热键注册失败（可能已被占用）: ") + *error);
+    });
+}
+
+void HotkeyControl::setRegionHotkey(const QString& accelerator, Done done) {
+    if (!m_region) {
+        done(QStringLiteral("截图识字不可用"));
+        return;
+    }
+    if (accelerator.isEmpty()) {
+        m_region->unregisterAll();
+        done(std::nullopt);
+        return;
+    }
+    const auto hotkey = platform::parseAccelerator(accelerator.toStdString());
+    if (!hotkey) {
+        done(QStringLiteral("无法解析热键"));
+        return;
+    }
+    m_region->unregisterAll();
+    m_region->registerHotkey(*hotkey, std::move(done));
+}
+
 void HotkeyControl::sayLimitationOnce() {
     const QString limitation = m_shortcut.limitation();
     if (limitation.isEmpty() || m_limitationSaid)

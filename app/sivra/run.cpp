@@ -4,6 +4,7 @@
 #include "file_import.h"
 #include "hotkey_control.h"
 #include "main_window.h"
+#include "region_lookup.h"
 #include "selection_capture.h"
 #include "service_setup.h"
 #include "tray.h"
@@ -79,6 +80,11 @@ void preferXWayland() {
 #endif
 }
 
+void startRegionLookup(RegionLookup* lookup) {
+    if (lookup)
+        lookup->start();
+}
+
 platform::CaptureMode configuredCaptureMode() {
     return platform::captureModeFromSetting(services::settingValue(QStringLiteral("CAPTURE_MODE")));
 }
@@ -124,6 +130,8 @@ int run(int argc, char** argv) {
     const auto launchAtLogin = platform::createLaunchAtLogin();
     const auto shortcut = platform::createGlobalShortcut();
     HotkeyControl hotkeys(*shortcut, printLine);
+    const auto regionShortcut = platform::createGlobalShortcut(platform::regionShortcut());
+    hotkeys.setRegionShortcut(regionShortcut.get());
     services::OcrService ocr(services::loadOcrConfig());
     FileImport imports(ocr);
     const services::TranslationConfig translation = services::loadTranslationConfig();
@@ -140,6 +148,8 @@ int run(int argc, char** argv) {
     // Made after the window shows (see below).
     std::unique_ptr<Tray> tray;
 
+    // 截图识字 reaches the popup it shows its text in; made right after it.
+    std::unique_ptr<RegionLookup> regionLookup;
     auto* popup = new ui::Popup(
         {.importer = imports,
          .hotkeys = hotkeys,
@@ -167,7 +177,10 @@ int run(int argc, char** argv) {
          .ankiAudio =
              [&anki, &settings](const QString& text, auto done) {
                  services::renderSpeech(text, settings.settings().speech(), &anki, std::move(done));
-             }});
+             },
+         .captureRegion = [&regionLookup] { startRegionLookup(regionLookup.get()); }});
+    regionLookup = std::make_unique<RegionLookup>([] { return platform::createScreenGrabber(); },
+                                                  window, *popup, printLine);
     history.setFailureHandler([popup](services::HistoryFailure failure) {
         popup->showMessage(failure == services::HistoryFailure::NotHistory
                                ? QStringLiteral("历史记录没有保存：历史文件无法识别，已原样保留")
@@ -193,12 +206,13 @@ int run(int argc, char** argv) {
     // notifier items (and, with no bus running, forks dbus-launch), and its
     // menu costs milliseconds more: both are kept off the road to the
     // window's first paint.
-    QTimer::singleShot(0, &window, [&tray, &window, &settings, popup] {
+    QTimer::singleShot(0, &window, [&tray, &window, &settings, &regionLookup, popup] {
         tray = std::make_unique<Tray>(
             window,
             Tray::Views{[popup] { popup->openFavorites(); }, [popup] { popup->openSettings(); },
                         [popup] { popup->openHistory(); },
-                        [popup](bool paused) { popup->setKeepHistory(!paused); }});
+                        [popup](bool paused) { popup->setKeepHistory(!paused); },
+                        [&regionLookup] { startRegionLookup(regionLookup.get()); }});
         QString error;
         if (!tray->create(error)) {
             QApplication::exit(startupFailure(error));
@@ -215,18 +229,26 @@ int run(int argc, char** argv) {
         if (pressed)
             capture.start();
     });
+    regionShortcut->setHandler([&regionLookup](bool pressed) {
+        if (pressed)
+            startRegionLookup(regionLookup.get());
+    });
     // A later launch brings the popup forward; `sivra trigger` does what
     // the hotkey does.
-    guard.setHandler([&window, &capture](const platform::SingleInstanceGuard::Message& message) {
-        if (isTrigger(message))
-            capture.start();
-        else
-            showMainWindow(&window);
-    });
+    guard.setHandler(
+        [&window, &capture, &regionLookup](const platform::SingleInstanceGuard::Message& message) {
+            if (isRegionTrigger(message))
+                startRegionLookup(regionLookup.get());
+            else if (isTrigger(message))
+                capture.start();
+            else
+                showMainWindow(&window);
+        });
     // The hotkey the settings name, registered once. A desktop portal may
     // take its time to answer (it can ask the user); everything above
     // already works meanwhile, `sivra trigger` included.
     hotkeys.registerAtStart(settings.settings().hotkey);
+    hotkeys.registerRegionAtStart(settings.settings().regionHotkey);
 
     return QApplication::exec();
 }

@@ -35,6 +35,11 @@ bool Tray::create(QString& error) {
     QAction* show = m_menu.addAction(QStringLiteral("显示 SIVRA"));
     show->setObjectName(QStringLiteral("show"));
     connect(show, &QAction::triggered, this, [this] { showMainWindow(&m_window); });
+    if (m_views.captureRegion) {
+        QAction* region = m_menu.addAction(QStringLiteral("截图识字"));
+        region->setObjectName(QStringLiteral("captureRegion"));
+        connect(region, &QAction::triggered, this, [this] { m_views.captureRegion(); });
+    }
     addViewItem(QStringLiteral("我的收藏"), QStringLiteral("favorites"), m_views.favorites);
     if (m_views.history)
         addViewItem(QStringLiteral("历史记录"), QStringLiteral("history"), m_views.history);

@@ -23,6 +23,8 @@ public:
         std::function<void()> history = {};
         // Checked: recording is paused. No item without it.
         std::function<void(bool paused)> pauseHistory = {};
+        // 截图识字; no item without it.
+        std::function<void()> captureRegion = {};
     };
 
     Tray(MainWindow& window, Views views, QObject* parent = nullptr);

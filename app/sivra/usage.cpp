@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "  services                     list the translation services, the one in use marked\n"
     "  services test                translate a short text with the service in use\n"
     "  trigger                      make the running copy do what the hotkey does\n"
+    "  trigger --region             make the running copy recognise a region of the screen\n"
     "  --help                       show this help\n"
     "  --version                    show the version\n";
 

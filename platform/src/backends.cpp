@@ -21,16 +21,38 @@ bool nativeBackendUsable() {
 
 } // namespace
 
-std::unique_ptr<GlobalShortcut> createGlobalShortcut() {
+std::unique_ptr<GlobalShortcut> createGlobalShortcut(const ShortcutPurpose& purpose) {
     if (nativeBackendUsable())
-        return createSessionShortcut(createNativeGlobalShortcut());
-    return createSessionShortcut(std::make_unique<NullGlobalShortcut>());
+        return createSessionShortcut(createNativeGlobalShortcut(), purpose);
+    return createSessionShortcut(std::make_unique<NullGlobalShortcut>(), purpose);
 }
 
 std::unique_ptr<SelectionSource> createSelectionSource(CaptureMode mode) {
     if (nativeBackendUsable())
         return createNativeSelectionSource(mode);
     return std::make_unique<NullSelectionSource>();
+}
+
+std::unique_ptr<ScreenGrabber> createScreenGrabber() {
+#if defined(Q_OS_MACOS)
+    auto none = std::make_unique<NullScreenGrabber>();
+    none->answer = GrabOutcome::failed(GrabFailure::NoService,
+                                       QStringLiteral("region capture is not built for macOS"));
+    return none;
+#else
+    // In a Wayland session the X server (XWayland) sees only its own
+    // clients: a grab there is black where every other window is, so the
+    // desktop is asked even when SIVRA itself runs through XWayland.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return createPortalScreenGrabber();
+    if (nativeBackendUsable())
+        return createNativeScreenGrabber();
+    auto none = std::make_unique<NullScreenGrabber>();
+    none->answer = GrabOutcome::failed(
+        GrabFailure::NoService,
+        QStringLiteral("no X11 display and no Wayland session to take a screenshot from"));
+    return none;
+#endif
 }
 
 } // namespace sivra::platform

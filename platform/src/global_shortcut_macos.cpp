@@ -74,7 +74,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<GlobalShortcut> createSessionShortcut(std::unique_ptr<GlobalShortcut> native) {
+std::unique_ptr<GlobalShortcut> createSessionShortcut(std::unique_ptr<GlobalShortcut> native,
+                                                      const ShortcutPurpose&) {
     return native;
 }
 

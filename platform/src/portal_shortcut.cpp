@@ -17,9 +17,6 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
-const QString kShortcutId = QStringLiteral("sivra-lookup");
-// The same every run, so the desktop can keep the user's choice.
-const QString kSessionToken = QStringLiteral("sivra");
 
 struct Shortcut {
     QString id;
@@ -67,8 +64,9 @@ QString nextToken() {
 
 } // namespace
 
-PortalGlobalShortcut::PortalGlobalShortcut(QDBusConnection bus, int answerTimeoutMs)
-    : m_bus(std::move(bus)), m_answerTimeoutMs(answerTimeoutMs) {
+PortalGlobalShortcut::PortalGlobalShortcut(QDBusConnection bus, ShortcutPurpose purpose,
+                                           int answerTimeoutMs)
+    : m_bus(std::move(bus)), m_purpose(std::move(purpose)), m_answerTimeoutMs(answerTimeoutMs) {
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<QList<Shortcut>>();
     m_bus.connect(kService, QString(), kRequest, QStringLiteral("Response"), this,
@@ -141,7 +139,7 @@ void PortalGlobalShortcut::createSession(
     std::function<void(const std::optional<QString>& error)> done) {
     request(QStringLiteral("CreateSession"),
             {QVariantMap{{QStringLiteral("handle_token"), nextToken()},
-                         {QStringLiteral("session_handle_token"), kSessionToken}}},
+                         {QStringLiteral("session_handle_token"), m_purpose.sessionToken}}},
             [this, done = std::move(done)](const std::optional<QVariantMap>& results) {
                 const QVariant handle =
                     results ? results->value(QStringLiteral("session_handle")) : QVariant();
@@ -170,10 +168,9 @@ void PortalGlobalShortcut::registerHotkey(const Hotkey& hotkey, Done done) {
 }
 
 void PortalGlobalShortcut::bind(const Hotkey& hotkey, Done done) {
-    const QList<Shortcut> shortcuts{
-        {kShortcutId,
-         {{QStringLiteral("description"), QStringLiteral("Look up the selected text in SIVRA")},
-          {QStringLiteral("preferred_trigger"), triggerOf(hotkey)}}}};
+    const QList<Shortcut> shortcuts{{m_purpose.id,
+                                     {{QStringLiteral("description"), m_purpose.description},
+                                      {QStringLiteral("preferred_trigger"), triggerOf(hotkey)}}}};
     request(QStringLiteral("BindShortcuts"),
             {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts),
              QString(), QVariantMap{{QStringLiteral("handle_token"), nextToken()}}},
@@ -221,7 +218,7 @@ void PortalGlobalShortcut::onKey(const QDBusMessage& message, bool pressed) {
     if (!m_bound || arguments.size() < 2)
         return;
     const QString session = arguments.at(0).value<QDBusObjectPath>().path();
-    if (session == m_session && arguments.at(1).toString() == kShortcutId)
+    if (session == m_session && arguments.at(1).toString() == m_purpose.id)
         notify(pressed);
 }
 
@@ -279,12 +276,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<GlobalShortcut> createSessionShortcut(std::unique_ptr<GlobalShortcut> native) {
+std::unique_ptr<GlobalShortcut> createSessionShortcut(std::unique_ptr<GlobalShortcut> native,
+                                                      const ShortcutPurpose& purpose) {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return native;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    auto portal =
-        PortalGlobalShortcut::offered(bus) ? std::make_unique<PortalGlobalShortcut>(bus) : nullptr;
+    auto portal = PortalGlobalShortcut::offered(bus)
+                      ? std::make_unique<PortalGlobalShortcut>(bus, purpose)
+                      : nullptr;
     return std::make_unique<SessionShortcut>(std::move(portal), std::move(native));
 }
 

@@ -17,15 +17,16 @@ namespace sivra::platform {
 // (org.freedesktop.portal.GlobalShortcuts), for Wayland sessions, where no
 // program may grab keys itself. One session per run, with a token that
 // stays the same across runs so the desktop can remember the user's answer;
-// one shortcut, "sivra-lookup", bound with the accelerator as its preferred
-// trigger. Every call is asynchronous: the desktop may ask the user, and
+// one shortcut, its purpose's id, bound with the accelerator as its
+// preferred trigger. Every call is asynchronous: the desktop may ask the user, and
 // its answer comes back as the Request's Response signal while the event
 // loop runs on (no nested loop, so nothing else waits for the dialog).
 class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
     Q_OBJECT
 
 public:
-    explicit PortalGlobalShortcut(QDBusConnection bus, int answerTimeoutMs = 120000);
+    explicit PortalGlobalShortcut(QDBusConnection bus, ShortcutPurpose purpose = lookupShortcut(),
+                                  int answerTimeoutMs = 120000);
 
     // Whether the bus offers the portal's interface at all.
     static bool offered(const QDBusConnection& bus);
@@ -54,6 +55,7 @@ private:
     void bind(const Hotkey& hotkey, Done done);
 
     QDBusConnection m_bus;
+    ShortcutPurpose m_purpose;
     int m_answerTimeoutMs;
     QString m_session;
     std::map<QString, Answered> m_pending;

@@ -142,7 +142,7 @@ std::optional<QString> registered(GlobalShortcut& shortcut, const Hotkey& hotkey
 
 TEST_F(PortalTest, BindsTheHotkeyAndReportsPressAndRelease) {
     ASSERT_TRUE(PortalGlobalShortcut::offered(QDBusConnection::sessionBus()));
-    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), lookupShortcut(), 5000);
     std::vector<bool> events;
     shortcut.setHandler([&](bool pressed) { events.push_back(pressed); });
     EXPECT_EQ(registered(shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
@@ -166,7 +166,7 @@ TEST_F(PortalTest, BindsTheHotkeyAndReportsPressAndRelease) {
 }
 
 TEST_F(PortalTest, SetHotkeyRebindsThroughThePortal) {
-    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), lookupShortcut(), 5000);
     ASSERT_EQ(registered(shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
     shortcut.unregisterAll();
     EXPECT_EQ(registered(shortcut, {ModAlt | ModMeta, Key::F5}), std::nullopt);
@@ -177,7 +177,7 @@ TEST_F(PortalTest, SetHotkeyRebindsThroughThePortal) {
 
 TEST_F(PortalTest, ARefusalIsAnError) {
     m_portal->refuse = true;
-    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), lookupShortcut(), 5000);
     EXPECT_EQ(registered(shortcut, {ModControl | ModShift, Key::D}),
               QStringLiteral("the desktop refused the shortcut"));
 }
@@ -186,7 +186,7 @@ TEST_F(PortalTest, ARefusalIsAnError) {
 // on: registering returns at once, and nothing queued before the call runs
 // inside it (a nested loop would run it, and a `sivra trigger` with it).
 TEST_F(PortalTest, TheAnswerArrivesWithoutANestedEventLoop) {
-    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), lookupShortcut(), 5000);
     bool timerFired = false;
     QTimer::singleShot(0, [&] { timerFired = true; });
     std::optional<std::optional<QString>> answer;
@@ -200,10 +200,10 @@ TEST_F(PortalTest, TheAnswerArrivesWithoutANestedEventLoop) {
 }
 
 TEST_F(PortalTest, ADesktopThatNeverAnswersIsARefusal) {
-    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), 5000);
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), lookupShortcut(), 5000);
     ASSERT_EQ(registered(shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
     m_portal->silent = true;
-    PortalGlobalShortcut impatient(QDBusConnection::sessionBus(), 200);
+    PortalGlobalShortcut impatient(QDBusConnection::sessionBus(), lookupShortcut(), 200);
     EXPECT_EQ(registered(impatient, {ModAlt, Key::F5}),
               QStringLiteral("the desktop's global-shortcuts portal gave no session"));
 }
@@ -220,7 +220,7 @@ TEST_F(PortalTest, AWaylandSessionFallsBackToTheGrabWithOneLine) {
         m_portal->offered = offered;
         auto native = std::make_unique<NullGlobalShortcut>();
         NullGlobalShortcut* grab = native.get();
-        auto shortcut = createSessionShortcut(std::move(native));
+        auto shortcut = createSessionShortcut(std::move(native), lookupShortcut());
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(registered(*shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
         EXPECT_EQ(registered(*shortcut, {ModAlt, Key::F5}), std::nullopt);
@@ -232,7 +232,7 @@ TEST_F(PortalTest, AWaylandSessionFallsBackToTheGrabWithOneLine) {
     m_portal->offered = true;
     auto native = std::make_unique<NullGlobalShortcut>();
     NullGlobalShortcut* grab = native.get();
-    auto shortcut = createSessionShortcut(std::move(native));
+    auto shortcut = createSessionShortcut(std::move(native), lookupShortcut());
     EXPECT_EQ(registered(*shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
     EXPECT_FALSE(grab->registered.has_value()) << "the portal took it";
     EXPECT_TRUE(shortcut->limitation().isEmpty());

@@ -62,7 +62,7 @@ TEST(Settings, SavesMembersInOrderAndLeavesMalformedTextUntilThen) {
     EXPECT_EQ(
         store.get(kSettingsKey),
         QStringLiteral(
-            R"({"autoSpeak":false,"hotkey":"Shift+\"F5\"","voice":"slt","speechRate":1.1,"keepHistory":true,"historyLimit":10000})"));
+            R"({"autoSpeak":false,"hotkey":"Shift+\"F5\"","voice":"slt","speechRate":1.1,"keepHistory":true,"historyLimit":10000,"regionHotkey":""})"));
 }
 
 TEST(Settings, HistorySwitchAndLimitReadAsWrittenElseTheDefaults) {
@@ -85,6 +85,29 @@ TEST(Settings, HistorySwitchAndLimitReadAsWrittenElseTheDefaults) {
         const Settings settings = loadSettings(store);
         EXPECT_EQ(settings.keepHistory, c.keep) << c.stored;
         EXPECT_EQ(settings.historyLimit, c.limit) << c.stored;
+        ASSERT_TRUE(saveSettings(store, settings));
+        EXPECT_EQ(loadSettings(store), settings) << "written back as read: " << c.stored;
+    }
+}
+
+// The region's hotkey is off unless the user recorded one; what is stored
+// is kept as it is (the hotkey control decides whether it parses).
+TEST(Settings, RegionHotkeyIsNoneUnlessStored) {
+    struct Case {
+        const char* stored;
+        const char* region;
+    };
+    const Case cases[] = {
+        {R"({})", ""},
+        {R"({"regionHotkey":"CmdOrCtrl+Alt+R"})", "CmdOrCtrl+Alt+R"},
+        {R"({"regionHotkey":""})", ""},
+        {R"({"regionHotkey":5})", ""},
+    };
+    for (const Case& c : cases) {
+        MemoryKeyValueStore store;
+        store.set(kSettingsKey, QString::fromUtf8(c.stored));
+        const Settings settings = loadSettings(store);
+        EXPECT_EQ(settings.regionHotkey, QString::fromUtf8(c.region)) << c.stored;
         ASSERT_TRUE(saveSettings(store, settings));
         EXPECT_EQ(loadSettings(store), settings) << "written back as read: " << c.stored;
     }

@@ -24,11 +24,12 @@ namespace sivra::testing {
 // Imports wait until the test answers them.
 class FakeImporter : public ui::Importer {
 public:
-    enum class Kind { Text, Image };
+    enum class Kind { Text, Image, Region };
     struct Call {
         Kind kind;
         QString path;
         Done done;
+        QImage region = {};
     };
 
     void readTextFile(const QString& path, Done done) override {
@@ -36,6 +37,9 @@ public:
     }
     void recogniseImage(const QString& path, Done done) override {
         calls.push_back({Kind::Image, path, std::move(done)});
+    }
+    void recogniseRegion(const QImage& region, Done done) override {
+        calls.push_back({Kind::Region, {}, std::move(done), region});
     }
     void answerLast(const services::TextOutcome& outcome) { calls.back().done(outcome); }
 
@@ -48,10 +52,14 @@ public:
     struct Request {
         QString accelerator;
         Done done;
+        bool region = false;
     };
 
     void setHotkey(const QString& accelerator, Done done) override {
         requests.push_back({accelerator, std::move(done)});
+    }
+    void setRegionHotkey(const QString& accelerator, Done done) override {
+        requests.push_back({accelerator, std::move(done), true});
     }
     void answerLast(const std::optional<QString>& error) { requests.back().done(error); }
 

@@ -562,7 +562,7 @@ TEST_F(PopupTest, AutoSpeakSwitchSavesTheSetting) {
     EXPECT_EQ(
         m_store.get(kSettingsKey),
         QStringLiteral(
-            R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D","voice":"rms","speechRate":0.95,"keepHistory":true,"historyLimit":10000})"));
+            R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D","voice":"rms","speechRate":0.95,"keepHistory":true,"historyLimit":10000,"regionHotkey":""})"));
 }
 
 // The settings list scrolls: a wheel over a drop-down scrolls it and leaves

@@ -114,6 +114,8 @@ ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
     setGraphicsEffect(shadow);
     // The newer items go on top: the menu grows upwards from the More
     // button, so the older ones stay where hands know them.
+    if (handlers.captureRegion)
+        item(QStringLiteral("✂️ 截图识字"), handlers.captureRegion);
     if (handlers.history)
         item(QStringLiteral("🕘 历史记录"), handlers.history);
     if (handlers.addToAnki)

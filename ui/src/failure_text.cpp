@@ -118,6 +118,21 @@ QString importFailureCause(const services::Failure& failure) {
     return failure.detail;
 }
 
+QString regionCaptureFailureText(platform::GrabFailure failure) {
+    switch (failure) {
+    case platform::GrabFailure::Cancelled:
+        return {};
+    case platform::GrabFailure::NoService:
+        return QStringLiteral("无法截图识字：没有找到桌面的截图服务（需要 xdg-desktop-portal "
+                              "和本桌面的后端，如 xdg-desktop-portal-gnome / -kde / -wlr）");
+    case platform::GrabFailure::NoAnswer:
+        return QStringLiteral("截图识字失败：桌面的截图服务没有回应");
+    case platform::GrabFailure::Failed:
+        break;
+    }
+    return QStringLiteral("截图识字失败：桌面没有给出截图");
+}
+
 QString speechFailureText(services::SpeechFailure failure) {
     switch (failure) {
     case services::SpeechFailure::NoAudio:

@@ -123,7 +123,13 @@ Popup::Popup(PopupContext context, QWidget* parent)
          },
          m_context.history ? std::function<void()>([this] { openHistory(); })
                            : std::function<void()>(),
-         m_context.anki ? std::function<void()>([this] { addToAnki(); }) : std::function<void()>()},
+         m_context.anki ? std::function<void()>([this] { addToAnki(); }) : std::function<void()>(),
+         m_context.captureRegion ? std::function<void()>([this] {
+             m_menuOpen = false;
+             refresh();
+             m_context.captureRegion();
+         })
+                                 : std::function<void()>()},
         this);
     if (!m_context.dialog) {
         m_ownDialog = std::make_unique<SystemFileDialog>(this);
@@ -448,7 +454,7 @@ void Popup::refreshSettings() {
     // A view not made yet is rendered when it is.
     if (m_settingsView)
         m_settingsView->render(settings(), m_settingsControl.launchAtLogin(),
-                               m_settingsControl.recording());
+                               m_settingsControl.recordingTarget());
 }
 
 FavoritesView& Popup::favoritesView() {
@@ -479,7 +485,11 @@ SettingsView& Popup::settingsView() {
                  : std::function<void()>(),
              m_context.history
                  ? std::function<void()>([this] { setKeepHistory(!settings().keepHistory); })
-                 : std::function<void()>()},
+                 : std::function<void()>(),
+             m_context.captureRegion ? std::function<void()>([this] {
+                 m_settingsControl.startRecording(HotkeyTarget::Region);
+             })
+                                     : std::function<void()>()},
             m_views);
         m_views->addWidget(m_settingsView);
         refreshSettings();

@@ -108,6 +108,20 @@ void Popup::importImage() {
     });
 }
 
+void Popup::recogniseRegion(const QImage& region, std::function<void()> finished) {
+    m_menuOpen = false;
+    setView(View::Lookup);
+    showMessage(QStringLiteral("识别中…"));
+    m_context.importer.recogniseRegion(
+        region, [lookUp = lookUpImported(QStringLiteral("选区里没识别到文字"),
+                                         QStringLiteral("识别失败：")),
+                 finished = std::move(finished)](const services::TextOutcome& read) {
+            lookUp(read);
+            if (finished)
+                finished();
+        });
+}
+
 void Popup::importFile() {
     chooseFile(QStringLiteral("文本或图片"), kFileExtensions, [this](const QString& path) {
         const bool image = isImagePath(path);

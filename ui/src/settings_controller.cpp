@@ -53,21 +53,25 @@ void SettingsController::toggleLaunchAtLogin() {
     m_tell.changed();
 }
 
-void SettingsController::startRecording() {
-    m_recording = true;
+void SettingsController::startRecording(HotkeyTarget target) {
+    m_recording = target;
     m_tell.changed();
 }
 
 void SettingsController::stopRecording() {
-    if (!m_recording)
+    if (!recording())
         return;
-    m_recording = false;
+    m_recording = HotkeyTarget::None;
     m_tell.changed();
 }
 
 void SettingsController::record(const QKeyEvent& event) {
     if (event.key() == Qt::Key_Escape) {
         stopRecording();
+        return;
+    }
+    if (m_recording == HotkeyTarget::Region) {
+        recordRegion(event);
         return;
     }
     const auto accelerator = acceleratorFromKeyEvent(keyStrokeOf(event));
@@ -110,7 +114,54 @@ void SettingsController::applyRecordedHotkey(const QString& accelerator,
     } else {
         m_tell.message(QStringLiteral("该热键不可用，换一个"));
     }
-    m_recording = false;
+    m_recording = HotkeyTarget::None;
+    m_tell.changed();
+}
+
+void SettingsController::recordRegion(const QKeyEvent& event) {
+    QString accelerator;
+    if (event.key() != Qt::Key_Backspace && event.key() != Qt::Key_Delete) {
+        const auto recorded = acceleratorFromKeyEvent(keyStrokeOf(event));
+        if (!recorded)
+            return;
+        if (isEditingShortcut(*recorded)) {
+            m_tell.message(QStringLiteral("%1 是常用编辑快捷键，不能作为热键，换一个")
+                               .arg(hotkeyText(*recorded)));
+            return;
+        }
+        if (platform::parseAccelerator(recorded->toStdString()) ==
+            platform::parseAccelerator(settings().hotkey.toStdString())) {
+            m_tell.message(QStringLiteral("这是划词热键，换一个"));
+            return;
+        }
+        accelerator = *recorded;
+    }
+    QPointer<SettingsController> self(this);
+    m_hotkeys.setRegionHotkey(accelerator,
+                              [self, accelerator](const std::optional<QString>& error) {
+                                  if (self)
+                                      self->applyRegionHotkey(accelerator, error);
+                              });
+}
+
+void SettingsController::applyRegionHotkey(const QString& accelerator,
+                                           const std::optional<QString>& error) {
+    m_recording = HotkeyTarget::None;
+    if (error) {
+        m_tell.message(QStringLiteral("该热键不可用，换一个"));
+        m_tell.changed();
+        return;
+    }
+    services::Settings changed = settings();
+    const QString previous = std::exchange(changed.regionHotkey, accelerator);
+    if (m_settings.update(changed)) {
+        m_tell.message(accelerator.isEmpty()
+                           ? QStringLiteral("截图识字热键已清除")
+                           : QStringLiteral("截图识字热键已更新：") + hotkeyText(accelerator));
+    } else {
+        m_hotkeys.setRegionHotkey(previous, [](const std::optional<QString>&) {});
+        m_tell.message(kSettingsNotSaved);
+    }
     m_tell.changed();
 }
 

@@ -77,6 +77,22 @@ QComboBox* rateBox(QWidget* parent) {
 
 } // namespace
 
+namespace {
+
+// As wide as the wider of its two texts, so it keeps its width while
+// recording.
+void showHotkey(QPushButton* button, const QString& hotkey, bool recording) {
+    const QString recordingText = QStringLiteral("按下新组合…");
+    button->setText(recording ? recordingText : hotkey);
+    button->ensurePolished(); // the style sheet sets its font
+    const QFontMetrics metrics(button->font());
+    const int textWidth =
+        std::max(metrics.horizontalAdvance(recordingText), metrics.horizontalAdvance(hotkey));
+    button->setFixedWidth(std::max(80, textWidth + 2 * 14 + 8));
+}
+
+} // namespace
+
 SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -106,6 +122,14 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
     layout->addWidget(settingsRow(QStringLiteral("全局划词热键"),
                                   QStringLiteral("在任意 App 选中文字后按此键"), m_hotkeyButton,
                                   this));
+    if (handlers.recordRegion) {
+        m_regionButton = styledButton(QString(), "setBtn", this);
+        m_regionButton->setAccessibleName(QStringLiteral("截图识字热键"));
+        connect(m_regionButton, &QPushButton::clicked, this, handlers.recordRegion);
+        layout->addWidget(settingsRow(QStringLiteral("截图识字热键"),
+                                      QStringLiteral("可不设；录制时按退格键清除"), m_regionButton,
+                                      this));
+    }
     layout->addWidget(settingsRow(QStringLiteral("划词后自动朗读"), {}, m_autoSpeakSwitch, this));
     layout->addWidget(settingsRow(QStringLiteral("开机自动启动"), {}, m_launchSwitch, this));
     m_voice = voiceBox(this);
@@ -146,17 +170,14 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
     layout->addStretch(1);
 }
 
-void SettingsView::render(const services::Settings& settings, bool launchAtLogin, bool recording) {
-    const QString recordingText = QStringLiteral("按下新组合…");
-    const QString hotkey = hotkeyText(settings.hotkey);
-    m_hotkeyButton->setText(recording ? recordingText : hotkey);
-    // As wide as the wider of its two texts, so it keeps its width while
-    // recording.
-    m_hotkeyButton->ensurePolished(); // the style sheet sets its font
-    const QFontMetrics metrics(m_hotkeyButton->font());
-    const int textWidth =
-        std::max(metrics.horizontalAdvance(recordingText), metrics.horizontalAdvance(hotkey));
-    m_hotkeyButton->setFixedWidth(std::max(80, textWidth + 2 * 14 + 8));
+void SettingsView::render(const services::Settings& settings, bool launchAtLogin,
+                          HotkeyTarget recording) {
+    showHotkey(m_hotkeyButton, hotkeyText(settings.hotkey), recording == HotkeyTarget::Lookup);
+    if (m_regionButton)
+        showHotkey(m_regionButton,
+                   settings.regionHotkey.isEmpty() ? QStringLiteral("未设置")
+                                                   : hotkeyText(settings.regionHotkey),
+                   recording == HotkeyTarget::Region);
     m_autoSpeakSwitch->setChecked(settings.autoSpeak);
     m_launchSwitch->setChecked(launchAtLogin);
     if (m_historySwitch) {

@@ -98,20 +98,27 @@ void OcrService::recognise(const QString& path, OcrCallback done) {
                 if (!file.ok)
                     done(TextOutcome::failed(file.failure));
                 else
-                    self->recogniseBytes(path, std::move(bytes), std::move(done));
+                    self->recogniseBytes(path, std::move(bytes), LineEnds::Spaces, std::move(done));
             },
             Qt::QueuedConnection);
     });
 }
 
-void OcrService::recogniseBytes(const QString& path, QByteArray bytes, OcrCallback done) {
-    if (m_config.offline)
-        runTesseract(bytes, std::move(done));
-    else
-        sendToService(path, bytes, std::move(done));
+void OcrService::recogniseRegion(QByteArray png, OcrCallback done) {
+    recogniseBytes(QStringLiteral("region.png"), std::move(png), LineEnds::JoinHyphenated,
+                   std::move(done));
 }
 
-void OcrService::sendToService(const QString& path, const QByteArray& bytes, OcrCallback done) {
+void OcrService::recogniseBytes(const QString& path, QByteArray bytes, LineEnds lineEnds,
+                                OcrCallback done) {
+    if (m_config.offline)
+        runTesseract(bytes, lineEnds, std::move(done));
+    else
+        sendToService(path, bytes, lineEnds, std::move(done));
+}
+
+void OcrService::sendToService(const QString& path, const QByteArray& bytes, LineEnds lineEnds,
+                               OcrCallback done) {
     const QUrl endpoint(m_config.endpoint, QUrl::StrictMode);
     if (!endpoint.isValid() || endpoint.scheme() != QLatin1String("https") ||
         endpoint.host().isEmpty() || hasControlCharacters(m_config.apiKey)) {
@@ -147,23 +154,23 @@ void OcrService::sendToService(const QString& path, const QByteArray& bytes, Ocr
                     reply->abort();
                 }
             });
-    connect(
-        reply, &QNetworkReply::finished, this,
-        [reply, network, refusedRedirect, endpoint = m_config.endpoint, done = std::move(done)] {
-            network->deleteLater();
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (*refusedRedirect || reply->error() == QNetworkReply::TooManyRedirectsError ||
-                reply->error() == QNetworkReply::InsecureRedirectError) {
-                done(TextOutcome::failed(FailureKind::Unreachable, sendError(endpoint, true)));
-            } else if (!status.isValid()) {
-                done(TextOutcome::failed(FailureKind::Unreachable, sendError(endpoint)));
-            } else if (transportFailed(reply->error()) || !limitReached(reply).isEmpty()) {
-                done(TextOutcome::failed(FailureKind::UnreadableAnswer,
-                                         QStringLiteral("error decoding response body")));
-            } else {
-                done(parseOcrAnswer(reply->readAll()));
-            }
-        });
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, network, refusedRedirect, lineEnds, endpoint = m_config.endpoint,
+             done = std::move(done)] {
+                network->deleteLater();
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                if (*refusedRedirect || reply->error() == QNetworkReply::TooManyRedirectsError ||
+                    reply->error() == QNetworkReply::InsecureRedirectError) {
+                    done(TextOutcome::failed(FailureKind::Unreachable, sendError(endpoint, true)));
+                } else if (!status.isValid()) {
+                    done(TextOutcome::failed(FailureKind::Unreachable, sendError(endpoint)));
+                } else if (transportFailed(reply->error()) || !limitReached(reply).isEmpty()) {
+                    done(TextOutcome::failed(FailureKind::UnreadableAnswer,
+                                             QStringLiteral("error decoding response body")));
+                } else {
+                    done(parseOcrAnswer(reply->readAll(), lineEnds));
+                }
+            });
 }
 
 namespace {
@@ -195,7 +202,7 @@ FailureKind helperFailureKind(QProcess::ExitStatus status, int code) {
 
 } // namespace
 
-void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
+void OcrService::runTesseract(const QByteArray& bytes, LineEnds lineEnds, OcrCallback done) {
     // A process of its own: OpenMP reads its thread limit when it loads, and
     // a crash in the recogniser stays out of the tray app.
     auto* process = new QProcess(this);
@@ -237,14 +244,15 @@ void OcrService::runTesseract(const QByteArray& bytes, OcrCallback done) {
         run->err += more.left(kMaxHelperErrorBytes - run->err.size());
     });
     connect(process, &QProcess::finished, this,
-            [process, run, answer](int code, QProcess::ExitStatus status) {
+            [process, run, answer, lineEnds](int code, QProcess::ExitStatus status) {
                 process->deleteLater();
                 run->out += process->readAllStandardOutput();
                 const QString err = QString::fromUtf8(run->err).trimmed();
                 if (run->failure)
                     answer(TextOutcome::failed(*run->failure));
                 else if (status == QProcess::NormalExit && code == 0)
-                    answer(TextOutcome::success(cleanRecognisedText(QString::fromUtf8(run->out))));
+                    answer(TextOutcome::success(
+                        cleanRecognisedText(QString::fromUtf8(run->out), lineEnds)));
                 else
                     answer(TextOutcome::failed(
                         helperFailureKind(status, code),

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <string>
 
@@ -16,9 +17,15 @@ QString ocrMediaType(const QString& path) {
                                                           : QStringLiteral("image/jpeg");
 }
 
-QString cleanRecognisedText(const QString& raw) {
+QString cleanRecognisedText(const QString& raw, LineEnds lineEnds) {
     QString text = raw;
     text.remove(QChar(u'\r'));
+    if (lineEnds == LineEnds::JoinHyphenated) {
+        // Spaces the recogniser left around the break do not matter.
+        static const QRegularExpression brokenWord(
+            QStringLiteral("(\\p{L})-[\\t ]*\\n\\s*(\\p{Ll})"));
+        text.replace(brokenWord, QStringLiteral("\\1\\2"));
+    }
     text.replace(QChar(u'\n'), QChar(u' '));
     const QByteArray bytes = text.toUtf8();
     const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
@@ -38,7 +45,7 @@ QString cleanRecognisedText(const QString& raw) {
     return QString::fromUtf8(joined.data(), qsizetype(joined.size()));
 }
 
-TextOutcome parseOcrAnswer(const QByteArray& body) {
+TextOutcome parseOcrAnswer(const QByteArray& body, LineEnds lineEnds) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
@@ -72,7 +79,7 @@ TextOutcome parseOcrAnswer(const QByteArray& body) {
         if (parsed.isString())
             raw = parsed.toString();
     }
-    return TextOutcome::success(cleanRecognisedText(raw));
+    return TextOutcome::success(cleanRecognisedText(raw, lineEnds));
 }
 
 } // namespace sivra::services

@@ -92,6 +92,9 @@ Settings loadSettings(const KeyValueStore& store) {
     const QJsonValue limit = object.value(QLatin1String("historyLimit"));
     if (limit.isDouble() && limit.toDouble() >= 0 && limit.toDouble() <= kMaxHistoryLimit)
         settings.historyLimit = int(limit.toDouble());
+    const QJsonValue regionHotkey = object.value(QLatin1String("regionHotkey"));
+    if (regionHotkey.isString())
+        settings.regionHotkey = regionHotkey.toString();
     return settings;
 }
 
@@ -107,7 +110,9 @@ bool saveSettings(KeyValueStore& store, const Settings& settings) {
     out += ",\"speechRate\":" + QByteArray::number(settings.speechRate).toStdString();
     out += ",\"keepHistory\":";
     out += settings.keepHistory ? "true" : "false";
-    out += ",\"historyLimit\":" + std::to_string(settings.historyLimit) + '}';
+    out += ",\"historyLimit\":" + std::to_string(settings.historyLimit) + ',';
+    appendMember(out, "regionHotkey", settings.regionHotkey);
+    out += '}';
     return store.set(kSettingsKey, QString::fromStdString(out));
 }
 

@@ -45,9 +45,23 @@ private:
     Handler m_handler;
 };
 
+// What a hotkey is for, as a desktop's shortcut settings list it. Each
+// purpose has its own id and its own portal session, whose token stays the
+// same across runs so the desktop can keep the user's answer.
+struct ShortcutPurpose {
+    QString id;
+    QString sessionToken;
+    QString description;
+};
+// The lookup of the selection: "sivra-lookup" in the session "sivra".
+ShortcutPurpose lookupShortcut();
+// Recognising a region of the screen: "sivra-region".
+ShortcutPurpose regionShortcut();
+
 // The backend of the running platform (X11 grabs, or macOS system hot keys);
 // a null backend when the display offers none (offscreen, Wayland).
-std::unique_ptr<GlobalShortcut> createGlobalShortcut();
+std::unique_ptr<GlobalShortcut>
+createGlobalShortcut(const ShortcutPurpose& purpose = lookupShortcut());
 
 // Records registrations and lets tests press and release the hotkey.
 class NullGlobalShortcut : public GlobalShortcut {

@@ -30,13 +30,20 @@ OcrConfig loadOcrConfig();
 // The recognised text, cleaned (it may be empty), or why there is none.
 using OcrCallback = std::function<void(const TextOutcome&)>;
 
+// How the recognised lines become one text. A region of the screen is
+// often a paragraph cut mid-word at the line ends, and a learner wants the
+// word back: there a letter, a hyphen at the end of a line and a lower-case
+// letter starting the next are one word ("exam-" "ple" is "example").
+enum class LineEnds { Spaces, JoinHyphenated };
+
 // "image/png" when the lower-cased path ends in ".png", else "image/jpeg".
 QString ocrMediaType(const QString& path);
-// Carriage returns deleted, line feeds made spaces, then the pieces between
-// runs of Unicode white space joined by single spaces.
-QString cleanRecognisedText(const QString& raw);
+// Carriage returns deleted, hyphenated line ends joined when asked, line
+// feeds made spaces, then the pieces between runs of Unicode white space
+// joined by single spaces.
+QString cleanRecognisedText(const QString& raw, LineEnds lineEnds = LineEnds::Spaces);
 // The outcome of an OCR.space answer body, whatever its HTTP status.
-TextOutcome parseOcrAnswer(const QByteArray& body);
+TextOutcome parseOcrAnswer(const QByteArray& body, LineEnds lineEnds = LineEnds::Spaces);
 
 // Recognises the text in an image. Each call is independent and asynchronous: the
 // file is read off the calling thread, the recognition is awaited, and
@@ -46,11 +53,15 @@ public:
     explicit OcrService(OcrConfig config, QObject* parent = nullptr);
 
     void recognise(const QString& path, OcrCallback done);
+    // A region of the screen, as a PNG image: its line ends are joined as
+    // LineEnds::JoinHyphenated says.
+    void recogniseRegion(QByteArray png, OcrCallback done);
 
 private:
-    void recogniseBytes(const QString& path, QByteArray bytes, OcrCallback done);
-    void sendToService(const QString& path, const QByteArray& bytes, OcrCallback done);
-    void runTesseract(const QByteArray& bytes, OcrCallback done);
+    void recogniseBytes(const QString& path, QByteArray bytes, LineEnds lineEnds, OcrCallback done);
+    void sendToService(const QString& path, const QByteArray& bytes, LineEnds lineEnds,
+                       OcrCallback done);
+    void runTesseract(const QByteArray& bytes, LineEnds lineEnds, OcrCallback done);
 
     OcrConfig m_config;
 };

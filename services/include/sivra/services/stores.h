@@ -26,6 +26,7 @@ struct Settings {
     double speechRate = kDefaultSpeechRate;  // of the normal speed
     bool keepHistory = true;                 // off: no lookup is recorded
     int historyLimit = kDefaultHistoryLimit; // entries kept; 0 keeps all
+    QString regionHotkey = {};               // 截图识字's own hotkey; empty: none
 
     SpeechOptions speech() const { return {voice, speechRate}; }
     bool operator==(const Settings&) const = default;
@@ -35,7 +36,7 @@ struct Settings {
 // is until the next save.
 Settings loadSettings(const KeyValueStore& store);
 // {"autoSpeak":…,"hotkey":…,"voice":…,"speechRate":…,"keepHistory":…,
-// "historyLimit":…}. False, with the stored file untouched, when
+// "historyLimit":…,"regionHotkey":…}. False, with the stored file untouched, when
 // the write failed or the stored settings exist but cannot be read.
 bool saveSettings(KeyValueStore& store, const Settings& settings);
 

@@ -54,6 +54,7 @@ public:
         // No item without its handler.
         std::function<void()> history = {};
         std::function<void()> addToAnki = {};
+        std::function<void()> captureRegion = {};
     };
 
     ActionMenu(Handlers handlers, QWidget* parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sivra/engine/lookup.h"
+#include "sivra/platform/screen_grab.h"
 #include "sivra/services/failure.h"
 #include "sivra/services/speech.h"
 
@@ -21,6 +22,9 @@ QString translationFailureLine(const engine::LookupResult& result);
 // Why a file or an image gave no text (a service's own list of messages is
 // shown as plain text).
 QString importFailureCause(const services::Failure& failure);
+// Why no region of the screen could be taken (none for a cancel, which
+// needs no words).
+QString regionCaptureFailureText(platform::GrabFailure failure);
 // Why nothing could be heard.
 QString speechFailureText(services::SpeechFailure failure);
 

@@ -69,6 +69,9 @@ public:
     void copyResult();
     void importImage();
     void importFile();
+    // Recognises a region the user picked from the screen and looks its
+    // text up; `finished` runs once the recognition has answered.
+    void recogniseRegion(const QImage& region, std::function<void()> finished = {});
     void makePoster();
     void toggleMenu();
     void openFavorites();

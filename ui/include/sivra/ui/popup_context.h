@@ -7,6 +7,7 @@
 #include "sivra/services/speech.h"
 #include "sivra/services/stores.h"
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -28,7 +29,12 @@ public:
     virtual ~Importer() = default;
     virtual void readTextFile(const QString& path, Done done) = 0;
     virtual void recogniseImage(const QString& path, Done done) = 0;
+    // A region of the screen; a word broken at a line end comes back whole.
+    virtual void recogniseRegion(const QImage& region, Done done) = 0;
 };
+
+// Which hotkey the settings' recorder is listening for, if any.
+enum class HotkeyTarget { None, Lookup, Region };
 
 // The system-wide hotkey, as the popup changes it. `done` hears none when the
 // new hotkey is in force, else why it is not (then no hotkey is).
@@ -38,6 +44,9 @@ public:
 
     virtual ~HotkeySetter() = default;
     virtual void setHotkey(const QString& accelerator, Done done) = 0;
+    // The second hotkey, which recognises a region of the screen; an empty
+    // accelerator takes it away.
+    virtual void setRegionHotkey(const QString& accelerator, Done done) = 0;
 };
 
 // What the popup needs from outside, so tests can give it fakes.
@@ -80,6 +89,9 @@ struct PopupContext {
     // the popup offers no 加入 Anki.
     services::AnkiConnect* anki = nullptr;
     services::AudioMaker ankiAudio{};
+    // Starts recognising a region of the screen; without it the menu
+    // offers no 截图识字.
+    std::function<void()> captureRegion{};
 };
 
 } // namespace sivra::ui

@@ -30,16 +30,19 @@ public:
 
     const services::Settings& settings() const { return m_settings.settings(); }
     bool launchAtLogin() const { return m_launchAtLogin; }
-    bool recording() const { return m_recording; }
+    bool recording() const { return m_recording != HotkeyTarget::None; }
+    HotkeyTarget recordingTarget() const { return m_recording; }
 
     void toggleAutoSpeak();
     void chooseVoice(const QString& voice);
     void chooseSpeechRate(double rate);
     void toggleLaunchAtLogin();
-    void startRecording();
+    void startRecording(HotkeyTarget target = HotkeyTarget::Lookup);
     void stopRecording();
     // A key pressed while the recorder listens: Escape puts it down, an
-    // editing shortcut is refused, another combination is tried.
+    // editing shortcut is refused, another combination is tried. For the
+    // region's hotkey, Backspace or Delete takes it away, and the lookup's
+    // own combination is refused.
     void record(const QKeyEvent& event);
     // Tells the hotkey in force: a stored text that does not parse was
     // replaced by the default at start.
@@ -48,13 +51,15 @@ public:
 private:
     void update(const services::Settings& changed);
     void applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error);
+    void recordRegion(const QKeyEvent& event);
+    void applyRegionHotkey(const QString& accelerator, const std::optional<QString>& error);
 
     services::SettingsModel& m_settings;
     platform::LaunchAtLogin& m_launch;
     HotkeySetter& m_hotkeys;
     Tell m_tell;
     bool m_launchAtLogin = false;
-    bool m_recording = false;
+    HotkeyTarget m_recording = HotkeyTarget::None;
 };
 
 } // namespace sivra::ui

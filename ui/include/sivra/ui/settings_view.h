@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sivra/services/stores.h"
+#include "sivra/ui/popup_context.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ namespace sivra::ui {
 
 class ToggleSwitch;
 
-// The "settings" view: the hotkey button (which starts the recorder), the
+// The "settings" view: the hotkey buttons (which start the recorder), the
 // auto-speak switch, the launch-at-login switch, the voice with its rate and
 // a button to hear them, the translation services and, below them (the view
 // scrolls), the history switch. It shows the popup's state and reports
@@ -32,14 +33,17 @@ public:
         std::function<void()> openTranslationServices = {};
         // Pauses or resumes the lookup history; no row without it.
         std::function<void()> toggleKeepHistory = {};
+        // Records the region's hotkey; no row without it.
+        std::function<void()> recordRegion = {};
     };
 
     explicit SettingsView(Handlers handlers, QWidget* parent = nullptr);
 
-    void render(const services::Settings& settings, bool launchAtLogin, bool recording);
+    void render(const services::Settings& settings, bool launchAtLogin, HotkeyTarget recording);
 
 private:
     QPushButton* m_hotkeyButton = nullptr;
+    QPushButton* m_regionButton = nullptr;
     ToggleSwitch* m_autoSpeakSwitch = nullptr;
     ToggleSwitch* m_launchSwitch = nullptr;
     ToggleSwitch* m_historySwitch = nullptr;
