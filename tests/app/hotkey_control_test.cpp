@@ -84,3 +84,40 @@ TEST(HotkeyControl, ALimitationIsSaidOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// The region's hotkey: none until stored, a stored one that does not parse
+// is said and left off, an empty one takes it away, and the lookup's key
+// is never touched.
+TEST(HotkeyControl, TheRegionHotkeyIsItsOwn) {
+    NullGlobalShortcut lookup;
+    NullGlobalShortcut region;
+    QStringList lines;
+    HotkeyControl control(lookup, [&](const QString& line) { lines << line; });
+    control.setRegionShortcut(&region);
+    control.registerAtStart(sivra::services::kDefaultHotkey);
+
+    control.registerRegionAtStart(QString());
+    EXPECT_EQ(region.registrations, 0) << "unset by default";
+    control.registerRegionAtStart(QStringLiteral("Ctrl+Nope"));
+    EXPECT_EQ(region.registrations, 0);
+    ASSERT_EQ(lines.size(), 1);
+    control.registerRegionAtStart(QStringLiteral("CmdOrCtrl+Alt+R"));
+    EXPECT_EQ(region.registered, (Hotkey{ModControl | ModAlt, Key::R}));
+
+    std::optional<std::optional<QString>> answer;
+    control.setRegionHotkey(QString(),
+                            [&](const std::optional<QString>& error) { answer = error; });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, std::nullopt);
+    EXPECT_FALSE(region.registered) << "an empty accelerator takes it away";
+    control.setRegionHotkey(QStringLiteral("F8"),
+                            [&](const std::optional<QString>& error) { answer = error; });
+    EXPECT_EQ(*answer, std::nullopt);
+    EXPECT_EQ(region.registered, (Hotkey{0, Key::F8}));
+    EXPECT_EQ(lookup.registered, kCtrlShiftD) << "the lookup's key stays";
+    EXPECT_EQ(lookup.registrations, 1);
+}
+
+} // namespace

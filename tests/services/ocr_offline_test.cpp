@@ -5,6 +5,7 @@
 
 #include "wait_until.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -54,6 +55,32 @@ TEST_F(OfflineOcrTest, ReadsASentenceDrawnInALargeFont) {
     const TextOutcome outcome = recognise(path);
     ASSERT_TRUE(outcome.ok) << outcome.failure.detail.toStdString();
     EXPECT_EQ(outcome.text, QStringLiteral("The quick brown fox jumps over the dog"));
+}
+
+// A region of the screen comes as PNG bytes; a word broken at the line's
+// end comes back whole.
+TEST_F(OfflineOcrTest, ARegionJoinsAWordBrokenAtTheLineEnd) {
+    QImage image(700, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(30, 80), QStringLiteral("A wonder-"));
+        painter.drawText(QPoint(30, 160), QStringLiteral("ful morning"));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    OcrService service(helperConfig());
+    std::optional<TextOutcome> outcome;
+    service.recogniseRegion(png, [&](const TextOutcome& o) { outcome = o; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000)) << "no answer";
+    ASSERT_TRUE(outcome->ok) << outcome->failure.detail.toStdString();
+    EXPECT_EQ(outcome->text, QStringLiteral("A wonderful morning"));
 }
 
 TEST_F(OfflineOcrTest, FailuresAreClear) {

@@ -40,6 +40,30 @@ TEST(CleanRecognisedText, OneLineOfWordsSeparatedBySingleSpaces) {
         EXPECT_EQ(cleanRecognisedText(raw), clean) << raw.toStdString();
 }
 
+// A region of the screen often cuts a paragraph mid-word: a hyphen at a
+// line's end before a lower-case letter joins the word again. A hyphen that
+// is part of the text (a capital or a digit follows, or it is mid-line)
+// stays, and files keep their line ends as spaces.
+TEST(CleanRecognisedText, BrokenWordsAreJoinedInARegion) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("an exam-\nple here"), QStringLiteral("an example here")},
+        {QStringLiteral("an exam-\r\n  ple"), QStringLiteral("an example")},
+        {QStringLiteral("an exam- \nple"), QStringLiteral("an example")},
+        {QStringLiteral("Caf\u00e9-\n\u00e9l\u00e8ve"), QStringLiteral("Caf\u00e9\u00e9l\u00e8ve")},
+        {QStringLiteral("well-known words"), QStringLiteral("well-known words")},
+        {QStringLiteral("North-\nEast"), QStringLiteral("North- East")},
+        {QStringLiteral("page 3-\n4"), QStringLiteral("page 3- 4")},
+        {QStringLiteral("a dash -\nthen"), QStringLiteral("a dash - then")},
+    };
+    for (const auto& [raw, clean] : cases)
+        EXPECT_EQ(cleanRecognisedText(raw, LineEnds::JoinHyphenated), clean) << raw.toStdString();
+    EXPECT_EQ(cleanRecognisedText(QStringLiteral("exam-\nple")), QStringLiteral("exam- ple"))
+        << "an image file keeps its line ends";
+    const TextOutcome answer = parseOcrAnswer(
+        R"({"ParsedResults":[{"ParsedText":"exam-\r\nple"}]})", LineEnds::JoinHyphenated);
+    EXPECT_EQ(answer.text, QStringLiteral("example")) << "the online road too";
+}
+
 TEST(ParseOcrAnswer, ResultsAndErrors) {
     struct Case {
         const char* body;

@@ -51,7 +51,9 @@ protected:
              .translationService = [] { return QStringLiteral("mymemory"); },
              .historyKeepingChanged = [this](bool keep) { m_toldKeeping << keep; },
              .anki = m_anki,
-             .ankiAudio = {}},
+             .ankiAudio = {},
+             .captureRegion = m_offerRegion ? std::function<void()>([this] { ++m_regionStarts; })
+                                            : std::function<void()>()},
             m_window.get());
         m_popup->resize(440, 340);
         m_window->show();
@@ -84,6 +86,9 @@ protected:
     services::History* m_history = nullptr;
     services::AnkiConnect* m_anki = nullptr;
     QList<bool> m_toldKeeping;
+    // 截图识字 is offered when a suite sets this before createPopup().
+    bool m_offerRegion = false;
+    int m_regionStarts = 0;
     std::unique_ptr<QWidget> m_window;
     ui::Popup* m_popup = nullptr;
 };

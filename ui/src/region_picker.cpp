@@ -8,7 +8,9 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace sivra::ui {
 namespace {
@@ -57,8 +59,12 @@ QRect RegionOverlay::target() const {
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
+// The pixels between the two corners, whichever way the drag went: from
+// x = 10 to x = 40 is 30 pixels wide either way.
 QRect RegionOverlay::clamped(const QPoint& a, const QPoint& b) const {
-    return QRect(a, b).normalized().intersected(target());
+    const QPoint topLeft(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
+    const QSize size(std::abs(a.x() - b.x()), std::abs(a.y() - b.y()));
+    return QRect(topLeft, size).intersected(target());
 }
 
 void RegionOverlay::showEvent(QShowEvent* event) {
