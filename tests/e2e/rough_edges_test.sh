@@ -59,7 +59,7 @@ changed "$E2E_ROOT/closed.png" "$E2E_ROOT/after-escape.png" && fail "the menu is
 xdotool key Escape
 wait_for window_hidden || fail "the second Escape did not hide the popup"
 
-echo "-- the tray menu: 显示 SIVRA, 我的收藏, 设置"
+echo "-- the tray menu: 显示 SIVRA, 我的收藏, 设置 (after 截图识字, 历史记录, 暂停记录历史)"
 tray_item() { # the item's place in the menu, from 1
     xdotool mousemove 16 16 click 3
     sleep 0.6
@@ -71,7 +71,7 @@ wait_for window_visible || fail "显示 SIVRA did not show the popup"
 import -window "$(main_window)" "$E2E_ROOT/shown.png"
 xdotool key Escape
 wait_for window_hidden || fail "Escape did not hide the popup"
-tray_item 2
+tray_item 3
 wait_for window_visible || fail "我的收藏 did not show the popup"
 sleep 0.3
 import -window "$(main_window)" "$SIVRA_ARTIFACTS/rough-edges-tray-favorites.png"
@@ -79,7 +79,7 @@ changed "$E2E_ROOT/shown.png" "$SIVRA_ARTIFACTS/rough-edges-tray-favorites.png" 
     fail "我的收藏 showed the lookup view"
 xdotool key Escape
 wait_for window_hidden || fail "Escape did not hide the popup"
-tray_item 3
+tray_item 6
 wait_for window_visible || fail "设置 did not show the popup"
 sleep 0.3
 import -window "$(main_window)" "$SIVRA_ARTIFACTS/rough-edges-tray-settings.png"

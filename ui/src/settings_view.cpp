@@ -122,14 +122,6 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
     layout->addWidget(settingsRow(QStringLiteral("全局划词热键"),
                                   QStringLiteral("在任意 App 选中文字后按此键"), m_hotkeyButton,
                                   this));
-    if (handlers.recordRegion) {
-        m_regionButton = styledButton(QString(), "setBtn", this);
-        m_regionButton->setAccessibleName(QStringLiteral("截图识字热键"));
-        connect(m_regionButton, &QPushButton::clicked, this, handlers.recordRegion);
-        layout->addWidget(settingsRow(QStringLiteral("截图识字热键"),
-                                      QStringLiteral("可不设；录制时按退格键清除"), m_regionButton,
-                                      this));
-    }
     layout->addWidget(settingsRow(QStringLiteral("划词后自动朗读"), {}, m_autoSpeakSwitch, this));
     layout->addWidget(settingsRow(QStringLiteral("开机自动启动"), {}, m_launchSwitch, this));
     m_voice = voiceBox(this);
@@ -156,6 +148,16 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
         connect(services, &QPushButton::clicked, this, handlers.openTranslationServices);
         layout->addWidget(settingsRow(QStringLiteral("翻译服务"),
                                       QStringLiteral("百度、有道、DeepSeek、Ollama 等"), services,
+                                      this));
+    }
+    // Below the fold, with the other rows few people need: the rows a new
+    // user looks for stay where they always were.
+    if (handlers.recordRegion) {
+        m_regionButton = styledButton(QString(), "setBtn", this);
+        m_regionButton->setAccessibleName(QStringLiteral("截图识字热键"));
+        connect(m_regionButton, &QPushButton::clicked, this, handlers.recordRegion);
+        layout->addWidget(settingsRow(QStringLiteral("截图识字热键"),
+                                      QStringLiteral("可不设；录制时按退格键清除"), m_regionButton,
                                       this));
     }
     if (handlers.toggleKeepHistory) {
