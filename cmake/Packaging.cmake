@@ -43,7 +43,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # sound server plays them. speech-dispatcher is a voice the user may choose.
 # Translation keys are kept in the desktop's keyring (the Secret Service,
 # through libsecret).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, speech-dispatcher, qt6-translations-l10n, gnome-keyring | kwalletmanager | keepassxc")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, speech-dispatcher, qt6-translations-l10n, gnome-keyring | kwalletmanager | keepassxc, qt6-wayland, xdg-desktop-portal")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pronunciation popup for selected English text")
 # CPack writes the summary as the synopsis and this as the text under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -13,6 +13,8 @@ packages=(
     xvfb xauth xdotool xclip trayer x11-utils imagemagick picom openbox dbus-daemon
     # A terminal of known words to recognise, and a nested X server of two heads.
     xterm xserver-xephyr
+    # Native Wayland: Qt's platform and client code, and a headless session to test in.
+    qt6-wayland qt6-wayland-dev libwayland-dev sway wl-clipboard grim
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     # The speech server the tests speak through for real.

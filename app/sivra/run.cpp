@@ -39,6 +39,10 @@
 namespace sivra::app {
 namespace {
 
+// A compositor answers its registry in a millisecond; one that does not is
+// not waited for long before the window.
+constexpr int kWaylandProbeLimitMs = 300;
+
 constexpr int kStartupFailure = 101;
 
 int startupFailure(const QString& message) {
@@ -66,17 +70,32 @@ void describeApplication() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/32x32.png")));
 }
 
-// In a Wayland session SIVRA runs through XWayland unless the user chose a
-// platform: the selection is read from XWayland's PRIMARY, which GNOME and
-// KDE keep in step with the Wayland selections, and `sivra trigger` (bound
-// as a desktop shortcut) stands in for the global key grab that Wayland does
-// not give. Natively on Wayland a client may read the selection only while
-// it has focus, which a tray app waiting for a key does not.
-void preferXWayland() {
+// In a Wayland session SIVRA runs natively where the compositor offers a
+// data-control protocol (KDE Plasma, sway and the other wlroots desktops):
+// through it a program without focus, as a tray app waiting for a key is,
+// may read the selections. Where none is offered (GNOME) it runs through
+// XWayland, whose PRIMARY GNOME keeps in step with the Wayland selections,
+// and says so once. A platform the user chose is left alone.
+void choosePlatform() {
 #if !defined(Q_OS_MACOS)
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    const platform::WaylandDataControl offered =
+        platform::probeWaylandDataControl(kWaylandProbeLimitMs);
+    if (offered == platform::WaylandDataControl::Ext ||
+        offered == platform::WaylandDataControl::Wlr)
+        return;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
+        printLine(QStringLiteral(
+            "[SIVRA] this Wayland desktop offers no data-control protocol: the selection is "
+            "read through XWayland (see README, Wayland)"));
+    } else {
+        printLine(QStringLiteral(
+            "[SIVRA] this Wayland desktop offers no data-control protocol and no XWayland: the "
+            "hotkey cannot read the selection; copy the text and use sivra lookup (see README)"));
+    }
 #endif
 }
 
@@ -94,7 +113,7 @@ platform::CaptureMode configuredCaptureMode() {
 int run(int argc, char** argv) {
     if (!hasDisplay())
         return startupFailure(QStringLiteral("no display to show the window on"));
-    preferXWayland();
+    choosePlatform();
     QApplication app(argc, argv);
     describeApplication();
 

@@ -30,6 +30,10 @@ std::unique_ptr<GlobalShortcut> createGlobalShortcut(const ShortcutPurpose& purp
 std::unique_ptr<SelectionSource> createSelectionSource(CaptureMode mode) {
     if (nativeBackendUsable())
         return createNativeSelectionSource(mode);
+#if !defined(Q_OS_MACOS)
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return createWaylandSelectionSource(mode);
+#endif
     return std::make_unique<NullSelectionSource>();
 }
 

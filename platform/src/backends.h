@@ -14,6 +14,8 @@ namespace sivra::platform {
 std::unique_ptr<GlobalShortcut> createNativeGlobalShortcut();
 std::unique_ptr<SelectionSource> createNativeSelectionSource(CaptureMode mode);
 std::unique_ptr<ScreenGrabber> createNativeScreenGrabber();
+// Natively on Wayland, through the data-control protocol (Linux only).
+std::unique_ptr<SelectionSource> createWaylandSelectionSource(CaptureMode mode);
 // The screenshot portal on the session bus (Linux only).
 std::unique_ptr<ScreenGrabber> createPortalScreenGrabber();
 

@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace sivra::platform {
@@ -235,7 +236,7 @@ public:
             m_portal->setHandler([this](bool pressed) { notify(pressed); });
         m_native->setHandler([this](bool pressed) { notify(pressed); });
         if (!m_portal)
-            m_limitation = kOnlyOverX11;
+            m_limitation = noPortal();
     }
 
     void registerHotkey(const Hotkey& hotkey, Done done) override {
@@ -248,7 +249,7 @@ public:
                 }
                 // The portal stays, unused: this runs inside its answer.
                 m_portal->unregisterAll();
-                m_limitation = kOnlyOverX11;
+                m_limitation = noPortal();
                 m_native->registerHotkey(hotkey, done);
             });
             return;
@@ -265,9 +266,17 @@ public:
     QString limitation() const override { return m_limitation; }
 
 private:
-    static inline const QString kOnlyOverX11 = QStringLiteral(
-        "no global-shortcuts portal took the hotkey in this Wayland session; it works only over "
-        "X11 windows. Bind `sivra trigger` to a key in your desktop's settings (see README).");
+    // Through XWayland a key grab still sees keys over X11 windows; natively
+    // on Wayland nothing does.
+    static QString noPortal() {
+        return QGuiApplication::platformName() == QLatin1String("xcb")
+                   ? QStringLiteral("no global-shortcuts portal took the hotkey in this Wayland "
+                                    "session; it works only over X11 windows. Bind `sivra "
+                                    "trigger` to a key in your desktop's settings (see README).")
+                   : QStringLiteral("no global-shortcuts portal took the hotkey in this Wayland "
+                                    "session. Bind `sivra trigger` to a key in your desktop's "
+                                    "settings (see README).");
+    }
 
     std::unique_ptr<PortalGlobalShortcut> m_portal;
     std::unique_ptr<GlobalShortcut> m_native;

@@ -27,9 +27,24 @@ public:
     virtual QString capture() = 0; // empty when there is no text
 };
 
-// The backend of the running platform; the null one where the display
-// offers none (offscreen, native Wayland).
+// The backend of the running platform: X11's selections, natively on
+// Wayland the data-control protocol (nothing where the compositor has none);
+// the null one where the display offers none (offscreen).
 std::unique_ptr<SelectionSource> createSelectionSource(CaptureMode mode);
+
+#if !defined(__APPLE__)
+// Which data-control protocol the Wayland compositor at WAYLAND_DISPLAY
+// offers: the one that lets a client without focus read the selections.
+// GNOME's offers none.
+enum class WaylandDataControl {
+    Ext,          // ext-data-control-v1
+    Wlr,          // zwlr_data_control_manager_v1, version 2 or later
+    None,         // neither
+    NoAnswer,     // the compositor did not answer within the limit
+    NoCompositor, // nothing to connect to
+};
+WaylandDataControl probeWaylandDataControl(int limitMs);
+#endif
 
 // Hands out whatever the test put in `text`; nothing by default.
 class NullSelectionSource final : public SelectionSource {
