@@ -1,6 +1,7 @@
 #include "portal_shortcut.h"
 
 #include "backends.h"
+#include "portal_registry.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -138,6 +139,7 @@ void PortalGlobalShortcut::awaitResponse(const QString& requestPath, Answered an
 
 void PortalGlobalShortcut::createSession(
     std::function<void(const std::optional<QString>& error)> done) {
+    registerWithPortal(m_bus);
     request(QStringLiteral("CreateSession"),
             {QVariantMap{{QStringLiteral("handle_token"), nextToken()},
                          {QStringLiteral("session_handle_token"), m_purpose.sessionToken}}},

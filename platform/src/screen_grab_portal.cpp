@@ -1,5 +1,7 @@
 #include "screen_grab_portal.h"
 
+#include "portal_registry.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -70,6 +72,7 @@ void PortalScreenGrabber::grab(Done done) {
         finish(GrabOutcome::failed(GrabFailure::NoService, QStringLiteral("no session bus")));
         return;
     }
+    registerWithPortal(m_bus);
     const QString token = QStringLiteral("sivra_region_%1").arg(++g_token);
     listenOn(requestPath(m_bus.baseService(), token));
     QDBusMessage call =

@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -37,6 +38,14 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString member = message.member();
+        calls << member;
+        if (message.interface() == QLatin1String("org.freedesktop.host.portal.Registry")) {
+            if (!registry)
+                return false; // as Debian 12's portal: no such interface
+            registeredAs << message.arguments().value(0).toString();
+            connection.send(message.createReply());
+            return true;
+        }
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
             if (!offered)
                 return false;
@@ -77,6 +86,9 @@ public:
 
     bool offered = true;
     bool refuse = false;
+    bool registry = false; // offers org.freedesktop.host.portal.Registry
+    QStringList calls;
+    QStringList registeredAs;
     bool silent = false; // replies to calls, never sends the Response
     QVariantMap sessionOptions;
     QString boundSession;
@@ -163,6 +175,44 @@ TEST_F(PortalTest, BindsTheHotkeyAndReportsPressAndRelease) {
     m_portal->emitKey("Deactivated");
     ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }, 3000));
     EXPECT_EQ(events, (std::vector<bool>{true, false}));
+}
+
+// A newer portal names the host program by what it registered: once per
+// process and bus, before the first call; a portal without the interface
+// changes nothing.
+TEST_F(PortalTest, RegistersTheApplicationBeforeItsFirstCall) {
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrun.sivradesktop"));
+    for (const bool offered : {true, false}) {
+        const QString name = offered ? QStringLiteral("with-registry") : QStringLiteral("without");
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        m_portal->registry = offered;
+        m_portal->calls.clear();
+        {
+            PortalGlobalShortcut lookup(bus, lookupShortcut(), 5000);
+            EXPECT_EQ(registered(lookup, {ModControl | ModShift, Key::D}), std::nullopt)
+                << name.toStdString();
+            PortalGlobalShortcut region(bus, regionShortcut(), 5000);
+            EXPECT_EQ(registered(region, {ModControl | ModAlt, Key::R}), std::nullopt)
+                << name.toStdString();
+        }
+        ASSERT_GE(m_portal->calls.size(), 2) << name.toStdString();
+        EXPECT_EQ(m_portal->calls.at(0), QStringLiteral("Register")) << name.toStdString();
+        EXPECT_EQ(m_portal->calls.at(1), QStringLiteral("CreateSession")) << name.toStdString();
+        EXPECT_EQ(m_portal->calls.count(QStringLiteral("Register")), 1) << "once per process";
+        QDBusConnection::disconnectFromBus(name);
+    }
+    EXPECT_EQ(m_portal->registeredAs, QStringList{QStringLiteral("com.kestrun.sivradesktop")});
+}
+
+// Each hotkey has its own id and its own session, so the desktop lists
+// and remembers them apart.
+TEST_F(PortalTest, TheRegionsHotkeyHasItsOwnIdAndSession) {
+    PortalGlobalShortcut region(QDBusConnection::sessionBus(), regionShortcut(), 5000);
+    EXPECT_EQ(registered(region, {ModControl | ModAlt, Key::R}), std::nullopt);
+    EXPECT_EQ(m_portal->sessionOptions.value(QStringLiteral("session_handle_token")).toString(),
+              QStringLiteral("sivra_region"));
+    ASSERT_EQ(m_portal->bound.size(), 1);
+    EXPECT_EQ(m_portal->bound[0].first, QStringLiteral("sivra-region"));
 }
 
 TEST_F(PortalTest, SetHotkeyRebindsThroughThePortal) {
