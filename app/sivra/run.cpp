@@ -244,13 +244,17 @@ int run(int argc, char** argv) {
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,
                              [popup](const QString& text) { popup->lookUpSelection(text); });
-    shortcut->setHandler([&capture](bool pressed) {
-        if (pressed)
-            capture.start();
+    shortcut->setHandler([&capture, &shortcut](bool pressed) {
+        if (!pressed)
+            return;
+        platform::useActivationToken(shortcut->takeActivationToken());
+        capture.start();
     });
-    regionShortcut->setHandler([&regionLookup](bool pressed) {
-        if (pressed)
-            startRegionLookup(regionLookup.get());
+    regionShortcut->setHandler([&regionLookup, &regionShortcut](bool pressed) {
+        if (!pressed)
+            return;
+        platform::useActivationToken(regionShortcut->takeActivationToken());
+        startRegionLookup(regionLookup.get());
     });
     // A later launch brings the popup forward; `sivra trigger` does what
     // the hotkey does.

@@ -221,8 +221,13 @@ void PortalGlobalShortcut::onKey(const QDBusMessage& message, bool pressed) {
     if (!m_bound || arguments.size() < 2)
         return;
     const QString session = arguments.at(0).value<QDBusObjectPath>().path();
-    if (session == m_session && arguments.at(1).toString() == m_purpose.id)
-        notify(pressed);
+    if (session != m_session || arguments.at(1).toString() != m_purpose.id)
+        return;
+    // Newer portals give a token with the press that lets the popup come
+    // forward on desktops that otherwise refuse a window the focus.
+    const QVariantMap options =
+        arguments.size() >= 4 ? qdbus_cast<QVariantMap>(arguments.at(3)) : QVariantMap();
+    notify(pressed, options.value(QStringLiteral("activation_token")).toString());
 }
 
 namespace {

@@ -69,6 +69,35 @@ look_up_primary "Good morning everyone"
 look_up_primary "The lazy dog sleeps"
 in_session grim "$home/screen.png" && cp "$home/screen.png" "$SIVRA_ARTIFACTS/wayland-popup.png"
 
+# An owner that hangs, floods or dies: the capture ends within its limit,
+# a flood is cut to what a lookup takes, and the next selection still
+# works.
+misbehaving_owner() {
+    local before started
+    before=$(count_events selection)
+    in_session "$STAND_IN_SELECTION_OWNER" "$1" >"$home/owner-$1" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_for grep -q owned "$home/owner-$1" || fail "the $1 owner did not take the selection"
+    started=$(date +%s%N)
+    in_session "$SIVRA" trigger
+    if [ "$1" = flood ]; then
+        wait_for eval "[ \$(count_events selection) -gt $before ]" || fail "the flood gave nothing"
+        local size
+        size=$(last_event selection | wc -c)
+        [ "$size" -le $((1024 * 1024 + 8192)) ] || fail "a flood of $size bytes was taken whole"
+        echo "flood: cut to $size bytes"
+    else
+        sleep 3
+        [ "$(count_events selection)" -eq "$before" ] || fail "the $1 owner's nothing was looked up"
+        echo "$1: nothing looked up"
+    fi
+    look_up_primary "After the $1 owner"
+    echo "  the next selection $(( ($(date +%s%N) - started) / 1000000 )) ms after the trigger"
+}
+misbehaving_owner hang
+misbehaving_owner dies
+misbehaving_owner flood
+
 echo "-- no selection, nothing looked up"
 before=$(count_events selection)
 in_session wl-copy --primary --clear

@@ -77,10 +77,10 @@ public:
         return false;
     }
 
-    void emitKey(const char* name, const QString& id = QStringLiteral("sivra-lookup")) {
+    void emitKey(const char* name, const QString& id = QStringLiteral("sivra-lookup"),
+                 const QVariantMap& options = {}) {
         QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QLatin1String(name));
-        signal << QVariant::fromValue(QDBusObjectPath(kSession)) << id << qulonglong(42)
-               << QVariantMap();
+        signal << QVariant::fromValue(QDBusObjectPath(kSession)) << id << qulonglong(42) << options;
         m_bus.send(signal);
     }
 
@@ -213,6 +213,24 @@ TEST_F(PortalTest, TheRegionsHotkeyHasItsOwnIdAndSession) {
               QStringLiteral("sivra_region"));
     ASSERT_EQ(m_portal->bound.size(), 1);
     EXPECT_EQ(m_portal->bound[0].first, QStringLiteral("sivra-region"));
+}
+
+// The activation token a newer portal gives with a press is kept for the
+// window that press brings forward, once.
+TEST_F(PortalTest, APressesActivationTokenIsKeptForTheWindow) {
+    PortalGlobalShortcut shortcut(QDBusConnection::sessionBus(), lookupShortcut(), 5000);
+    QStringList tokens;
+    shortcut.setHandler([&](bool pressed) {
+        if (pressed)
+            tokens << shortcut.takeActivationToken();
+    });
+    ASSERT_EQ(registered(shortcut, {ModControl | ModShift, Key::D}), std::nullopt);
+    m_portal->emitKey("Activated", QStringLiteral("sivra-lookup"),
+                      {{QStringLiteral("activation_token"), QStringLiteral("token-1")}});
+    m_portal->emitKey("Activated");
+    ASSERT_TRUE(waitUntil([&] { return tokens.size() >= 2; }, 3000));
+    EXPECT_EQ(tokens, (QStringList{QStringLiteral("token-1"), QString()}));
+    EXPECT_EQ(shortcut.takeActivationToken(), QString()) << "taken once";
 }
 
 TEST_F(PortalTest, SetHotkeyRebindsThroughThePortal) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace sivra::platform {
 
@@ -35,14 +36,22 @@ public:
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
+    // The token a Wayland desktop gave with the last press, for the window
+    // that press brings forward (xdg-activation); empty when none came.
+    // Taken once.
+    QString takeActivationToken() { return std::exchange(m_activationToken, {}); }
+
 protected:
-    void notify(bool pressed) {
+    void notify(bool pressed, QString activationToken = {}) {
+        if (pressed)
+            m_activationToken = std::move(activationToken);
         if (m_handler)
             m_handler(pressed);
     }
 
 private:
     Handler m_handler;
+    QString m_activationToken;
 };
 
 // What a hotkey is for, as a desktop's shortcut settings list it. Each

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <Qt>
 
 class QWindow;
@@ -17,5 +18,10 @@ Qt::WindowFlags popupWindowFlags();
 // Platform work before a hidden window is shown: keeps it out of taskbars
 // and pagers on X11.
 void prepareToShow(QWindow& window);
+
+// The desktop's activation token for the next window brought forward: on
+// Wayland, Qt hands XDG_ACTIVATION_TOKEN to the compositor when a window
+// asks to be activated. Nothing for an empty token.
+void useActivationToken(const QString& token);
 
 } // namespace sivra::platform
