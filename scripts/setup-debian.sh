@@ -15,6 +15,8 @@ packages=(
     xterm xserver-xephyr
     # Native Wayland: Qt's platform and client code, and a headless session to test in.
     qt6-wayland qt6-wayland-dev libwayland-dev sway wl-clipboard grim
+    # A KDE Plasma session, headless: its compositor, the desktop portal and its KDE back end.
+    kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     # The speech server the tests speak through for real.

@@ -71,11 +71,12 @@ void describeApplication() {
 }
 
 // In a Wayland session SIVRA runs natively where the compositor offers a
-// data-control protocol (KDE Plasma, sway and the other wlroots desktops):
-// through it a program without focus, as a tray app waiting for a key is,
-// may read the selections. Where none is offered (GNOME) it runs through
-// XWayland, whose PRIMARY GNOME keeps in step with the Wayland selections,
-// and says so once. A platform the user chose is left alone.
+// data-control protocol that tells the primary selection (sway and the
+// other wlroots desktops): through it a program without focus, as a tray
+// app waiting for a key is, may read what is highlighted. Where it tells
+// only the clipboard (KDE Plasma 5.27) or there is none (GNOME), SIVRA runs
+// through XWayland, whose PRIMARY those desktops keep in step with the
+// Wayland one, and says so once. A platform the user chose is left alone.
 void choosePlatform() {
 #if !defined(Q_OS_MACOS)
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
@@ -83,18 +84,27 @@ void choosePlatform() {
         return;
     const platform::WaylandDataControl offered =
         platform::probeWaylandDataControl(kWaylandProbeLimitMs);
-    if (offered == platform::WaylandDataControl::Ext ||
-        offered == platform::WaylandDataControl::Wlr)
+    if (offered == platform::WaylandDataControl::Primary)
         return;
+    const bool clipboardOnly = offered == platform::WaylandDataControl::ClipboardOnly;
+    const QString what = clipboardOnly
+                             ? QStringLiteral("this Wayland desktop's data-control protocol gives "
+                                              "no primary selection")
+                             : QStringLiteral("this Wayland desktop offers no data-control "
+                                              "protocol");
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
-        printLine(QStringLiteral(
-            "[SIVRA] this Wayland desktop offers no data-control protocol: the selection is "
-            "read through XWayland (see README, Wayland)"));
+        printLine(QStringLiteral("[SIVRA] %1: the selection is read through XWayland (see "
+                                 "README, Wayland)")
+                      .arg(what));
+    } else if (clipboardOnly) {
+        printLine(QStringLiteral("[SIVRA] %1 and there is no XWayland: the hotkey reads the "
+                                 "clipboard; copy the text first (see README, Wayland)")
+                      .arg(what));
     } else {
-        printLine(QStringLiteral(
-            "[SIVRA] this Wayland desktop offers no data-control protocol and no XWayland: the "
-            "hotkey cannot read the selection; copy the text and use sivra lookup (see README)"));
+        printLine(QStringLiteral("[SIVRA] %1 and there is no XWayland: the hotkey cannot read "
+                                 "the selection; use sivra lookup (see README, Wayland)")
+                      .arg(what));
     }
 #endif
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,7 @@ template <typename P> struct Offers {
     std::map<typename P::Offer*, std::vector<std::string>> types;
     typename P::Offer* clipboard = nullptr;
     typename P::Offer* primary = nullptr;
+    bool primaryTold = false; // even "none": the compositor keeps one
 
     const char* textType(typename P::Offer* offer) const {
         const auto found = types.find(offer);
@@ -192,6 +194,7 @@ template <typename P> struct Offers {
         [](void*, typename P::Device*) {},
         [](void* data, typename P::Device*, typename P::Offer* offer) {
             static_cast<Offers*>(data)->primary = offer;
+            static_cast<Offers*>(data)->primaryTold = true;
         }};
 };
 
@@ -218,9 +221,18 @@ std::string readPipe(int fd, Clock::time_point deadline) {
     return bytes;
 }
 
+// What a device on the seat tells: the text asked for (none when `mode` is
+// empty, as for the probe), and whether the compositor tells the primary
+// selection at all.
+struct Told {
+    QString text;
+    bool primary = false;
+    bool answered = false;
+};
+
 template <typename P>
-QString readWith(wl_display* display, wl_registry* registry, const Globals& globals,
-                 std::uint32_t version, CaptureMode mode, Clock::time_point deadline) {
+Told readWith(wl_display* display, wl_registry* registry, const Globals& globals,
+              std::uint32_t version, std::optional<CaptureMode> mode, Clock::time_point deadline) {
     auto* manager = static_cast<typename P::Manager*>(
         wl_registry_bind(registry, P::name(globals), P::managerInterface(), version));
     auto* seat =
@@ -228,9 +240,13 @@ QString readWith(wl_display* display, wl_registry* registry, const Globals& glob
     typename P::Device* device = P::device(manager, seat);
     Offers<P> offers;
     P::listen(device, &Offers<P>::deviceListener, &offers);
-    QString text;
+    Told told;
     // The device tells the current selections as soon as it is made.
     if (roundtrip(display, deadline)) {
+        told.answered = true;
+        told.primary = offers.primaryTold;
+    }
+    if (told.answered && mode) {
         typename P::Offer* chosen = mode == CaptureMode::Copy || !offers.textType(offers.primary)
                                         ? offers.clipboard
                                         : offers.primary;
@@ -243,8 +259,8 @@ QString readWith(wl_display* display, wl_registry* registry, const Globals& glob
             const std::string bytes = readPipe(ends[0], deadline);
             close(ends[0]);
             const bool latin1 = std::strcmp(type, "STRING") == 0;
-            text = latin1 ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size()))
-                          : QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            told.text = latin1 ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size()))
+                               : QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
         }
     }
     for (auto& [offer, types] : offers.types)
@@ -252,7 +268,34 @@ QString readWith(wl_display* display, wl_registry* registry, const Globals& glob
     P::destroy(device);
     P::destroy(manager);
     wl_seat_destroy(seat);
-    return text;
+    return told;
+}
+
+// Connects, finds the globals and asks a device, within the deadline; none
+// when there is no compositor, an unanswered `told` when it is silent.
+std::optional<Told> askCompositor(std::optional<CaptureMode> mode, Clock::time_point deadline,
+                                  bool& offered) {
+    offered = false;
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        return std::nullopt;
+    wl_registry* registry = wl_display_get_registry(display);
+    Globals globals;
+    wl_registry_add_listener(registry, &kRegistryListener, &globals);
+    Told told;
+    if (roundtrip(display, deadline)) {
+        told.answered = true;
+        if (globals.seat != 0 && globals.ext != 0) {
+            offered = true;
+            told = readWith<Ext>(display, registry, globals, 1, mode, deadline);
+        } else if (globals.seat != 0 && globals.wlr != 0 && globals.wlrVersion >= 2) {
+            offered = true;
+            told = readWith<Wlr>(display, registry, globals, 2, mode, deadline);
+        }
+    }
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return told;
 }
 
 // Its own connection per capture, on the capture's thread: the protocol
@@ -263,23 +306,9 @@ public:
     explicit WaylandSelectionSource(CaptureMode mode) : m_mode(mode) {}
 
     QString capture() override {
-        const auto deadline = Clock::now() + kSelectionTimeout;
-        wl_display* display = wl_display_connect(nullptr);
-        if (!display)
-            return {};
-        wl_registry* registry = wl_display_get_registry(display);
-        Globals globals;
-        wl_registry_add_listener(registry, &kRegistryListener, &globals);
-        QString text;
-        if (roundtrip(display, deadline) && globals.seat != 0) {
-            if (globals.ext != 0)
-                text = readWith<Ext>(display, registry, globals, 1, m_mode, deadline);
-            else if (globals.wlr != 0 && globals.wlrVersion >= 2)
-                text = readWith<Wlr>(display, registry, globals, 2, m_mode, deadline);
-        }
-        wl_registry_destroy(registry);
-        wl_display_disconnect(display);
-        return text;
+        bool offered = false;
+        const auto told = askCompositor(m_mode, Clock::now() + kSelectionTimeout, offered);
+        return told ? told->text : QString();
     }
 
 private:
@@ -293,21 +322,16 @@ std::unique_ptr<SelectionSource> createWaylandSelectionSource(CaptureMode mode) 
 }
 
 WaylandDataControl probeWaylandDataControl(int limitMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display)
+    bool offered = false;
+    const auto told =
+        askCompositor(std::nullopt, Clock::now() + std::chrono::milliseconds(limitMs), offered);
+    if (!told)
         return WaylandDataControl::NoCompositor;
-    wl_registry* registry = wl_display_get_registry(display);
-    Globals globals;
-    wl_registry_add_listener(registry, &kRegistryListener, &globals);
-    WaylandDataControl found = WaylandDataControl::NoAnswer;
-    if (roundtrip(display, deadline))
-        found = globals.ext != 0                              ? WaylandDataControl::Ext
-                : globals.wlr != 0 && globals.wlrVersion >= 2 ? WaylandDataControl::Wlr
-                                                              : WaylandDataControl::None;
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return found;
+    if (!told->answered)
+        return WaylandDataControl::NoAnswer;
+    if (!offered)
+        return WaylandDataControl::None;
+    return told->primary ? WaylandDataControl::Primary : WaylandDataControl::ClipboardOnly;
 }
 
 } // namespace sivra::platform

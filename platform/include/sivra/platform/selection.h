@@ -37,9 +37,13 @@ std::unique_ptr<SelectionSource> createSelectionSource(CaptureMode mode);
 // offers: the one that lets a client without focus read the selections.
 // GNOME's offers none.
 enum class WaylandDataControl {
-    Ext,          // ext-data-control-v1
-    Wlr,          // zwlr_data_control_manager_v1, version 2 or later
-    None,         // neither
+    // ext-data-control-v1, or zwlr_data_control_manager_v1 version 2 or
+    // later, telling both selections (sway and the wlroots desktops)
+    Primary,
+    // one of them, but the compositor never tells the primary selection
+    // (KWin 5.27): only the clipboard can be read
+    ClipboardOnly,
+    None,         // neither protocol
     NoAnswer,     // the compositor did not answer within the limit
     NoCompositor, // nothing to connect to
 };
