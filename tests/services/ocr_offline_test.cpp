@@ -38,18 +38,23 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(OfflineOcrTest, ReadsASentenceDrawnInALargeFont) {
-    QImage image(900, 200, QImage::Format_RGB32);
+// Two lines of black text in a large font on white.
+QImage twoLines(int width, const QString& first, const QString& second) {
+    QImage image(width, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(48);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(30, 80), QStringLiteral("The quick brown fox"));
-        painter.drawText(QPoint(30, 160), QStringLiteral("jumps over the dog"));
-    }
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(48);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(30, 80), first);
+    painter.drawText(QPoint(30, 160), second);
+    return image;
+}
+
+TEST_F(OfflineOcrTest, ReadsASentenceDrawnInALargeFont) {
+    const QImage image =
+        twoLines(900, QStringLiteral("The quick brown fox"), QStringLiteral("jumps over the dog"));
     const QString path = m_dir.filePath(QStringLiteral("sentence.png"));
     ASSERT_TRUE(image.save(path));
     const TextOutcome outcome = recognise(path);
@@ -60,17 +65,7 @@ TEST_F(OfflineOcrTest, ReadsASentenceDrawnInALargeFont) {
 // A region of the screen comes as PNG bytes; a word broken at the line's
 // end comes back whole.
 TEST_F(OfflineOcrTest, ARegionJoinsAWordBrokenAtTheLineEnd) {
-    QImage image(700, 200, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(48);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(30, 80), QStringLiteral("A wonder-"));
-        painter.drawText(QPoint(30, 160), QStringLiteral("ful morning"));
-    }
+    const QImage image = twoLines(700, QStringLiteral("A wonder-"), QStringLiteral("ful morning"));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
