@@ -52,7 +52,12 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-bool sendAll(int fd, const std::string& bytes, Clock::time_point deadline) {
+enum class Read { Some, Closed, TimedOut };
+
+// Sent whole (Some), or why not: the bus closed the connection (a bus that
+// refuses may close it before the greeting is even sent), or the time ran
+// out with the bytes still waiting.
+Read sendAll(int fd, const std::string& bytes, Clock::time_point deadline) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -60,15 +65,13 @@ bool sendAll(int fd, const std::string& bytes, Clock::time_point deadline) {
             sent += std::size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             if (!waitFor(fd, POLLOUT, deadline))
-                return false;
+                return Read::TimedOut;
         } else {
-            return false;
+            return Read::Closed;
         }
     }
-    return true;
+    return Read::Some;
 }
-
-enum class Read { Some, Closed, TimedOut };
 
 // Some bytes, or why none came.
 Read readSome(int fd, std::string& into, Clock::time_point deadline) {
@@ -163,8 +166,8 @@ SessionBusState greet(const std::string& name, Clock::time_point deadline) {
         return SessionBusState::Absent;
     const std::string auth =
         std::string(1, '\0') + "AUTH EXTERNAL " + hexOf(std::to_string(::getuid())) + "\r\n";
-    if (!sendAll(socket.fd(), auth, deadline))
-        return SessionBusState::Silent;
+    if (const Read sent = sendAll(socket.fd(), auth, deadline); sent != Read::Some)
+        return sent == Read::Closed ? SessionBusState::Answering : SessionBusState::Silent;
     std::string answer;
     while (answer.find("\r\n") == std::string::npos) {
         const Read read = readSome(socket.fd(), answer, deadline);
@@ -175,8 +178,9 @@ SessionBusState greet(const std::string& name, Clock::time_point deadline) {
     }
     if (answer.rfind("OK ", 0) != 0)
         return SessionBusState::Answering;
-    if (!sendAll(socket.fd(), "BEGIN\r\n" + helloMessage(), deadline))
-        return SessionBusState::Silent;
+    if (const Read sent = sendAll(socket.fd(), "BEGIN\r\n" + helloMessage(), deadline);
+        sent != Read::Some)
+        return sent == Read::Closed ? SessionBusState::Answering : SessionBusState::Silent;
     std::string reply;
     return readSome(socket.fd(), reply, deadline) == Read::TimedOut ? SessionBusState::Silent
                                                                     : SessionBusState::Answering;
