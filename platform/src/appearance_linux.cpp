@@ -1,5 +1,7 @@
 #include "sivra/platform/appearance.h"
 
+#include "portal_names.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -133,8 +135,7 @@ bool watchColourScheme(QObject* context, std::function<void()> changed) {
     if (!bus.isConnected())
         return false;
     auto* relay = new SettingChangedRelay(context, std::move(changed));
-    return bus.connect(QStringLiteral("org.freedesktop.portal.Desktop"),
-                       QStringLiteral("/org/freedesktop/portal/desktop"),
+    return bus.connect(kPortalService, kPortalPath,
                        QStringLiteral("org.freedesktop.portal.Settings"),
                        QStringLiteral("SettingChanged"), relay, SLOT(settingChanged(QDBusMessage)));
 }
@@ -166,9 +167,8 @@ void readColourSchemePreference(QObject* context, std::function<void(int)> answe
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"),
-        QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Settings"),
+        QStringLiteral("Read"));
     call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 1000), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,

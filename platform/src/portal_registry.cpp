@@ -1,5 +1,7 @@
 #include "portal_registry.h"
 
+#include "portal_names.h"
+
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QMutex>
@@ -20,9 +22,8 @@ void registerWithPortal(const QDBusConnection& bus) {
         registered.insert(bus.name());
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"),
-        QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
+        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
+        QStringLiteral("Register"));
     call << appId << QVariantMap();
     // The answer does not matter: a portal without the interface refuses,
     // one with it has recorded the name before it reads the next call.

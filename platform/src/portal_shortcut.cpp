@@ -1,6 +1,7 @@
 #include "portal_shortcut.h"
 
 #include "backends.h"
+#include "portal_names.h"
 #include "portal_registry.h"
 
 #include <QDBusArgument>
@@ -15,10 +16,7 @@
 namespace sivra::platform {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 
 struct Shortcut {
     QString id;
@@ -71,11 +69,11 @@ PortalGlobalShortcut::PortalGlobalShortcut(QDBusConnection bus, ShortcutPurpose 
     : m_bus(std::move(bus)), m_purpose(std::move(purpose)), m_answerTimeoutMs(answerTimeoutMs) {
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<QList<Shortcut>>();
-    m_bus.connect(kService, QString(), kRequest, QStringLiteral("Response"), this,
+    m_bus.connect(kPortalService, QString(), kPortalRequest, QStringLiteral("Response"), this,
                   SLOT(onResponse(QDBusMessage)));
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
+    m_bus.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("Activated"), this,
                   SLOT(onActivated(QDBusMessage)));
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("Deactivated"), this,
+    m_bus.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("Deactivated"), this,
                   SLOT(onDeactivated(QDBusMessage)));
 }
 
@@ -83,7 +81,8 @@ bool PortalGlobalShortcut::offered(const QDBusConnection& bus) {
     if (!bus.isConnected())
         return false;
     QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
     get << kInterface << QStringLiteral("version");
     return bus.call(get, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
 }
@@ -104,7 +103,8 @@ QString PortalGlobalShortcut::triggerOf(const Hotkey& hotkey) {
 
 void PortalGlobalShortcut::request(const QString& method, const QVariantList& arguments,
                                    Answered answered) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kInterface, method);
     call.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000), this);
     ++m_callsInFlight;

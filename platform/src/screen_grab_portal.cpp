@@ -1,5 +1,6 @@
 #include "screen_grab_portal.h"
 
+#include "portal_names.h"
 #include "portal_registry.h"
 
 #include <QDBusMessage>
@@ -16,10 +17,7 @@
 namespace sivra::platform {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 
 bool portalMissing(const QDBusError& error) {
     switch (error.type()) {
@@ -61,7 +59,7 @@ void PortalScreenGrabber::listenOn(const QString& path) {
     if (m_paths.contains(path))
         return;
     m_paths.append(path);
-    m_bus.connect(kService, path, kRequest, QStringLiteral("Response"), this,
+    m_bus.connect(kPortalService, path, kPortalRequest, QStringLiteral("Response"), this,
                   SLOT(onResponse(QDBusMessage)));
 }
 
@@ -75,8 +73,8 @@ void PortalScreenGrabber::grab(Done done) {
     registerWithPortal(m_bus);
     const QString token = QStringLiteral("sivra_region_%1").arg(++g_token);
     listenOn(requestPath(m_bus.baseService(), token));
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Screenshot"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kInterface,
+                                                       QStringLiteral("Screenshot"));
     call << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token},
                         {QStringLiteral("interactive"), true},
@@ -156,7 +154,7 @@ void PortalScreenGrabber::readImage(const QString& file) {
 
 void PortalScreenGrabber::finish(GrabOutcome outcome) {
     for (const QString& path : std::as_const(m_paths))
-        m_bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), this,
+        m_bus.disconnect(kPortalService, path, kPortalRequest, QStringLiteral("Response"), this,
                          SLOT(onResponse(QDBusMessage)));
     m_paths.clear();
     Done done = std::exchange(m_done, {});

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextLayout>
@@ -20,42 +19,29 @@ namespace {
 constexpr int kTextWidth = 440 - 2 * 16 - 2 * 4 - 8 - 56 - 8;
 
 // The clickable text part of a row.
-class FavoriteMain : public QWidget {
+class FavoriteMain : public ClickableRowText {
 public:
     FavoriteMain(const services::Favorite& favorite, std::function<void()> onClick, QWidget* parent)
-        : QWidget(parent), m_onClick(std::move(onClick)) {
-        setObjectName(QStringLiteral("favMain"));
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("点击朗读"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(2);
+        : ClickableRowText("favMain", QStringLiteral("点击朗读"), std::move(onClick), parent) {
+        QVBoxLayout* layout = column();
         const QString shortText =
             twoLinesOf(shownText(favorite.text), Style::font(15, QFont::DemiBold), kTextWidth);
-        auto* text = styledLabel(shortText, "favText", this);
-        text->setWordWrap(true);
-        layout->addWidget(text);
+        QLabel* text = addLine(shortText, "favText");
         QPushButton* more = nullptr;
         if (shortText != shownText(favorite.text)) {
             more = styledButton(QStringLiteral("展开"), "favMore", this);
             layout->addWidget(more, 0, Qt::AlignLeft);
         }
-        if (!favorite.source.isEmpty()) {
-            auto* source =
-                styledLabel(QStringLiteral("原文：") + twoLinesOf(shownText(favorite.source),
-                                                                  Style::font(13), kTextWidth / 2),
-                            "favTr", this);
-            source->setWordWrap(true);
-            layout->addWidget(source);
-        }
+        if (!favorite.source.isEmpty())
+            addLine(QStringLiteral("原文：") +
+                        twoLinesOf(shownText(favorite.source), Style::font(13), kTextWidth / 2),
+                    "favTr");
         QLabel* translation = nullptr;
         QString shortTranslation;
         if (!favorite.translation.isEmpty()) {
             shortTranslation =
                 twoLinesOf(shownText(favorite.translation), Style::font(13), kTextWidth);
-            translation = styledLabel(shortTranslation, "favTr", this);
-            translation->setWordWrap(true);
-            layout->addWidget(translation);
+            translation = addLine(shortTranslation, "favTr");
         }
         if (shortTranslation != shownText(favorite.translation) && !more) {
             more = styledButton(QStringLiteral("展开"), "favMore", this);
@@ -75,15 +61,6 @@ public:
                     });
         }
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
 };
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,52 +25,25 @@ constexpr int kTextWidth = 440 - 2 * 12 - 2 * 4 - 8 - 28 - 8 - 52 - 8;
 constexpr int kFetchMarginPx = 240;
 
 // The clickable text part of a row: it opens the entry.
-class EntryMain : public QWidget {
+class EntryMain : public ClickableRowText {
 public:
     EntryMain(const services::HistoryEntry& entry, qint64 now, std::function<void()> onClick,
               QWidget* parent)
-        : QWidget(parent), m_onClick(std::move(onClick)) {
-        setObjectName(QStringLiteral("histMain"));
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("点击查看"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(2);
+        : ClickableRowText("histMain", QStringLiteral("点击查看"), std::move(onClick), parent) {
         const QString english = entry.translated() ? entry.englishText : entry.text;
-        auto* text = styledLabel(
-            twoLinesOf(shownText(english), Style::font(15, QFont::DemiBold), kTextWidth), "favText",
-            this);
-        text->setWordWrap(true);
-        layout->addWidget(text);
-        if (entry.translated()) {
-            auto* source =
-                styledLabel(QStringLiteral("原文：") +
-                                twoLinesOf(shownText(entry.text), Style::font(13), kTextWidth / 2),
-                            "favTr", this);
-            source->setWordWrap(true);
-            layout->addWidget(source);
-        }
-        if (!entry.translation.isEmpty()) {
-            auto* translation =
-                styledLabel(twoLinesOf(shownText(entry.translation), Style::font(13), kTextWidth),
-                            "favTr", this);
-            translation->setWordWrap(true);
-            layout->addWidget(translation);
-        }
+        addLine(twoLinesOf(shownText(english), Style::font(15, QFont::DemiBold), kTextWidth),
+                "favText");
+        if (entry.translated())
+            addLine(QStringLiteral("原文：") +
+                        twoLinesOf(shownText(entry.text), Style::font(13), kTextWidth / 2),
+                    "favTr");
+        if (!entry.translation.isEmpty())
+            addLine(twoLinesOf(shownText(entry.translation), Style::font(13), kTextWidth), "favTr");
         QString meta = historyTime(entry.lastAt, now);
         if (entry.count > 1)
             meta += QStringLiteral(" · 查过 %1 次").arg(entry.count);
-        layout->addWidget(styledLabel(meta, "histMeta", this));
+        column()->addWidget(styledLabel(meta, "histMeta", this));
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
 };
 
 void setKept(QPushButton* star, bool kept) {

@@ -5,12 +5,35 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace sivra::ui {
+
+ClickableRowText::ClickableRowText(const char* name, const QString& toolTip,
+                                   std::function<void()> onClick, QWidget* parent)
+    : QWidget(parent), m_column(new QVBoxLayout(this)), m_onClick(std::move(onClick)) {
+    setObjectName(QLatin1String(name));
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(toolTip);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(2);
+}
+
+QLabel* ClickableRowText::addLine(const QString& text, const char* name) {
+    QLabel* line = styledLabel(text, name, this);
+    line->setWordWrap(true);
+    m_column->addWidget(line);
+    return line;
+}
+
+void ClickableRowText::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_onClick();
+}
 
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent) {
     auto* label = new QLabel(text, parent);

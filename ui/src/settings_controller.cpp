@@ -74,20 +74,28 @@ void SettingsController::record(const QKeyEvent& event) {
         recordRegion(event);
         return;
     }
-    const auto accelerator = acceleratorFromKeyEvent(keyStrokeOf(event));
+    const auto accelerator = usableAccelerator(event);
     if (!accelerator)
         return;
-    if (isEditingShortcut(*accelerator)) {
-        m_tell.message(QStringLiteral("%1 是常用编辑快捷键，不能作为热键，换一个")
-                           .arg(hotkeyText(*accelerator)));
-        return;
-    }
     QPointer<SettingsController> self(this);
     m_hotkeys.setHotkey(*accelerator,
                         [self, accelerator = *accelerator](const std::optional<QString>& error) {
                             if (self)
                                 self->applyRecordedHotkey(accelerator, error);
                         });
+}
+
+// A combination that can be a hotkey, or none: a key that completes no
+// combination keeps the recorder listening, and an editing shortcut is
+// refused with a word.
+std::optional<QString> SettingsController::usableAccelerator(const QKeyEvent& event) {
+    const auto accelerator = acceleratorFromKeyEvent(keyStrokeOf(event));
+    if (accelerator && isEditingShortcut(*accelerator)) {
+        m_tell.message(QStringLiteral("%1 是常用编辑快捷键，不能作为热键，换一个")
+                           .arg(hotkeyText(*accelerator)));
+        return std::nullopt;
+    }
+    return accelerator;
 }
 
 void SettingsController::tellHotkey() {
@@ -121,14 +129,9 @@ void SettingsController::applyRecordedHotkey(const QString& accelerator,
 void SettingsController::recordRegion(const QKeyEvent& event) {
     QString accelerator;
     if (event.key() != Qt::Key_Backspace && event.key() != Qt::Key_Delete) {
-        const auto recorded = acceleratorFromKeyEvent(keyStrokeOf(event));
+        const auto recorded = usableAccelerator(event);
         if (!recorded)
             return;
-        if (isEditingShortcut(*recorded)) {
-            m_tell.message(QStringLiteral("%1 是常用编辑快捷键，不能作为热键，换一个")
-                               .arg(hotkeyText(*recorded)));
-            return;
-        }
         if (platform::parseAccelerator(recorded->toStdString()) ==
             platform::parseAccelerator(settings().hotkey.toStdString())) {
             m_tell.message(QStringLiteral("这是划词热键，换一个"));

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+
 class QComboBox;
 class QVBoxLayout;
 
@@ -12,6 +14,25 @@ namespace sivra::ui {
 // them.
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent);
 QPushButton* styledButton(const QString& text, const char* name, QWidget* parent);
+// The clickable text part of a list's row (favorites, history): a column
+// of lines under a pointing hand; a left click released inside it runs
+// `onClick`.
+class ClickableRowText : public QWidget {
+public:
+    ClickableRowText(const char* name, const QString& toolTip, std::function<void()> onClick,
+                     QWidget* parent);
+
+protected:
+    // A line of the column, wrapped, styled as `name`.
+    QLabel* addLine(const QString& text, const char* name);
+    QVBoxLayout* column() const { return m_column; }
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QVBoxLayout* m_column;
+    std::function<void()> m_onClick;
+};
+
 // Takes every row out of a list's layout. The rows leave at once but are
 // deleted later: the click that asked for this may come from a button
 // inside one of them.

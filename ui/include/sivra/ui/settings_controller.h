@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 
@@ -51,6 +52,7 @@ public:
 private:
     void update(const services::Settings& changed);
     void applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error);
+    std::optional<QString> usableAccelerator(const QKeyEvent& event);
     void recordRegion(const QKeyEvent& event);
     void applyRegionHotkey(const QString& accelerator, const std::optional<QString>& error);
 
