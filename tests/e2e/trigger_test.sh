@@ -15,6 +15,14 @@ echo "-- no copy running: exit 1 and a clear line"
 "$SIVRA" trigger >"$E2E_ROOT/out" 2>"$E2E_ROOT/err" && fail "trigger without a copy exited 0"
 grep -q "SIVRA is not running" "$E2E_ROOT/err" || fail "no clear line: $(cat "$E2E_ROOT/err")"
 
+echo "-- --help and a bad argument"
+"$SIVRA" trigger --help >"$E2E_ROOT/help" || fail "trigger --help did not exit 0"
+grep -q "Usage: sivra trigger \[--region\]" "$E2E_ROOT/help" || fail "no usage: $(cat "$E2E_ROOT/help")"
+status=0
+"$SIVRA" trigger --regoin 2>"$E2E_ROOT/bad" || status=$?
+[ "$status" = 2 ] || fail "a bad argument ended with status $status, not 2"
+grep -q "unknown argument: --regoin" "$E2E_ROOT/bad" || fail "no clear line: $(cat "$E2E_ROOT/bad")"
+
 echo "-- with a copy running: the selection is looked up and the popup comes forward"
 "$SIVRA" 2>"$E2E_ROOT/err2" &
 E2E_PIDS+=($!)
