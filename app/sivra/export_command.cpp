@@ -139,8 +139,10 @@ int sendToAnki(const QList<services::AnkiNote>& notes) {
             if (outcome.failure)
                 std::fprintf(stderr, "sivra: %s\n",
                              failureLine(outcome, services::AnkiConnect::defaultUrl()).c_str());
-            std::printf("added %d, skipped %d (in the deck already)\n", outcome.added,
-                        outcome.skipped);
+            // Counts of nothing done would read as a result when Anki never answered.
+            if (!outcome.failure || outcome.added > 0 || outcome.skipped > 0)
+                std::printf("added %d, skipped %d (in the deck already)\n", outcome.added,
+                            outcome.skipped);
             if (outcome.withoutAudio > 0 && outcome.added > 0)
                 std::printf("%d without sound: the voice could not be rendered\n",
                             outcome.withoutAudio);

@@ -101,11 +101,13 @@ wait_for test -s "$E2E_ROOT/silent-port" || fail "silent stand-in did not start"
 python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' >"$E2E_ROOT/free-port"
 export ANKICONNECT_URL=http://127.0.0.1:$(cat "$E2E_ROOT/free-port")
 set +e
-"$SIVRA" export anki --connect 2>"$E2E_ROOT/no-anki"
+"$SIVRA" export anki --connect >"$E2E_ROOT/no-anki-out" 2>"$E2E_ROOT/no-anki"
 status=$?
 set -e
 [ $status -eq 1 ] || fail "no Anki: status $status"
 grep -qF 'no Anki answers' "$E2E_ROOT/no-anki" || fail "no Anki: $(cat "$E2E_ROOT/no-anki")"
+# Nothing was sent, so no count may pass for a result.
+[ ! -s "$E2E_ROOT/no-anki-out" ] || fail "no Anki, yet a result: $(cat "$E2E_ROOT/no-anki-out")"
 
 echo "-- clear: still empty after a restart"
 "$SIVRA" history clear >/dev/null
