@@ -3,9 +3,11 @@
 #include "arpabet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <limits>
+#include <tuple>
 
 namespace sivra::engine::g2p {
 namespace {
@@ -62,7 +64,7 @@ std::optional<G2pModel> G2pModel::load(std::span<const unsigned char> blob) {
         if (!std::isfinite(m.m_probs[i]) || !std::isfinite(m.m_backoffs[i]))
             return std::nullopt;
     }
-    m.buildFilter();
+    m.buildIndexes();
     m.m_oneLetter.resize(kLetterCodeCount);
     m.m_twoLetters.resize(std::size_t{kLetterCodeCount} * kLetterCodeCount);
     for (std::uint32_t id = 0; id < m.m_header.tokenCount; ++id) {
@@ -92,19 +94,100 @@ float G2pModel::backoffAt(std::size_t slot) const noexcept {
     return m_backoffs[m_blob[m_layout.backoffCodes + slot]];
 }
 
+namespace {
+
+std::size_t pairSlot(std::uint32_t pair, std::size_t mask) noexcept {
+    return std::size_t(slotHash(pair) >> 40) & mask;
+}
+
+} // namespace
+
+// One pass over the stored keys builds what decoding reads besides the table.
+//
 // Most lookups of a decode are for n-grams the model does not hold (every
 // backoff starts with one), and in a table this full a miss walks a dozen
-// slots before it meets an empty one. One bit per stored key, set at load,
-// turns nearly all of those walks into a single read.
-void G2pModel::buildFilter() {
+// slots before it meets an empty one. One bit per stored key turns nearly
+// all of those walks into a single read.
+//
+// The bounds: the newest token is the highest one in a key, the one before
+// it next. A key whose newest token were 0 would credit older ones: a looser
+// bound, never a wrong one.
+void G2pModel::buildIndexes() {
     m_filter.assign(kFilterBits / 64, 0);
+    const std::uint32_t bits = m_header.bitsPerToken;
+    const std::uint64_t tokenMask = (std::uint64_t{1} << bits) - 1;
+    m_unigramProb.assign(m_header.tokenCount, kUnseenToken);
+    m_pairKeys.assign(std::size_t{1} << 14, 0);
+    m_pairProbs.assign(m_pairKeys.size(), 0.0f);
+    std::size_t pairs = 0;
     for (std::uint64_t slot = 0; slot <= m_slotMask; ++slot) {
         const std::uint64_t key = keyAt(slot);
-        if (key != 0) {
-            const std::uint64_t bit = filterBit(key);
-            m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        if (key == 0)
+            continue;
+        const std::uint64_t bit = filterBit(key);
+        m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        const auto highest = std::uint32_t(63 - std::countl_zero(key)) / bits;
+        const auto token = std::uint32_t(key >> (bits * highest) & tokenMask);
+        if (token >= m_header.tokenCount)
+            continue;
+        if (highest == 0) {
+            m_unigramProb[token] = std::max(m_unigramProb[token], probAt(slot));
+            continue;
+        }
+        const auto previous = std::uint32_t(key >> (bits * (highest - 1)) & tokenMask);
+        if (keepPairBound(previous << 16 | token, probAt(slot)) && ++pairs * 2 > m_pairKeys.size())
+            growPairBounds();
+    }
+}
+
+// The bound stored for the pair raised to `prob`; true when the pair is new.
+bool G2pModel::keepPairBound(std::uint32_t pair, float prob) noexcept {
+    const std::size_t mask = m_pairKeys.size() - 1;
+    for (std::size_t i = pairSlot(pair, mask);; i = (i + 1) & mask) {
+        if (m_pairKeys[i] == pair) {
+            m_pairProbs[i] = std::max(m_pairProbs[i], prob);
+            return false;
+        }
+        if (m_pairKeys[i] == 0) {
+            m_pairKeys[i] = pair;
+            m_pairProbs[i] = prob;
+            return true;
         }
     }
+}
+
+void G2pModel::growPairBounds() {
+    std::vector<std::uint32_t> keys(m_pairKeys.size() * 2, 0);
+    std::vector<float> probs(keys.size(), 0.0f);
+    keys.swap(m_pairKeys);
+    probs.swap(m_pairProbs);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] != 0)
+            keepPairBound(keys[i], probs[i]);
+}
+
+std::optional<float> G2pModel::pairBound(std::uint32_t previous,
+                                         std::uint32_t token) const noexcept {
+    const std::uint32_t pair = previous << 16 | token;
+    const std::size_t mask = m_pairKeys.size() - 1;
+    for (std::size_t i = pairSlot(pair, mask);; i = (i + 1) & mask) {
+        if (m_pairKeys[i] == pair)
+            return m_pairProbs[i];
+        if (m_pairKeys[i] == 0)
+            return std::nullopt;
+    }
+}
+
+// No more than extending by the token can score from this context: at its
+// own level after every backoff, or at a longer one, which holds the
+// history's newest token. Sums of larger terms round to larger floats, so
+// the bound holds to the last bit.
+float G2pModel::bound(const Context& context, std::uint32_t token) const noexcept {
+    float most = context.backoffs[0] + m_unigramProb[token];
+    if (context.length > 0)
+        if (auto pair = pairBound(context.newest, token))
+            most = std::max(most, context.mostBackoffAbove + *pair);
+    return most;
 }
 
 std::uint64_t G2pModel::filterBit(std::uint64_t key) noexcept {
@@ -129,20 +212,41 @@ std::optional<std::size_t> G2pModel::find(std::uint64_t key) const noexcept {
     return std::nullopt;
 }
 
-G2pModel::Step G2pModel::advance(State state, std::uint32_t token) const noexcept {
-    const std::uint32_t bits = m_header.bitsPerToken;
+G2pModel::Context G2pModel::contextOf(State state) const noexcept {
+    Context context;
+    context.length = std::min(state.length, kMaxOrder);
+    if (context.length > 0)
+        context.newest = std::uint32_t(state.key >> (m_header.bitsPerToken * (context.length - 1)) &
+                                       ((std::uint64_t{1} << m_header.bitsPerToken) - 1));
     float backoff = 0.0f;
-    for (State history = state;;) {
-        std::uint64_t key = extendKey(history.key, history.length, token, bits);
+    std::uint64_t key = state.key;
+    for (std::uint32_t length = context.length;; --length) {
+        context.keys[length] = key;
+        context.backoffs[length] = backoff;
+        if (length == 0)
+            return context;
+        context.mostBackoffAbove = std::max(context.mostBackoffAbove, backoff);
         if (auto slot = find(key))
-            return {backoff + probAt(*slot), shortestState({key, history.length + 1})};
-        if (history.length == 0)
-            return {backoff + kUnseenToken, State{0, 0}};
-        if (auto context = find(history.key))
-            backoff += backoffAt(*context);
-        history.key >>= bits;
-        --history.length;
+            backoff += backoffAt(*slot);
+        key >>= m_header.bitsPerToken;
     }
+}
+
+// Backs off from the longest history to the shortest until the model holds
+// the n-gram; the weights are added in that order, so the score is the same
+// to the last bit however the context was reached.
+G2pModel::Step G2pModel::advance(const Context& context, std::uint32_t token) const noexcept {
+    for (std::uint32_t length = context.length;; --length) {
+        std::uint64_t key = extendKey(context.keys[length], length, token, m_header.bitsPerToken);
+        if (auto slot = find(key))
+            return {context.backoffs[length] + probAt(*slot), shortestState({key, length + 1})};
+        if (length == 0)
+            return {context.backoffs[0] + kUnseenToken, State{0, 0}};
+    }
+}
+
+G2pModel::Step G2pModel::advance(State state, std::uint32_t token) const noexcept {
+    return advance(contextOf(state), token);
 }
 
 // The longest n-gram of the history found is the longest suffix the model
@@ -177,17 +281,56 @@ struct G2pModel::Hypothesis {
 
 namespace {
 
-struct BeamKey {
-    std::uint64_t key;
-    std::uint32_t length;
-    bool stressed;
-    bool operator==(const BeamKey&) const = default;
-};
-struct BeamKeyHash {
-    std::size_t operator()(const BeamKey& k) const noexcept {
-        return std::size_t(
-            slotHash(k.key ^ (std::uint64_t(k.length) << 58) ^ (std::uint64_t(k.stressed) << 63)));
+// The hypotheses of a decode by (position, history, stress), so that those
+// the model cannot tell apart merge: an open-addressing table of indices
+// into the decode's pool, grown as it fills.
+class MergeTable {
+public:
+    // The index stored for the key, or `fresh` stored and -1 returned.
+    std::int32_t findOrAdd(std::uint64_t key, std::uint32_t length, bool stressed,
+                           std::size_t position, std::int32_t fresh) {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        const std::uint64_t tag = tagOf(length, stressed, position);
+        for (std::size_t i = indexOf(key, tag);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[i];
+            if (slot.index < 0) {
+                slot = {key, tag, fresh};
+                ++m_used;
+                return -1;
+            }
+            if (slot.key == key && slot.tag == tag)
+                return slot.index;
+        }
     }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint64_t tag = 0;
+        std::int32_t index = -1;
+    };
+    static std::uint64_t tagOf(std::uint32_t length, bool stressed, std::size_t position) {
+        return std::uint64_t(length) | std::uint64_t(stressed) << 32 |
+               std::uint64_t(position) << 33;
+    }
+    std::size_t indexOf(std::uint64_t key, std::uint64_t tag) const {
+        return std::size_t(slotHash(key ^ slotHash(tag + 1)) >> 32) & (m_slots.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old(m_slots.empty() ? 512 : m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.index >= 0)
+                for (std::size_t i = indexOf(slot.key, slot.tag);;
+                     i = (i + 1) & (m_slots.size() - 1))
+                    if (m_slots[i].index < 0) {
+                        m_slots[i] = slot;
+                        break;
+                    }
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
 };
 
 } // namespace
@@ -207,31 +350,49 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
     if (!find(kBeginToken))
         pool[0].state = State{0, 0};
     std::vector<std::vector<std::int32_t>> at(n + 1);
-    std::vector<std::unordered_map<BeamKey, std::int32_t, BeamKeyHash>> merged(n + 1);
+    MergeTable merged;
     at[0].push_back(0);
 
-    auto extend = [&](std::int32_t from, std::uint32_t token, std::size_t to) {
-        const Hypothesis& h = pool[std::size_t(from)];
+    // The best score reached at each position so far. Inside the word, an
+    // extension whose bound falls below it by more than the beam's spread
+    // would be pruned when its position is reached, so it is not scored at
+    // all; at the end every hypothesis counts, as stress decides there.
+    std::vector<float> bestAt(n + 1, -std::numeric_limits<float>::infinity());
+    auto extend = [&](std::int32_t from, const Context& context, std::uint32_t token,
+                      std::size_t to) {
+        const Hypothesis h = pool[std::size_t(from)];
         const G2pToken& t = m_tokens[token];
         bool primary = isPrimaryStress(t.phones[0]) || isPrimaryStress(t.phones[1]);
         if (primary && h.stressed)
             return;
-        Step step = advance(h.state, token);
+        if (to < n && h.score + bound(context, token) < bestAt[to] - kBeamSpread)
+            return;
+        Step step = advance(context, token);
         Hypothesis next{step.state, h.stressed || primary, h.score + step.logProb, from, token};
-        BeamKey key{next.state.key, next.state.length, next.stressed};
-        auto [it, fresh] = merged[to].try_emplace(key, std::int32_t(pool.size()));
-        if (fresh) {
-            at[to].push_back(it->second);
+        bestAt[to] = std::max(bestAt[to], next.score);
+        const auto fresh = std::int32_t(pool.size());
+        const std::int32_t stored =
+            merged.findOrAdd(next.state.key, next.state.length, next.stressed, to, fresh);
+        if (stored < 0) {
+            at[to].push_back(fresh);
             pool.push_back(next);
-        } else if (pool[std::size_t(it->second)].score < next.score) {
-            pool[std::size_t(it->second)] = next;
+        } else if (pool[std::size_t(stored)].score < next.score) {
+            pool[std::size_t(stored)] = next;
         }
     };
 
     for (std::size_t pos = 0; pos < n; ++pos) {
         auto& beam = at[pos];
+        // Scores tie often (the probabilities are quantised), so ties are
+        // broken by the history, which is unique at a position: the beam is
+        // then the same whatever else was scored there.
         std::sort(beam.begin(), beam.end(), [&](auto a, auto b) {
-            return pool[std::size_t(a)].score > pool[std::size_t(b)].score;
+            const Hypothesis& x = pool[std::size_t(a)];
+            const Hypothesis& y = pool[std::size_t(b)];
+            if (x.score != y.score)
+                return x.score > y.score;
+            return std::tie(x.state.key, x.state.length, x.stressed) <
+                   std::tie(y.state.key, y.state.length, y.stressed);
         });
         if (!beam.empty()) {
             float floor = pool[std::size_t(beam[0])].score - kBeamSpread;
@@ -242,12 +403,13 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
             beam.resize(keep);
         }
         for (std::int32_t h : beam) {
+            const Context context = contextOf(pool[std::size_t(h)].state);
             for (std::uint32_t token : m_oneLetter[codes[pos]])
-                extend(h, token, pos + 1);
+                extend(h, context, token, pos + 1);
             if (pos + 1 < n)
                 for (std::uint32_t token :
                      m_twoLetters[codes[pos] * kLetterCodeCount + codes[pos + 1]])
-                    extend(h, token, pos + 2);
+                    extend(h, context, token, pos + 2);
         }
     }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 
 namespace sivra::engine {
@@ -154,15 +155,22 @@ std::optional<std::string_view> findKnownForm(std::string_view form) {
 }
 
 // Names and new words recur through a text; decoding one costs a fraction of
-// a millisecond, finding it again a hash look-up. The cache is per thread
-// and starts over when full, so it needs no lock and stays small.
+// a millisecond, finding it again a hash look-up. One cache serves every
+// thread, since a text's pieces are shared out among threads and the same
+// word turns up in several shares; it starts over when full, so it stays
+// small. The decode itself runs outside the lock.
 std::optional<std::string> modelTranscription(const std::string& letters) {
     constexpr std::size_t kCacheEntries = 16384;
-    thread_local std::unordered_map<std::string, std::optional<std::string>> cache;
-    if (auto it = cache.find(letters); it != cache.end())
-        return it->second;
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::optional<std::string>> cache;
+    {
+        std::lock_guard guard(lock);
+        if (auto it = cache.find(letters); it != cache.end())
+            return it->second;
+    }
     const g2p::G2pModel* model = g2p::builtInModel();
     std::optional<std::string> ipa = model ? model->transcribe(letters) : std::nullopt;
+    std::lock_guard guard(lock);
     if (cache.size() >= kCacheEntries)
         cache.clear();
     cache.emplace(letters, ipa);

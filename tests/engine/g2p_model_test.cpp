@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
+#include <tuple>
 
 using namespace sivra::engine;
 using namespace sivra::engine::g2p;
@@ -147,6 +150,20 @@ std::string phonesOf(const std::vector<G2pToken>& table, const std::vector<std::
     return out;
 }
 
+std::string arpabetOf(const std::vector<G2pToken>& table,
+                      const std::vector<std::uint32_t>& tokens) {
+    std::string out;
+    for (auto id : tokens)
+        for (auto p : table[id].phones)
+            if (p) {
+                std::size_t i = p - 1u;
+                out += (out.empty() ? "" : " ") +
+                       (i < kVowels.size() * 3 ? std::string(kVowels[i / 3]) + char('0' + i % 3)
+                                               : std::string(kConsonants[i - kVowels.size() * 3]));
+            }
+    return out;
+}
+
 TEST(G2pModel, BeamFindsTheBestSegmentationOfShortWords) {
     const G2pModel* model = builtInModel();
     ASSERT_NE(model, nullptr);
@@ -161,19 +178,100 @@ TEST(G2pModel, BeamFindsTheBestSegmentationOfShortWords) {
         auto decoded = model->transcribeToPhones(word);
         ASSERT_TRUE(decoded) << word;
         // Compare as ARPAbet: the same segmentation gives the same phones.
-        std::string expectedPhones;
-        for (auto id : expected.tokens)
-            for (auto p : table[id].phones)
-                if (p) {
-                    std::size_t i = p - 1u;
-                    expectedPhones +=
-                        (expectedPhones.empty() ? "" : " ") +
-                        (i < kVowels.size() * 3 ? std::string(kVowels[i / 3]) + char('0' + i % 3)
-                                                : std::string(kConsonants[i - kVowels.size() * 3]));
-                }
-        EXPECT_EQ(*decoded, expectedPhones)
+        EXPECT_EQ(*decoded, arpabetOf(table, expected.tokens))
             << word << " tokens " << phonesOf(table, expected.tokens);
     }
+}
+
+// A plain beam search written from the model's public scores, as wide and
+// as spread as the decoder's, which skips extensions that cannot reach its
+// beam: both must end on the same segmentation of every word. Ties are
+// broken by the history, so neither depends on what else was scored.
+struct Hyp {
+    G2pModel::State state;
+    bool stressed;
+    float score;
+    std::vector<std::uint32_t> tokens;
+};
+
+std::optional<Hyp> plainBeam(const G2pModel& m, const std::vector<G2pToken>& table,
+                             std::string_view word) {
+    constexpr std::size_t kWidth = 32;
+    constexpr float kSpread = 8.0f;
+    std::vector<std::vector<Hyp>> at(word.size() + 1);
+    at[0].push_back({m.next({0, 0}, kBeginToken), false, 0.0f, {}});
+    auto add = [&](std::vector<Hyp>& into, Hyp next) {
+        for (Hyp& h : into)
+            if (h.state == next.state && h.stressed == next.stressed) {
+                if (h.score < next.score)
+                    h = std::move(next);
+                return;
+            }
+        into.push_back(std::move(next));
+    };
+    for (std::size_t pos = 0; pos < word.size(); ++pos) {
+        auto& beam = at[pos];
+        std::sort(beam.begin(), beam.end(), [](const Hyp& x, const Hyp& y) {
+            if (x.score != y.score)
+                return x.score > y.score;
+            return std::tie(x.state.key, x.state.length, x.stressed) <
+                   std::tie(y.state.key, y.state.length, y.stressed);
+        });
+        std::size_t keep = 0;
+        while (keep < beam.size() && keep < kWidth && beam[keep].score >= beam[0].score - kSpread)
+            ++keep;
+        beam.resize(keep);
+        for (const Hyp& h : beam)
+            for (std::size_t take : {1, 2})
+                for (std::uint32_t id = kEndToken + 1; id < table.size(); ++id) {
+                    const G2pToken& t = table[id];
+                    if ((t.letters[1] ? 2u : 1u) != take || pos + take > word.size() ||
+                        t.letters[0] != letterCode(word[pos]) ||
+                        (take == 2 && t.letters[1] != letterCode(word[pos + 1])))
+                        continue;
+                    bool primary = isPrimaryStress(t.phones[0]) || isPrimaryStress(t.phones[1]);
+                    if (primary && h.stressed)
+                        continue;
+                    Hyp next{m.next(h.state, id), h.stressed || primary,
+                             h.score + m.logProb(h.state, id), h.tokens};
+                    next.tokens.push_back(id);
+                    add(at[pos + take], std::move(next));
+                }
+    }
+    std::optional<Hyp> best;
+    float bestScore = 0;
+    for (const Hyp& h : at[word.size()]) {
+        float score = h.score + m.logProb(h.state, kEndToken);
+        if (!best || (h.stressed && !best->stressed) ||
+            (h.stressed == best->stressed && score > bestScore)) {
+            best = h;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+TEST(G2pModel, BeamSkipsOnlyWhatAPlainBeamWouldPrune) {
+    const G2pModel* model = builtInModel();
+    ASSERT_NE(model, nullptr);
+    auto table = tokenTable(builtInBlob());
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < lexicon::size(); i += 211) {
+        const std::string word(lexicon::entryAt(i).key);
+        if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || c == '\'';
+            }))
+            continue;
+        auto expected = plainBeam(*model, table, word);
+        // An unstressed winner is given a stress after decoding; leave those out.
+        if (!expected || !expected->stressed)
+            continue;
+        auto decoded = model->transcribeToPhones(word);
+        ASSERT_TRUE(decoded) << word;
+        EXPECT_EQ(*decoded, arpabetOf(table, expected->tokens)) << word;
+        ++compared;
+    }
+    EXPECT_GT(compared, 400u);
 }
 
 // A damaged model must be refused, or load and still decode without reading

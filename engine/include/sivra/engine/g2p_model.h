@@ -46,9 +46,25 @@ public:
 
 private:
     struct Hypothesis;
+    // A history's suffixes and the backoff weight gathered before each is
+    // tried: the same for every token that extends it, so a hypothesis
+    // works them out once instead of once per token.
+    struct Context {
+        std::array<std::uint64_t, kMaxOrder + 1> keys{};
+        std::array<float, kMaxOrder + 1> backoffs{};
+        std::uint32_t length = 0;
+        std::uint32_t newest = 0;      // the history's last token, when it has one
+        float mostBackoffAbove = 0.0f; // the largest of backoffs[1..length]
+    };
+    Context contextOf(State state) const noexcept;
+    Step advance(const Context& context, std::uint32_t token) const noexcept;
+    float bound(const Context& context, std::uint32_t token) const noexcept;
+    void buildIndexes();
+    bool keepPairBound(std::uint32_t pair, float prob) noexcept;
+    void growPairBounds();
+    std::optional<float> pairBound(std::uint32_t previous, std::uint32_t token) const noexcept;
     std::optional<std::vector<std::uint32_t>> decode(std::string_view letters) const;
     std::optional<std::size_t> find(std::uint64_t key) const noexcept;
-    void buildFilter();
     static std::uint64_t filterBit(std::uint64_t key) noexcept;
     State shortestState(State found) const noexcept;
     std::uint64_t keyAt(std::size_t slot) const noexcept;
@@ -67,10 +83,17 @@ private:
     // [first * kLetterCodeCount + second] for two.
     std::vector<std::vector<std::uint32_t>> m_oneLetter;
     std::vector<std::vector<std::uint32_t>> m_twoLetters;
-    // A bit per stored key's hash (see buildFilter): 256 KiB, which stays in
+    // A bit per stored key's hash (see buildIndexes): 256 KiB, which stays in
     // the processor's cache.
     static constexpr std::uint64_t kFilterBits = std::uint64_t{1} << 21;
     std::vector<std::uint64_t> m_filter;
+    // What bounds the score of extending a history by a token: the token's
+    // own probability (at least that of an unseen token), and the highest
+    // any stored longer n-gram ending in (previous token, token) gives,
+    // kept in an open-addressing table by previous << 16 | token.
+    std::vector<float> m_unigramProb;
+    std::vector<std::uint32_t> m_pairKeys;
+    std::vector<float> m_pairProbs;
 };
 
 // The model built into the program, checked on first use; null if it does
