@@ -79,6 +79,7 @@ std::optional<G2pModel> G2pModel::load(std::span<const unsigned char> blob) {
         else
             m.m_twoLetters[t.letters[0] * kLetterCodeCount + t.letters[1]].push_back(id);
     }
+    m.buildGroupBounds();
     return m;
 }
 
@@ -140,6 +141,31 @@ void G2pModel::buildIndexes() {
     }
 }
 
+// The same bounds over every token a letter starts, one or two letters long:
+// a hypothesis whose best extension by any of them cannot reach the beam
+// skips the letter's tokens without looking at each.
+void G2pModel::buildGroupBounds() {
+    constexpr float kNone = -std::numeric_limits<float>::infinity();
+    m_groupUnigram.assign(std::size_t{kLetterCodeCount} * 2, kUnseenToken);
+    m_groupPair.assign(std::size_t{m_header.tokenCount} * kLetterCodeCount * 2, kNone);
+    auto group = [&](std::uint32_t token) {
+        const G2pToken& t = m_tokens[token];
+        return std::size_t{t.letters[0]} * 2 + (t.letters[1] != 0);
+    };
+    for (std::uint32_t token = kEndToken + 1; token < m_tokens.size(); ++token) {
+        float& most = m_groupUnigram[group(token)];
+        most = std::max(most, m_unigramProb[token]);
+    }
+    for (std::size_t i = 0; i < m_pairKeys.size(); ++i) {
+        const std::uint32_t previous = m_pairKeys[i] >> 16, token = m_pairKeys[i] & 0xffff;
+        if (m_pairKeys[i] == 0 || token <= kEndToken || token >= m_tokens.size() ||
+            previous >= m_header.tokenCount)
+            continue;
+        float& most = m_groupPair[previous * kLetterCodeCount * 2 + group(token)];
+        most = std::max(most, m_pairProbs[i]);
+    }
+}
+
 // The bound stored for the pair raised to `prob`; true when the pair is new.
 bool G2pModel::keepPairBound(std::uint32_t pair, float prob) noexcept {
     const std::size_t mask = m_pairKeys.size() - 1;
@@ -176,6 +202,16 @@ std::optional<float> G2pModel::pairBound(std::uint32_t previous,
         if (m_pairKeys[i] == 0)
             return std::nullopt;
     }
+}
+
+float G2pModel::groupBound(const Context& context, std::uint8_t letter,
+                           bool twoLetters) const noexcept {
+    const std::size_t group = std::size_t{letter} * 2 + twoLetters;
+    float most = context.backoffs[0] + m_groupUnigram[group];
+    if (context.length > 0 && context.newest < m_header.tokenCount)
+        most = std::max(most, context.mostBackoffAbove +
+                                  m_groupPair[context.newest * kLetterCodeCount * 2 + group]);
+    return most;
 }
 
 // No more than extending by the token can score from this context: at its
@@ -402,11 +438,18 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
                 ++keep;
             beam.resize(keep);
         }
+        auto reaches = [&](std::int32_t h, const Context& context, bool twoLetters) {
+            const std::size_t to = pos + 1 + twoLetters;
+            return to == n ||
+                   pool[std::size_t(h)].score + groupBound(context, codes[pos], twoLetters) >=
+                       bestAt[to] - kBeamSpread;
+        };
         for (std::int32_t h : beam) {
             const Context context = contextOf(pool[std::size_t(h)].state);
-            for (std::uint32_t token : m_oneLetter[codes[pos]])
-                extend(h, context, token, pos + 1);
-            if (pos + 1 < n)
+            if (reaches(h, context, false))
+                for (std::uint32_t token : m_oneLetter[codes[pos]])
+                    extend(h, context, token, pos + 1);
+            if (pos + 1 < n && reaches(h, context, true))
                 for (std::uint32_t token :
                      m_twoLetters[codes[pos] * kLetterCodeCount + codes[pos + 1]])
                     extend(h, context, token, pos + 2);

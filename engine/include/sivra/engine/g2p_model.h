@@ -62,6 +62,8 @@ private:
     void buildIndexes();
     bool keepPairBound(std::uint32_t pair, float prob) noexcept;
     void growPairBounds();
+    void buildGroupBounds();
+    float groupBound(const Context& context, std::uint8_t letter, bool twoLetters) const noexcept;
     std::optional<float> pairBound(std::uint32_t previous, std::uint32_t token) const noexcept;
     std::optional<std::vector<std::uint32_t>> decode(std::string_view letters) const;
     std::optional<std::size_t> find(std::uint64_t key) const noexcept;
@@ -94,6 +96,11 @@ private:
     std::vector<float> m_unigramProb;
     std::vector<std::uint32_t> m_pairKeys;
     std::vector<float> m_pairProbs;
+    // The same, as the most over the tokens of a group: those a letter
+    // starts, one letter long ([letter * 2]) or two ([letter * 2 + 1]); the
+    // pairs' by previous * kLetterCodeCount * 2 + group.
+    std::vector<float> m_groupUnigram;
+    std::vector<float> m_groupPair;
 };
 
 // The model built into the program, checked on first use; null if it does
