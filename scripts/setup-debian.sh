@@ -8,7 +8,7 @@ packages=(
     libicu-dev libtesseract-dev tesseract-ocr-eng libpsl-dev publicsuffix
     qt6-base-dev qt6-qpa-plugins libssl3 qtkeychain-qt6-dev libqt6sql6-sqlite
     flite1-dev libpulse-dev libasound2-dev libspeechd-dev
-    libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-xinerama0-dev
+    libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-xinerama0-dev libxcb-damage0-dev
     fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n
     xvfb xauth xdotool xclip trayer x11-utils imagemagick picom openbox dbus-daemon
     # A terminal of known words to recognise, and a nested X server of two heads.

@@ -112,7 +112,9 @@ void ServiceSetup::listOllamaModels(Models done) {
             ? config.baseUrl
             : services::fixedBase(config,
                                   services::serviceInfo(services::TranslateProvider::Ollama).base);
-    services::listOllamaModels(m_network, QUrl(base), 3000, std::move(done));
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    services::listOllamaModels(*m_network, QUrl(base), 3000, std::move(done));
 }
 
 } // namespace sivra::app

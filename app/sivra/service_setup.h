@@ -37,7 +37,8 @@ private:
     services::Translator& m_translator;
     platform::SecretStore& m_keyring;
     std::unique_ptr<services::TranslationClient> m_testClient;
-    QNetworkAccessManager m_network;
+    // Made for the first model list, not at start.
+    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 // Test translations wait no longer than this.

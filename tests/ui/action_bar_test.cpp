@@ -33,8 +33,10 @@ protected:
         if (QPushButton* button = find(text))
             button->click();
     }
+    // The menu is made when first opened.
     bool menuShown() const {
-        return m_popup->findChild<QWidget*>(QStringLiteral("menu"))->isVisible();
+        auto* menu = m_popup->findChild<QWidget*>(QStringLiteral("menu"));
+        return menu && menu->isVisible();
     }
     // Answers the last import.
     void answer(const TextOutcome& outcome) { m_importer.answerLast(outcome); }

@@ -114,23 +114,6 @@ Popup::Popup(PopupContext context, QWidget* parent)
                                  [this] { toggleMenu(); }},
                                 this);
     layout->addWidget(m_actionBar);
-    m_menu = new ActionMenu(
-        {[this] { makePoster(); }, [this] { openFavorites(); }, [this] { importImage(); },
-         [this] { importFile(); },
-         [this] {
-             m_menuOpen = false;
-             setView(View::Settings);
-         },
-         m_context.history ? std::function<void()>([this] { openHistory(); })
-                           : std::function<void()>(),
-         m_context.anki ? std::function<void()>([this] { addToAnki(); }) : std::function<void()>(),
-         m_context.captureRegion ? std::function<void()>([this] {
-             m_menuOpen = false;
-             refresh();
-             m_context.captureRegion();
-         })
-                                 : std::function<void()>()},
-        this);
     if (!m_context.dialog) {
         m_ownDialog = std::make_unique<SystemFileDialog>(this);
         m_context.dialog = m_ownDialog.get();
@@ -426,6 +409,30 @@ QWidget* Popup::buildTitleBar() {
     return bar;
 }
 
+// Made when first opened: its emoji need a colour font that no other part
+// of the idle popup loads.
+void Popup::ensureMenu() {
+    if (m_menu)
+        return;
+    m_menu = new ActionMenu(
+        {[this] { makePoster(); }, [this] { openFavorites(); }, [this] { importImage(); },
+         [this] { importFile(); },
+         [this] {
+             m_menuOpen = false;
+             setView(View::Settings);
+         },
+         m_context.history ? std::function<void()>([this] { openHistory(); })
+                           : std::function<void()>(),
+         m_context.anki ? std::function<void()>([this] { addToAnki(); }) : std::function<void()>(),
+         m_context.captureRegion ? std::function<void()>([this] {
+             m_menuOpen = false;
+             refresh();
+             m_context.captureRegion();
+         })
+                                 : std::function<void()>()},
+        this);
+}
+
 void Popup::refresh() {
     // The recorder listens only while the settings view shows it: leaving
     // the view by any road (back, a lookup, hiding) puts it down, so no key
@@ -439,8 +446,12 @@ void Popup::refresh() {
     m_actionBar->setVisible(m_view == View::Lookup && !m_session.busy());
     m_actionBar->render(result().has_value(), m_isFavorite, m_justCopied,
                         m_session.translationPending());
-    m_menu->setAnkiReachable(m_ankiReachable);
-    m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
+    if (m_menuOpen)
+        ensureMenu();
+    if (m_menu) {
+        m_menu->setAnkiReachable(m_ankiReachable);
+        m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
+    }
     const QString state = m_view == View::Lookup && result() ? stateLine() : QString();
     if (state != m_stateLine->text() && eventLogEnabled())
         logEvent("state", state);

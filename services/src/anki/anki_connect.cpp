@@ -62,8 +62,7 @@ QUrl AnkiConnect::defaultUrl() {
     return QUrl(set.isEmpty() ? QStringLiteral("http://127.0.0.1:8765") : set);
 }
 
-AnkiConnect::AnkiConnect(QUrl url, QObject* parent)
-    : QObject(parent), m_url(std::move(url)), m_network(new QNetworkAccessManager(this)) {}
+AnkiConnect::AnkiConnect(QUrl url, QObject* parent) : QObject(parent), m_url(std::move(url)) {}
 
 AnkiConnect::~AnkiConnect() = default;
 
@@ -91,6 +90,9 @@ void AnkiConnect::call(const QString& action, const QJsonObject& params, int tim
                      {QStringLiteral("version"), kProtocolVersion}};
     if (!params.isEmpty())
         body.insert(QStringLiteral("params"), params);
+    // Made for the first call: most starts never reach Anki.
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
     QNetworkReply* reply =
         m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     limitReply(reply, kMaxAnswerBytes, timeoutMs);

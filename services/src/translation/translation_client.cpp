@@ -257,8 +257,8 @@ void TranslationClient::send(const std::shared_ptr<Job>& job) {
     // that joins them.
     const HttpCall call =
         m_protocol->call(job->pieces.size() == 1 ? piece : piece.trimmed(), job->target, context);
-    QNetworkReply* reply = call.method == "GET" ? m_network.get(makeRequest(call))
-                                                : m_network.post(makeRequest(call), call.body);
+    QNetworkReply* reply = call.method == "GET" ? network().get(makeRequest(call))
+                                                : network().post(makeRequest(call), call.body);
     limitReply(reply, m_maxAnswerBytes, m_config.requestTimeoutMs);
     ++m_inFlight;
     connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& to) {
@@ -270,6 +270,12 @@ void TranslationClient::send(const std::shared_ptr<Job>& job) {
     connect(reply, &QNetworkReply::finished, this, [this, reply, job] { finish(reply, job); });
 }
 
+QNetworkAccessManager& TranslationClient::network() {
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    return *m_network;
+}
+
 void TranslationClient::finish(QNetworkReply* reply, const std::shared_ptr<Job>& job) {
     reply->deleteLater();
     --m_inFlight;
@@ -278,7 +284,7 @@ void TranslationClient::finish(QNetworkReply* reply, const std::shared_ptr<Job>&
     // pile up; dropping its cache now and then, while nothing is in flight,
     // lets that go at the cost of one new handshake.
     if (++m_finished >= kRequestsPerCacheClear && m_inFlight == 0) {
-        m_network.clearConnectionCache();
+        network().clearConnectionCache();
         m_finished = 0;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -86,7 +86,10 @@ private:
     int m_finished = 0;
     quint64 m_newestJob = 0;
     QElapsedTimer m_sinceLastSend;
-    QNetworkAccessManager m_network;
+    // Made for the first request: Qt's network code stays out of the
+    // memory of a start that never translates.
+    QNetworkAccessManager& network();
+    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 // What `config`'s service makes of an answer with this HTTP status and body,

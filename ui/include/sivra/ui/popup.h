@@ -130,6 +130,7 @@ protected:
 private:
     QWidget* buildTitleBar();
     void refresh();
+    void ensureMenu();
     void refreshSettings();
     FavoritesView& favoritesView();
     HistoryView& historyView();
@@ -195,7 +196,7 @@ private:
     TranslationServicesView* m_servicesView = nullptr; // made on first use
     View m_servicesFrom = View::Lookup;
     ActionBar* m_actionBar = nullptr;
-    ActionMenu* m_menu = nullptr;
+    ActionMenu* m_menu = nullptr; // made when first opened
     std::unique_ptr<FileDialog> m_ownDialog;
     std::unique_ptr<PosterOutput> m_ownPosterOutput;
     QLabel* m_stateLine = nullptr;
