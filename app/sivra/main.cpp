@@ -6,6 +6,7 @@
 #include "poster_command.h"
 #include "run.h"
 #include "services_command.h"
+#include "start_trace.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/platform/session_bus.h"
 #include "sivra/services/settings.h"
@@ -40,6 +41,7 @@ constexpr Command kCommands[] = {
 } // namespace
 
 int main(int argc, char** argv) {
+    sivra::app::markStart("main");
     sivra::ui::configureAllocator(); // see memory_policy.h
     sivra::app::installMessageFilter();
     sivra::engine::setTranscriptionOptions({sivra::services::ipaFallback(), true});
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     // the first label drawn, and every keyring read, for good.
     if (argc < 2) {
         sivra::platform::avoidSilentSessionBus(sivra::platform::kSessionBusLimitMs);
+        sivra::app::markStart("bus");
         return sivra::app::run(argc, argv);
     }
     for (const Command& command : kCommands) {

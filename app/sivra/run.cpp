@@ -7,6 +7,7 @@
 #include "region_lookup.h"
 #include "selection_capture.h"
 #include "service_setup.h"
+#include "start_trace.h"
 #include "tray.h"
 #include "trigger_command.h"
 
@@ -126,6 +127,7 @@ int run(int argc, char** argv) {
     choosePlatform();
     QApplication app(argc, argv);
     describeApplication();
+    markStart("application");
 
     // The single-instance guard comes first: a second copy hands over before
     // it creates anything.
@@ -147,6 +149,7 @@ int run(int argc, char** argv) {
                 .arg(why));
     });
 
+    markStart("guard");
     // The user's data, read once; the models write each change.
     services::FileKeyValueStore store;
     services::SettingsModel settings(store);
@@ -155,6 +158,7 @@ int run(int argc, char** argv) {
     services::History history;
     history.setPolicy(settings.settings().keepHistory, settings.settings().historyLimit);
     services::AnkiConnect anki;
+    markStart("stores");
 
     const auto launchAtLogin = platform::createLaunchAtLogin();
     const auto shortcut = platform::createGlobalShortcut();
@@ -170,6 +174,7 @@ int run(int argc, char** argv) {
     ServiceSetup serviceSetup(translator, *keyring);
     // Started on the first utterance, which waits for the words' first paint.
     services::SpeechHelper speaker;
+    markStart("services");
 
     MainWindow window;
     window.centre();
@@ -216,14 +221,18 @@ int run(int argc, char** argv) {
                                : QStringLiteral("历史记录没有保存：历史文件无法写入"));
     });
     window.setPopup(popup);
+    markStart("popup");
     platform::AppearanceWatcher appearance;
     popup->applyAppearance(appearance.state().dark, appearance.state().composited);
     appearance.setHandler([popup, &tray](const platform::AppearanceState& state) {
         popup->applyAppearance(state.dark, state.composited);
         if (tray)
             tray->setStyleSheet(ui::Style::current().menuStyleSheet());
+        markStart("tray");
     });
+    markFirstPaint(popup);
     showMainWindow(&window);
+    markStart("shown");
     // Keys kept in the keyring come over D-Bus, after the first paint.
     QTimer::singleShot(0, &window, [&translator, &keyring] {
         loadKeys(translator.config(), *keyring, [&translator](services::TranslationConfig config) {
