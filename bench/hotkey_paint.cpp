@@ -37,8 +37,8 @@ constexpr xcb_keycode_t kShift = 50;
 constexpr xcb_keycode_t kD = 40;
 
 void key(xcb_connection_t* x, xcb_keycode_t code, bool down) {
-    xcb_test_fake_input(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
-                        XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE,
+                        0, 0, 0);
 }
 
 void pressHotkey(xcb_connection_t* x) {

@@ -6,11 +6,11 @@
 #include "poster_command.h"
 #include "run.h"
 #include "services_command.h"
-#include "start_trace.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/platform/session_bus.h"
 #include "sivra/services/settings.h"
 #include "sivra/ui/memory_policy.h"
+#include "start_trace.h"
 #include "trigger_command.h"
 #include "usage.h"
 

@@ -30,6 +30,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImageReader>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -45,6 +47,9 @@ namespace {
 constexpr int kWaylandProbeLimitMs = 300;
 
 constexpr int kStartupFailure = 101;
+
+// Long enough for the window's first paint and the tray to settle.
+constexpr int kWarmUpAfterMs = 250;
 
 int startupFailure(const QString& message) {
     std::fprintf(stderr, "sivra: %s\n", message.toLocal8Bit().constData());
@@ -68,7 +73,11 @@ void describeApplication() {
     QApplication::setApplicationVersion(QStringLiteral(SIVRA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.kestrun.sivradesktop"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/32x32.png")));
+    // Read as the PNG it is and nothing else: otherwise Qt loads every
+    // image format plugin it has to ask whether it reads the file.
+    QImageReader icon(QStringLiteral(":/icons/32x32.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
 }
 
 // In a Wayland session SIVRA runs natively where the compositor offers a
@@ -182,6 +191,10 @@ int run(int argc, char** argv) {
     // Made after the window shows (see below).
     std::unique_ptr<Tray> tray;
 
+    // The look is known before the popup is made, which is then styled once.
+    platform::AppearanceWatcher appearance;
+    ui::Style::setCurrent(appearance.state().dark, appearance.state().composited);
+
     // 截图识字 reaches the popup it shows its text in; made right after it.
     std::unique_ptr<RegionLookup> regionLookup;
     auto* popup = new ui::Popup(
@@ -222,13 +235,18 @@ int run(int argc, char** argv) {
     });
     window.setPopup(popup);
     markStart("popup");
-    platform::AppearanceWatcher appearance;
     popup->applyAppearance(appearance.state().dark, appearance.state().composited);
     appearance.setHandler([popup, &tray](const platform::AppearanceState& state) {
         popup->applyAppearance(state.dark, state.composited);
         if (tray)
             tray->setStyleSheet(ui::Style::current().menuStyleSheet());
         markStart("tray");
+        // A user's first press comes a second or more after the window
+        // shows; what that lookup would pay once is paid before it.
+        QTimer::singleShot(kWarmUpAfterMs, popup, [popup] {
+            popup->warmUp();
+            markStart("warm");
+        });
     });
     markFirstPaint(popup);
     showMainWindow(&window);

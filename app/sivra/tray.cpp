@@ -4,6 +4,7 @@
 #include "sivra/services/stores.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
@@ -56,7 +57,7 @@ bool Tray::create(QString& error) {
     quit->setObjectName(QStringLiteral("quit"));
     connect(quit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
 
-    const QIcon icon(QStringLiteral(":/icons/32x32.png"));
+    const QIcon icon = QApplication::windowIcon();
     if (icon.isNull()) {
         error = QStringLiteral("the tray icon image is missing");
         return false;

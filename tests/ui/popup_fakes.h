@@ -74,7 +74,9 @@ public:
         lastOptions = options;
     }
     void setOutcomeHandler(Outcome handler) override { outcome = std::move(handler); }
+    void prepare() override { ++prepared; }
     QStringList spoken;
+    int prepared = 0;
     services::SpeechOptions lastOptions;
     Outcome outcome;
 };

@@ -476,6 +476,38 @@ TEST_F(PopupTest, AutoSpeakFollowsTheStoredSetting) {
     EXPECT_TRUE(m_speaker.spoken.isEmpty());
 }
 
+// Warming up while idle is seen nowhere: no result, no request, nothing
+// spoken, the hint still on show; the first lookup then draws its own words.
+// The speech helper is started ahead only for auto-speak.
+TEST_F(PopupTest, WarmingUpChangesNothingTheUserSees) {
+    for (const bool autoSpeak : {true, false}) {
+        SCOPED_TRACE(autoSpeak ? "auto-speak" : "quiet");
+        ASSERT_TRUE(m_settings->update({autoSpeak, kDefaultHotkey}));
+        createPopup();
+        m_speaker.prepared = 0;
+        auto* hint = m_popup->findChild<QLabel*>(QStringLiteral("kbd"));
+        ASSERT_TRUE(hint && hint->isVisible());
+
+        m_popup->warmUp();
+        EXPECT_FALSE(m_popup->result());
+        EXPECT_FALSE(m_popup->resultView()->isVisible());
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_TRUE(m_translation.pending.empty());
+        EXPECT_TRUE(m_speaker.spoken.isEmpty());
+        EXPECT_EQ(m_speaker.prepared, autoSpeak ? 1 : 0);
+
+        lookUp(QStringLiteral("quiet"), "安静");
+        ASSERT_TRUE(m_popup->result());
+        EXPECT_EQ(m_popup->result()->englishText, "quiet");
+        EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("安静"));
+
+        // Warm already: a later call leaves the result as it is.
+        m_popup->warmUp();
+        EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("安静"));
+        EXPECT_EQ(m_speaker.prepared, autoSpeak ? 1 : 0);
+    }
+}
+
 TEST_F(PopupTest, EscapeHidesTheWindowUnlessRecording) {
     m_popup->openSettings();
     button("setBtn")->click();

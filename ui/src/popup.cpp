@@ -2,6 +2,7 @@
 
 #include "sivra/ui/memory_policy.h"
 
+#include "sivra/engine/annotate.h"
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
 #include "sivra/ui/action_bar.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -57,6 +59,9 @@ Popup::Popup(PopupContext context, QWidget* parent)
     setObjectName(QStringLiteral("app"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
+    // Styled before its children are made, so each is polished once as it
+    // comes instead of the whole tree again at the end.
+    setStyleSheet(Style::current().styleSheet());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -124,7 +129,6 @@ Popup::Popup(PopupContext context, QWidget* parent)
     }
     qApp->installEventFilter(this);
     m_settingsControl.tellHotkey();
-    setStyleSheet(Style::current().styleSheet());
     refreshSettings();
     refresh();
 }
@@ -537,11 +541,31 @@ QWidget* Popup::viewWidget(View view) {
     return m_lookupView;
 }
 
+void Popup::warmUp() {
+    if (m_session.busy() || result())
+        return;
+    // Words the lexicon holds, so the learned model (megabytes) stays unread.
+    engine::LookupResult sample;
+    sample.sourceText = sample.englishText = "Warm words, read quickly.";
+    sample.words = engine::annotateText(sample.englishText);
+    sample.translation = "暖";
+    // Drawn by the view that will draw the first result (it is not on
+    // show), whose next result replaces the sample.
+    ResultView* view = resultView();
+    view->setResult(sample, false);
+    QPixmap canvas(view->size());
+    view->render(&canvas);
+    if (m_context.settings.settings().autoSpeak)
+        m_context.speaker.prepare();
+}
+
 void Popup::applyAppearance(bool dark, bool composited) {
     logEvent("appearance", std::string_view(composited ? (dark ? "dark round" : "light round")
                                                        : (dark ? "dark square" : "light square")));
     Style::setCurrent(dark, composited);
-    setStyleSheet(Style::current().styleSheet());
+    // Restyling repolishes every widget: not worth it for the sheet in force.
+    if (const QString sheet = Style::current().styleSheet(); sheet != styleSheet())
+        setStyleSheet(sheet);
     refreshSettings(); // its open lists are windows of their own
     if (m_servicesView)
         m_servicesView->restyle();

@@ -7,8 +7,11 @@
 
 #include "sivra/services/translation_services.h"
 
+#include <QFutureWatcher>
 #include <QNetworkReply>
+#include <QPromise>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -171,9 +174,8 @@ QNetworkRequest TranslationClient::makeRequest(const HttpCall& call) const {
     QNetworkRequest request(call.url);
     for (const auto& [name, value] : call.headers)
         request.setRawHeader(name, value);
-    // Loading the TLS backend and reading the system's authorities takes
-    // milliseconds and megabytes the idle popup has no use for: the first
-    // request pays for them.
+    // Ready before any request is sent (see prepareTls); made here only if
+    // a request comes by another road.
     if (!m_ssl)
         m_ssl = sslConfiguration(m_config.caFile);
     request.setSslConfiguration(*m_ssl);
@@ -245,7 +247,37 @@ void TranslationClient::sendNext(const std::shared_ptr<Job>& job) {
         QTimer::singleShot(int(wait), this, [this, job] { sendNext(job); });
         return;
     }
+    if (!m_ssl) {
+        m_waitingForTls.push_back(job);
+        prepareTls();
+        return;
+    }
     send(job);
+}
+
+// Loading the TLS backend and reading the system's authorities takes
+// milliseconds and megabytes the idle popup has no use for, so the first
+// request pays for them; on a pool thread, as the words of the lookup that
+// asked are being drawn on the window's thread meanwhile.
+void TranslationClient::prepareTls() {
+    if (m_preparingTls)
+        return;
+    m_preparingTls = true;
+    auto promise = std::make_shared<QPromise<QSslConfiguration>>();
+    promise->start();
+    auto* ready = new QFutureWatcher<QSslConfiguration>(this);
+    connect(ready, &QFutureWatcherBase::finished, this, [this, ready] {
+        m_ssl = ready->result();
+        m_preparingTls = false;
+        ready->deleteLater();
+        for (const auto& job : std::exchange(m_waitingForTls, {}))
+            sendNext(job);
+    });
+    ready->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, caFile = m_config.caFile] {
+        promise->addResult(sslConfiguration(caFile));
+        promise->finish();
+    });
 }
 
 void TranslationClient::send(const std::shared_ptr<Job>& job) {

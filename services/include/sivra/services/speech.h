@@ -56,6 +56,8 @@ public:
     virtual ~Speaker() = default;
     virtual void speak(const QString& text, const SpeechOptions& options) = 0;
     virtual void setOutcomeHandler(Outcome outcome) = 0;
+    // Gets ready to speak soon, where getting ready takes time.
+    virtual void prepare() {}
 };
 
 // Speaks through the helper program sivra-speak, started on the first
@@ -77,6 +79,8 @@ public:
 
     void speak(const QString& text, const SpeechOptions& options) override;
     void setOutcomeHandler(Outcome outcome) override { m_outcome = std::move(outcome); }
+    // Starts the helper, which then waits for the first request.
+    void prepare() override { ensureRunning(); }
 
     // The helper's process id while one runs (0 otherwise), for tests.
     qint64 helperPid() const;

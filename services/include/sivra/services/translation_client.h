@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkReply;
 
@@ -67,6 +68,7 @@ private:
     QNetworkRequest makeRequest(const HttpCall& call) const;
     void sendNext(const std::shared_ptr<Job>& job);
     void send(const std::shared_ptr<Job>& job);
+    void prepareTls();
     void finish(QNetworkReply* reply, const std::shared_ptr<Job>& job);
     void failLater(Callback done, engine::TranslationFailure why);
     std::optional<engine::TranslationFailure> refusedBeforeSending() const;
@@ -77,7 +79,11 @@ private:
     QString m_keyRefusal; // why a key cannot be sent; empty when both can
     QUrl m_endpoint;
     HttpScope m_scope;
-    mutable std::optional<QSslConfiguration> m_ssl; // made for the first request
+    // Made off the window's thread for the first request, which waits in
+    // m_waitingForTls meanwhile.
+    mutable std::optional<QSslConfiguration> m_ssl;
+    bool m_preparingTls = false;
+    std::vector<std::shared_ptr<Job>> m_waitingForTls;
     Clock m_clock;
     int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
     qint64 m_maxAnswerBytes = 4 * 1024 * 1024;
