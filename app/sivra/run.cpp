@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "file_import.h"
+#include "first_paint.h"
 #include "hotkey_control.h"
 #include "main_window.h"
 #include "region_lookup.h"
@@ -48,7 +49,9 @@ constexpr int kWaylandProbeLimitMs = 300;
 
 constexpr int kStartupFailure = 101;
 
-// Long enough for the window's first paint and the tray to settle.
+// What the window does not need waits for its first paint, or this long.
+constexpr int kAfterPaintLimitMs = 500;
+// Long enough after that paint for the tray to settle.
 constexpr int kWarmUpAfterMs = 250;
 
 int startupFailure(const QString& message) {
@@ -240,13 +243,6 @@ int run(int argc, char** argv) {
         popup->applyAppearance(state.dark, state.composited);
         if (tray)
             tray->setStyleSheet(ui::Style::current().menuStyleSheet());
-        markStart("tray");
-        // A user's first press comes a second or more after the window
-        // shows; what that lookup would pay once is paid before it.
-        QTimer::singleShot(kWarmUpAfterMs, popup, [popup] {
-            popup->warmUp();
-            markStart("warm");
-        });
     });
     markFirstPaint(popup);
     showMainWindow(&window);
@@ -260,9 +256,8 @@ int run(int argc, char** argv) {
     });
     // The tray icon asks the session bus whether the desktop hosts status
     // notifier items (and, with no bus running, forks dbus-launch), and its
-    // menu costs milliseconds more: both are kept off the road to the
-    // window's first paint.
-    QTimer::singleShot(0, &window, [&tray, &window, &settings, &regionLookup, popup] {
+    // menu costs milliseconds more: both wait for the window's first paint.
+    afterFirstPaint(popup, kAfterPaintLimitMs, [&tray, &window, &settings, &regionLookup, popup] {
         tray = std::make_unique<Tray>(
             window,
             Tray::Views{[popup] { popup->openFavorites(); }, [popup] { popup->openSettings(); },
@@ -277,6 +272,13 @@ int run(int argc, char** argv) {
         tray->setHotkey(settings.settings().hotkey); // the one in force
         tray->setHistoryPaused(!settings.settings().keepHistory);
         tray->setStyleSheet(ui::Style::current().menuStyleSheet());
+        markStart("tray");
+        // A user's first press comes a second or more after the window
+        // shows; what that lookup would pay once is paid before it.
+        QTimer::singleShot(kWarmUpAfterMs, popup, [popup] {
+            popup->warmUp();
+            markStart("warm");
+        });
     });
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,

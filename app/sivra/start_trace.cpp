@@ -1,8 +1,6 @@
 #include "start_trace.h"
 
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
+#include "first_paint.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,23 +13,6 @@ bool traced() {
     static const bool enabled = std::getenv("SIVRA_START_TRACE") != nullptr;
     return enabled;
 }
-
-// A paint is flushed to the window system after the paint event returns,
-// so the mark waits for the next turn of the event loop.
-class FirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                markStart("painted");
-                deleteLater();
-            });
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -46,7 +27,7 @@ void markStart(const char* step) {
 
 void markFirstPaint(QWidget* widget) {
     if (traced())
-        widget->installEventFilter(new FirstPaint(widget));
+        afterFirstPaint(widget, 10000, [] { markStart("painted"); });
 }
 
 } // namespace sivra::app

@@ -2,7 +2,6 @@
 
 #include "sivra/ui/memory_policy.h"
 
-#include "sivra/engine/annotate.h"
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
 #include "sivra/ui/action_bar.h"
@@ -544,10 +543,15 @@ QWidget* Popup::viewWidget(View view) {
 void Popup::warmUp() {
     if (m_session.busy() || result())
         return;
-    // Words the lexicon holds, so the learned model (megabytes) stays unread.
+    // Written out, not looked up: the engine's first use costs a tenth of a
+    // millisecond, but its lexicon pages would be a megabyte of the idle
+    // popup's memory before the user asks for anything.
     engine::LookupResult sample;
     sample.sourceText = sample.englishText = "Warm words, read quickly.";
-    sample.words = engine::annotateText(sample.englishText);
+    sample.words = {{"Warm", "warm", "/wɔːrm/"},
+                    {"words,", "words", "/wɜːrdz/"},
+                    {"read", "read", "/riːd/"},
+                    {"quickly.", "quickly", "/ˈkwɪkli/"}};
     sample.translation = "暖";
     // Drawn by the view that will draw the first result (it is not on
     // show), whose next result replaces the sample.
