@@ -14,13 +14,7 @@ runs=${RUNS:-20}
 export SIVRA_EVENT_LOG=$E2E_ROOT/events
 : >"$SIVRA_EVENT_LOG"
 start_fake_translation 'Slow service, quick words.=慢服务，快单词。@5000'
-if [ -n "${VOICE:-}" ]; then
-    printf '{"autoSpeak":true,"hotkey":"CmdOrCtrl+Shift+D","voice":"%s","speechRate":0.95}' "$VOICE" \
-        >"$XDG_DATA_HOME/SIVRA/sivra.settings.json"
-    printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' \
-        "$E2E_ROOT/sound.raw" >"$HOME/.asoundrc"
-    export PULSE_SERVER=unix:$E2E_ROOT/no-pulse
-fi
+speak_with_voice
 "$SIVRA" 2>"$E2E_ROOT/err" &
 E2E_PIDS+=($!)
 wait_for window_visible || fail "window not shown"
