@@ -1,7 +1,6 @@
 #include "first_paint.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 

@@ -248,7 +248,7 @@ int run(int argc, char** argv) {
     showMainWindow(&window);
     markStart("shown");
     // Keys kept in the keyring come over D-Bus, after the first paint.
-    QTimer::singleShot(0, &window, [&translator, &keyring] {
+    afterFirstPaint(popup, kAfterPaintLimitMs, [&translator, &keyring] {
         loadKeys(translator.config(), *keyring, [&translator](services::TranslationConfig config) {
             warnIfKeyringSilent(config, "[SIVRA] ");
             translator.reconfigure(std::move(config));

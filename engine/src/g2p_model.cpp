@@ -204,26 +204,31 @@ std::optional<float> G2pModel::pairBound(std::uint32_t previous,
     }
 }
 
-float G2pModel::groupBound(const Context& context, std::uint8_t letter,
-                           bool twoLetters) const noexcept {
-    const std::size_t group = std::size_t{letter} * 2 + twoLetters;
-    float most = context.backoffs[0] + m_groupUnigram[group];
-    if (context.length > 0 && context.newest < m_header.tokenCount)
-        most = std::max(most, context.mostBackoffAbove +
-                                  m_groupPair[context.newest * kLetterCodeCount * 2 + group]);
+// No more than extending by a token can score from this context: at its own
+// level after every backoff (`own`, its best unigram probability), or at a
+// longer one, which holds the history's newest token (`afterNewest`, the
+// best of those n-grams). Sums of larger terms round to larger floats, so
+// the bound holds to the last bit.
+float G2pModel::boundFrom(const Context& context, float own,
+                          std::optional<float> afterNewest) noexcept {
+    float most = context.backoffs[0] + own;
+    if (context.length > 0 && afterNewest)
+        most = std::max(most, context.mostBackoffAbove + *afterNewest);
     return most;
 }
 
-// No more than extending by the token can score from this context: at its
-// own level after every backoff, or at a longer one, which holds the
-// history's newest token. Sums of larger terms round to larger floats, so
-// the bound holds to the last bit.
 float G2pModel::bound(const Context& context, std::uint32_t token) const noexcept {
-    float most = context.backoffs[0] + m_unigramProb[token];
-    if (context.length > 0)
-        if (auto pair = pairBound(context.newest, token))
-            most = std::max(most, context.mostBackoffAbove + *pair);
-    return most;
+    return boundFrom(context, m_unigramProb[token],
+                     context.length > 0 ? pairBound(context.newest, token) : std::nullopt);
+}
+
+float G2pModel::groupBound(const Context& context, std::uint8_t letter,
+                           bool twoLetters) const noexcept {
+    const std::size_t group = std::size_t{letter} * 2 + twoLetters;
+    std::optional<float> afterNewest;
+    if (context.length > 0 && context.newest < m_header.tokenCount)
+        afterNewest = m_groupPair[context.newest * kLetterCodeCount * 2 + group];
+    return boundFrom(context, m_groupUnigram[group], afterNewest);
 }
 
 std::uint64_t G2pModel::filterBit(std::uint64_t key) noexcept {

@@ -412,8 +412,8 @@ QWidget* Popup::buildTitleBar() {
     return bar;
 }
 
-// Made when first opened: its emoji need a colour font that no other part
-// of the idle popup loads.
+// Made when first opened: most starts never open it, and its widgets would
+// be made and styled on the road to the window's first paint.
 void Popup::ensureMenu() {
     if (m_menu)
         return;

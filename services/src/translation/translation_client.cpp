@@ -174,11 +174,8 @@ QNetworkRequest TranslationClient::makeRequest(const HttpCall& call) const {
     QNetworkRequest request(call.url);
     for (const auto& [name, value] : call.headers)
         request.setRawHeader(name, value);
-    // Ready before any request is sent (see prepareTls); made here only if
-    // a request comes by another road.
-    if (!m_ssl)
-        m_ssl = sslConfiguration(m_config.caFile);
-    request.setSslConfiguration(*m_ssl);
+    // Ready before any request is sent: sendNext waits for prepareTls.
+    request.setSslConfiguration(m_ssl.value());
     request.setTransferTimeout(m_transferTimeoutMs);
     // Every redirect is checked against the scope before it is followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

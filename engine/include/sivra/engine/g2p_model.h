@@ -58,6 +58,8 @@ private:
     };
     Context contextOf(State state) const noexcept;
     Step advance(const Context& context, std::uint32_t token) const noexcept;
+    static float boundFrom(const Context& context, float own,
+                           std::optional<float> afterNewest) noexcept;
     float bound(const Context& context, std::uint32_t token) const noexcept;
     void buildIndexes();
     bool keepPairBound(std::uint32_t pair, float prob) noexcept;

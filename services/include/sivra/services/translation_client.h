@@ -80,8 +80,8 @@ private:
     QUrl m_endpoint;
     HttpScope m_scope;
     // Made off the window's thread for the first request, which waits in
-    // m_waitingForTls meanwhile.
-    mutable std::optional<QSslConfiguration> m_ssl;
+    // m_waitingForTls meanwhile (see prepareTls).
+    std::optional<QSslConfiguration> m_ssl;
     bool m_preparingTls = false;
     std::vector<std::shared_ptr<Job>> m_waitingForTls;
     Clock m_clock;

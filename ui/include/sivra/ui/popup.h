@@ -61,9 +61,9 @@ public:
     // seconds in a line of its own, never over a lasting state.
     void showMessage(const QString& text, int milliseconds = kMessageMs);
     // Pays, while the popup idles, what the first lookup would pay once:
-    // the engine's tables, the fonts of the words and their IPA, the result
-    // view's drawing, and (with auto-speak) the speech helper's start. A
-    // popup that has looked something up already is warm: nothing is done.
+    // the fonts of the words and their IPA, the result view's drawing, and
+    // (with auto-speak) the speech helper's start. A popup that has looked
+    // something up already is warm: nothing is done.
     void warmUp();
     // Speaks with the voice and rate the settings name. Asked by the user
     // (a button, a word, a favorite), a failure to be heard is said each
