@@ -3,7 +3,6 @@
 #include "arpabet.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,11 +17,16 @@ constexpr std::size_t kBeamWidth = 32;
 constexpr float kBeamSpread = 8.0f;
 constexpr float kUnseenToken = -30.0f;
 constexpr std::size_t kMaxLetters = 64;
+constexpr std::uint32_t kRoot = 0;
 
 template <typename T> T readAt(std::span<const unsigned char> blob, std::size_t offset) {
     T value;
     std::memcpy(&value, blob.data() + offset, sizeof value);
     return value;
+}
+
+constexpr std::uint64_t mix(std::uint64_t key) noexcept {
+    return key * 0x9e3779b97f4a7c15ull;
 }
 
 bool validToken(const G2pToken& t, std::uint32_t id) {
@@ -39,10 +43,10 @@ bool headerIsSound(const G2pModelHeader& h, std::size_t size) {
     if (h.order < 1 || h.order > kMaxOrder || h.bitsPerToken < 1 || h.bitsPerToken > 16 ||
         h.bitsPerToken * h.order > 64)
         return false;
-    if (h.tokenCount <= kEndToken || h.tokenCount > (1u << h.bitsPerToken) || h.slotBits < 1 ||
-        h.slotBits > kMaxSlotBits || h.entryCount >= (1u << h.slotBits))
+    if (h.tokenCount <= kEndToken || h.tokenCount > (1u << h.bitsPerToken) || h.nodeCount < 1 ||
+        h.nodeCount > kSuffixNodeMask || h.childCount > kFirstChildMask)
         return false;
-    return modelLayout(h.tokenCount, h.slotBits).total == size;
+    return modelLayout(h.tokenCount, h.nodeCount, h.childCount).total == size;
 }
 
 } // namespace
@@ -55,8 +59,7 @@ std::optional<G2pModel> G2pModel::load(std::span<const unsigned char> blob) {
     if (!headerIsSound(m.m_header, blob.size()))
         return std::nullopt;
     m.m_blob = blob;
-    m.m_layout = modelLayout(m.m_header.tokenCount, m.m_header.slotBits);
-    m.m_slotMask = (std::uint64_t{1} << m.m_header.slotBits) - 1;
+    m.m_layout = modelLayout(m.m_header.tokenCount, m.m_header.nodeCount, m.m_header.childCount);
     for (std::size_t i = 0; i < kCodebookSize; ++i) {
         m.m_probs[i] = readAt<float>(blob, m.m_layout.codebooks + i * sizeof(float));
         m.m_backoffs[i] =
@@ -64,7 +67,6 @@ std::optional<G2pModel> G2pModel::load(std::span<const unsigned char> blob) {
         if (!std::isfinite(m.m_probs[i]) || !std::isfinite(m.m_backoffs[i]))
             return std::nullopt;
     }
-    m.buildIndexes();
     m.m_oneLetter.resize(kLetterCodeCount);
     m.m_twoLetters.resize(std::size_t{kLetterCodeCount} * kLetterCodeCount);
     for (std::uint32_t id = 0; id < m.m_header.tokenCount; ++id) {
@@ -72,203 +74,138 @@ std::optional<G2pModel> G2pModel::load(std::span<const unsigned char> blob) {
         if (!validToken(t, id))
             return std::nullopt;
         m.m_tokens.push_back(t);
+        m.m_orderOf.push_back(childOrder(t, id));
+        m.m_primary.push_back(isPrimaryStress(t.phones[0]) || isPrimaryStress(t.phones[1]));
         if (id <= kEndToken)
             continue;
-        if (t.letters[1] == 0)
-            m.m_oneLetter[t.letters[0]].push_back(id);
-        else
-            m.m_twoLetters[t.letters[0] * kLetterCodeCount + t.letters[1]].push_back(id);
+        auto& group = t.letters[1] == 0
+                          ? m.m_oneLetter[t.letters[0]]
+                          : m.m_twoLetters[t.letters[0] * kLetterCodeCount + t.letters[1]];
+        if (group.size() == kMaxGroup)
+            return std::nullopt;
+        m.m_indexInGroup.push_back(std::uint8_t(group.size()));
+        group.push_back(id);
     }
-    m.buildGroupBounds();
     return m;
 }
 
-std::uint64_t G2pModel::keyAt(std::size_t slot) const noexcept {
-    return readAt<std::uint64_t>(m_blob, m_layout.keys + slot * sizeof(std::uint64_t));
+G2pNode G2pModel::nodeAt(std::uint32_t node) const noexcept {
+    return readAt<G2pNode>(m_blob, m_layout.nodes + std::size_t{node} * sizeof(G2pNode));
 }
 
-float G2pModel::probAt(std::size_t slot) const noexcept {
-    return m_probs[m_blob[m_layout.probCodes + slot]];
+G2pChild G2pModel::childAt(std::size_t index) const noexcept {
+    return readAt<G2pChild>(m_blob, m_layout.children + index * sizeof(G2pChild));
 }
 
-float G2pModel::backoffAt(std::size_t slot) const noexcept {
-    return m_backoffs[m_blob[m_layout.backoffCodes + slot]];
+float G2pModel::backoffOf(std::uint32_t node) const noexcept {
+    return m_backoffs[nodeAt(node).firstChild >> 24];
 }
 
-namespace {
-
-std::size_t pairSlot(std::uint32_t pair, std::size_t mask) noexcept {
-    return std::size_t(slotHash(pair) >> 40) & mask;
+// Where a child says its history goes; the empty history when the blob
+// names no node.
+std::uint32_t G2pModel::nodeOrRoot(std::uint32_t node) const noexcept {
+    return node < m_header.nodeCount ? node : kRoot;
 }
 
-} // namespace
+std::uint32_t G2pModel::orderOf(std::uint32_t token) const noexcept {
+    return token < m_orderOf.size() ? m_orderOf[token] : 0xffffffffu;
+}
 
-// One pass over the stored keys builds what decoding reads besides the table.
-//
-// Most lookups of a decode are for n-grams the model does not hold (every
-// backoff starts with one), and in a table this full a miss walks a dozen
-// slots before it meets an empty one. One bit per stored key turns nearly
-// all of those walks into a single read.
-//
-// The bounds: the newest token is the highest one in a key, the one before
-// it next. A key whose newest token were 0 would credit older ones: a looser
-// bound, never a wrong one.
-void G2pModel::buildIndexes() {
-    m_filter.assign(kFilterBits / 64, 0);
-    const std::uint32_t bits = m_header.bitsPerToken;
-    const std::uint64_t tokenMask = (std::uint64_t{1} << bits) - 1;
-    m_unigramProb.assign(m_header.tokenCount, kUnseenToken);
-    m_pairKeys.assign(std::size_t{1} << 14, 0);
-    m_pairProbs.assign(m_pairKeys.size(), 0.0f);
-    std::size_t pairs = 0;
-    for (std::uint64_t slot = 0; slot <= m_slotMask; ++slot) {
-        const std::uint64_t key = keyAt(slot);
-        if (key == 0)
-            continue;
-        const std::uint64_t bit = filterBit(key);
-        m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
-        const auto highest = std::uint32_t(63 - std::countl_zero(key)) / bits;
-        const auto token = std::uint32_t(key >> (bits * highest) & tokenMask);
-        if (token >= m_header.tokenCount)
-            continue;
-        if (highest == 0) {
-            m_unigramProb[token] = std::max(m_unigramProb[token], probAt(slot));
-            continue;
-        }
-        const auto previous = std::uint32_t(key >> (bits * (highest - 1)) & tokenMask);
-        if (keepPairBound(previous << 16 | token, probAt(slot)) && ++pairs * 2 > m_pairKeys.size())
-            growPairBounds();
+// The node's children, as indices into the children.
+std::pair<std::size_t, std::size_t> G2pModel::childrenOf(std::uint32_t node) const noexcept {
+    if (node >= m_header.nodeCount)
+        return {0, 0};
+    const std::size_t end =
+        std::min<std::size_t>(nodeAt(node + 1).firstChild & kFirstChildMask, m_header.childCount);
+    return {std::min<std::size_t>(nodeAt(node).firstChild & kFirstChildMask, end), end};
+}
+
+// The first of the node's children that does not come before `order`.
+std::size_t G2pModel::lowerBound(std::uint32_t node, std::uint32_t order) const noexcept {
+    auto [begin, end] = childrenOf(node);
+    while (begin < end) {
+        const std::size_t middle = begin + (end - begin) / 2;
+        if (orderOf(childAt(middle).token) < order)
+            begin = middle + 1;
+        else
+            end = middle;
     }
+    return begin;
 }
 
-// The same bounds over every token a letter starts, one or two letters long:
-// a hypothesis whose best extension by any of them cannot reach the beam
-// skips the letter's tokens without looking at each.
-void G2pModel::buildGroupBounds() {
-    constexpr float kNone = -std::numeric_limits<float>::infinity();
-    m_groupUnigram.assign(std::size_t{kLetterCodeCount} * 2, kUnseenToken);
-    m_groupPair.assign(std::size_t{m_header.tokenCount} * kLetterCodeCount * 2, kNone);
-    auto group = [&](std::uint32_t token) {
-        const G2pToken& t = m_tokens[token];
-        return std::size_t{t.letters[0]} * 2 + (t.letters[1] != 0);
-    };
-    for (std::uint32_t token = kEndToken + 1; token < m_tokens.size(); ++token) {
-        float& most = m_groupUnigram[group(token)];
-        most = std::max(most, m_unigramProb[token]);
-    }
-    for (std::size_t i = 0; i < m_pairKeys.size(); ++i) {
-        const std::uint32_t previous = m_pairKeys[i] >> 16, token = m_pairKeys[i] & 0xffff;
-        if (m_pairKeys[i] == 0 || token <= kEndToken || token >= m_tokens.size() ||
-            previous >= m_header.tokenCount)
-            continue;
-        float& most = m_groupPair[previous * kLetterCodeCount * 2 + group(token)];
-        most = std::max(most, m_pairProbs[i]);
-    }
-}
-
-// The bound stored for the pair raised to `prob`; true when the pair is new.
-bool G2pModel::keepPairBound(std::uint32_t pair, float prob) noexcept {
-    const std::size_t mask = m_pairKeys.size() - 1;
-    for (std::size_t i = pairSlot(pair, mask);; i = (i + 1) & mask) {
-        if (m_pairKeys[i] == pair) {
-            m_pairProbs[i] = std::max(m_pairProbs[i], prob);
-            return false;
-        }
-        if (m_pairKeys[i] == 0) {
-            m_pairKeys[i] = pair;
-            m_pairProbs[i] = prob;
-            return true;
-        }
-    }
-}
-
-void G2pModel::growPairBounds() {
-    std::vector<std::uint32_t> keys(m_pairKeys.size() * 2, 0);
-    std::vector<float> probs(keys.size(), 0.0f);
-    keys.swap(m_pairKeys);
-    probs.swap(m_pairProbs);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (keys[i] != 0)
-            keepPairBound(keys[i], probs[i]);
-}
-
-std::optional<float> G2pModel::pairBound(std::uint32_t previous,
-                                         std::uint32_t token) const noexcept {
-    const std::uint32_t pair = previous << 16 | token;
-    const std::size_t mask = m_pairKeys.size() - 1;
-    for (std::size_t i = pairSlot(pair, mask);; i = (i + 1) & mask) {
-        if (m_pairKeys[i] == pair)
-            return m_pairProbs[i];
-        if (m_pairKeys[i] == 0)
-            return std::nullopt;
-    }
-}
-
-// No more than extending by a token can score from this context: at its own
-// level after every backoff (`own`, its best unigram probability), or at a
-// longer one, which holds the history's newest token (`afterNewest`, the
-// best of those n-grams). Sums of larger terms round to larger floats, so
-// the bound holds to the last bit.
-float G2pModel::boundFrom(const Context& context, float own,
-                          std::optional<float> afterNewest) noexcept {
-    float most = context.backoffs[0] + own;
-    if (context.length > 0 && afterNewest)
-        most = std::max(most, context.mostBackoffAbove + *afterNewest);
-    return most;
-}
-
-float G2pModel::bound(const Context& context, std::uint32_t token) const noexcept {
-    return boundFrom(context, m_unigramProb[token],
-                     context.length > 0 ? pairBound(context.newest, token) : std::nullopt);
-}
-
-float G2pModel::groupBound(const Context& context, std::uint8_t letter,
-                           bool twoLetters) const noexcept {
-    const std::size_t group = std::size_t{letter} * 2 + twoLetters;
-    std::optional<float> afterNewest;
-    if (context.length > 0 && context.newest < m_header.tokenCount)
-        afterNewest = m_groupPair[context.newest * kLetterCodeCount * 2 + group];
-    return boundFrom(context, m_groupUnigram[group], afterNewest);
-}
-
-std::uint64_t G2pModel::filterBit(std::uint64_t key) noexcept {
-    // The low half of the product; the slot comes from the high half.
-    return (slotHash(key) >> 7) & (kFilterBits - 1);
-}
-
-std::optional<std::size_t> G2pModel::find(std::uint64_t key) const noexcept {
-    const std::uint64_t bit = filterBit(key);
-    if (!(m_filter[bit / 64] >> (bit % 64) & 1))
-        return std::nullopt;
-    std::uint64_t slot = slotHash(key) >> (64 - m_header.slotBits);
-    // Bounded by the table's size, so a table with no free slot (a corrupt
-    // blob) still ends.
-    for (std::uint64_t probes = 0; probes <= m_slotMask; ++probes, slot = (slot + 1) & m_slotMask) {
-        std::uint64_t stored = keyAt(slot);
-        if (stored == key)
-            return slot;
-        if (stored == 0)
-            return std::nullopt;
+std::optional<G2pChild> G2pModel::findChild(std::uint32_t node,
+                                            std::uint32_t token) const noexcept {
+    const std::size_t at = lowerBound(node, orderOf(token));
+    if (at < childrenOf(node).second) {
+        const G2pChild child = childAt(at);
+        if (child.token == token)
+            return child;
     }
     return std::nullopt;
 }
 
+// The node of a history the model stores, found from the empty one.
+std::optional<std::uint32_t> G2pModel::nodeOf(State state) const noexcept {
+    const std::uint64_t tokenMask = (std::uint64_t{1} << m_header.bitsPerToken) - 1;
+    std::uint32_t node = kRoot;
+    for (std::uint32_t i = 0; i < state.length; ++i) {
+        if (i + 1 >= m_header.order)
+            return std::nullopt;
+        auto child =
+            findChild(node, std::uint32_t(state.key >> (m_header.bitsPerToken * i) & tokenMask));
+        if (!child || child->nextLength != i + 1)
+            return std::nullopt;
+        node = nodeOrRoot(child->next);
+    }
+    return node;
+}
+
+// Each suffix of the history looked up on its own: what the decoder's
+// walk along stored suffixes (contextAt) must agree with.
 G2pModel::Context G2pModel::contextOf(State state) const noexcept {
     Context context;
     context.length = std::min(state.length, kMaxOrder);
-    if (context.length > 0)
-        context.newest = std::uint32_t(state.key >> (m_header.bitsPerToken * (context.length - 1)) &
-                                       ((std::uint64_t{1} << m_header.bitsPerToken) - 1));
     float backoff = 0.0f;
     std::uint64_t key = state.key;
     for (std::uint32_t length = context.length;; --length) {
         context.keys[length] = key;
         context.backoffs[length] = backoff;
-        if (length == 0)
+        if (length == 0) {
+            context.nodes[0] = kRoot;
             return context;
-        context.mostBackoffAbove = std::max(context.mostBackoffAbove, backoff);
-        if (auto slot = find(key))
-            backoff += backoffAt(*slot);
+        }
+        context.nodes[length] = kNoNode;
+        if (auto node = nodeOf({key, length})) {
+            context.nodes[length] = *node;
+            backoff += backoffOf(*node);
+        }
+        key >>= m_header.bitsPerToken;
+    }
+}
+
+// The same context for a history the decoder reached, whose node it knows:
+// each stored suffix is a step along the nodes' suffix links.
+G2pModel::Context G2pModel::contextAt(State state, std::uint32_t node) const noexcept {
+    Context context;
+    context.length = std::min(state.length, kMaxOrder);
+    std::uint32_t nodeLength = node == kRoot ? 0 : context.length;
+    float backoff = 0.0f;
+    std::uint64_t key = state.key;
+    for (std::uint32_t length = context.length;; --length) {
+        context.keys[length] = key;
+        context.backoffs[length] = backoff;
+        if (length == 0) {
+            context.nodes[0] = kRoot;
+            return context;
+        }
+        context.nodes[length] = kNoNode;
+        if (nodeLength == length) {
+            const G2pNode record = nodeAt(node);
+            context.nodes[length] = node;
+            backoff += m_backoffs[record.firstChild >> 24];
+            node = nodeOrRoot(record.suffix & kSuffixNodeMask);
+            nodeLength = node == kRoot ? 0 : record.suffix >> 28;
+        }
         key >>= m_header.bitsPerToken;
     }
 }
@@ -278,9 +215,13 @@ G2pModel::Context G2pModel::contextOf(State state) const noexcept {
 // to the last bit however the context was reached.
 G2pModel::Step G2pModel::advance(const Context& context, std::uint32_t token) const noexcept {
     for (std::uint32_t length = context.length;; --length) {
-        std::uint64_t key = extendKey(context.keys[length], length, token, m_header.bitsPerToken);
-        if (auto slot = find(key))
-            return {context.backoffs[length] + probAt(*slot), shortestState({key, length + 1})};
+        if (context.nodes[length] != kNoNode)
+            if (auto child = findChild(context.nodes[length], token)) {
+                const std::uint64_t key =
+                    extendKey(context.keys[length], length, token, m_header.bitsPerToken);
+                return {context.backoffs[length] + m_probs[child->probCode],
+                        shortestState({key, length + 1})};
+            }
         if (length == 0)
             return {context.backoffs[0] + kUnseenToken, State{0, 0}};
     }
@@ -297,7 +238,7 @@ G2pModel::State G2pModel::shortestState(State found) const noexcept {
     if (found.length < m_header.order)
         return found;
     State out{found.key >> m_header.bitsPerToken, found.length - 1};
-    while (out.length > 0 && !find(out.key)) {
+    while (out.length > 0 && !nodeOf(out)) {
         out.key >>= m_header.bitsPerToken;
         --out.length;
     }
@@ -312,8 +253,87 @@ G2pModel::State G2pModel::next(State state, std::uint32_t token) const noexcept 
     return advance(state, token).state;
 }
 
+// What advance() gives for the end of the word. Tokens that spell no letter
+// come after all others among a node's children, the end last of all.
+float G2pModel::endLogProb(const Context& context) const noexcept {
+    for (std::uint32_t l = context.length + 1; l-- > 0;) {
+        if (context.nodes[l] == kNoNode)
+            continue;
+        const auto [begin, end] = childrenOf(context.nodes[l]);
+        if (end > begin) {
+            const G2pChild last = childAt(end - 1);
+            if (last.token == kEndToken)
+                return context.backoffs[l] + m_probs[last.probCode];
+        }
+    }
+    return context.backoffs[0] + kUnseenToken;
+}
+
+// Scores of extending the context by each token of the letter: those one
+// letter long into `one`, and those that also spell the next letter (0 at
+// the word's end) into `two`, in the order of m_oneLetter and m_twoLetters.
+// What advance() gives, token by token, from one pass over the children of
+// each stored suffix whose tokens start with the letter.
+void G2pModel::scoreLetter(const Context& context, std::uint8_t letter, std::uint8_t nextLetter,
+                           Scores& one, Scores& two) const noexcept {
+    const std::uint32_t oneGroup = letter * kLetterCodeCount;
+    const std::uint32_t twoGroup = nextLetter ? oneGroup + nextLetter : kNoGroup;
+    // Only the groups' own entries are cleared: this runs for every
+    // hypothesis, and clearing whole arrays took a quarter of its time.
+    std::array<G2pChild, kMaxGroup> oneFound, twoFound;
+    std::array<std::uint8_t, kMaxGroup> oneLevel, twoLevel;
+    std::fill_n(oneLevel.begin(), m_oneLetter[letter].size(), kNotFound);
+    if (nextLetter)
+        std::fill_n(twoLevel.begin(), m_twoLetters[twoGroup].size(), kNotFound);
+    for (std::uint32_t l = context.length + 1; l-- > 0;) {
+        if (context.nodes[l] == kNoNode)
+            continue;
+        const std::size_t end = childrenOf(context.nodes[l]).second;
+        for (std::size_t c = lowerBound(context.nodes[l], oneGroup << 16); c < end; ++c) {
+            const G2pChild child = childAt(c);
+            const std::uint32_t group = orderOf(child.token) >> 16;
+            if (group >= oneGroup + kLetterCodeCount)
+                break;
+            const std::size_t i = m_indexInGroup[child.token - kEndToken - 1];
+            if (group == oneGroup && oneLevel[i] == kNotFound) {
+                oneFound[i] = child;
+                oneLevel[i] = std::uint8_t(l);
+            } else if (group == twoGroup && twoLevel[i] == kNotFound) {
+                twoFound[i] = child;
+                twoLevel[i] = std::uint8_t(l);
+            }
+        }
+    }
+    auto fill = [&](std::size_t count, const auto& found, const auto& level, Scores& out) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = level[i] == kNotFound
+                         ? Scored{context.backoffs[0] + kUnseenToken, kNotFound, {}}
+                         : Scored{context.backoffs[level[i]] + m_probs[found[i].probCode], level[i],
+                                  found[i]};
+    };
+    fill(m_oneLetter[letter].size(), oneFound, oneLevel, one);
+    if (nextLetter)
+        fill(m_twoLetters[twoGroup].size(), twoFound, twoLevel, two);
+}
+
+// The history after extending the context by the token as scored, and its
+// node.
+std::pair<G2pModel::State, std::uint32_t>
+G2pModel::stateAfter(const Context& context, std::uint32_t token,
+                     const Scored& scored) const noexcept {
+    if (scored.level == kNotFound)
+        return {State{0, 0}, kRoot};
+    const std::uint32_t l = scored.level, bits = m_header.bitsPerToken;
+    const std::uint32_t kept = std::min<std::uint32_t>(scored.child.nextLength, l + 1);
+    if (kept == 0)
+        return {State{0, 0}, kRoot};
+    const std::uint64_t key = extendKey(context.keys[l], l, token, bits);
+    return {State{key >> (bits * (l + 1 - kept)), kept}, nodeOrRoot(scored.child.next)};
+}
+
 struct G2pModel::Hypothesis {
     State state;
+    std::uint32_t node;
     bool stressed; // a primary stress has been placed
     float score;
     std::int32_t parent;
@@ -356,7 +376,7 @@ private:
                std::uint64_t(position) << 33;
     }
     std::size_t indexOf(std::uint64_t key, std::uint64_t tag) const {
-        return std::size_t(slotHash(key ^ slotHash(tag + 1)) >> 32) & (m_slots.size() - 1);
+        return std::size_t(mix(key ^ mix(tag + 1)) >> 32) & (m_slots.size() - 1);
     }
     void grow() {
         std::vector<Slot> old(m_slots.empty() ? 512 : m_slots.size() * 2);
@@ -387,29 +407,23 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
             return std::nullopt;
         codes.push_back(code);
     }
-    std::vector<Hypothesis> pool{{State{kBeginToken, 1}, false, 0.0f, -1, kBeginToken}};
-    if (!find(kBeginToken))
-        pool[0].state = State{0, 0};
+    std::vector<Hypothesis> pool{{State{0, 0}, kRoot, false, 0.0f, -1, kBeginToken}};
+    if (auto begin = nodeOf({kBeginToken, 1})) {
+        pool[0].state = State{kBeginToken, 1};
+        pool[0].node = *begin;
+    }
     std::vector<std::vector<std::int32_t>> at(n + 1);
     MergeTable merged;
     at[0].push_back(0);
 
     // The best score reached at each position so far. Inside the word, an
-    // extension whose bound falls below it by more than the beam's spread
-    // would be pruned when its position is reached, so it is not scored at
-    // all; at the end every hypothesis counts, as stress decides there.
+    // extension that falls below it by more than the beam's spread would be
+    // pruned when its position is reached, so it is not kept at all; at the
+    // end every hypothesis counts, as stress decides there.
     std::vector<float> bestAt(n + 1, -std::numeric_limits<float>::infinity());
-    auto extend = [&](std::int32_t from, const Context& context, std::uint32_t token,
-                      std::size_t to) {
-        const Hypothesis h = pool[std::size_t(from)];
-        const G2pToken& t = m_tokens[token];
-        bool primary = isPrimaryStress(t.phones[0]) || isPrimaryStress(t.phones[1]);
-        if (primary && h.stressed)
-            return;
-        if (to < n && h.score + bound(context, token) < bestAt[to] - kBeamSpread)
-            return;
-        Step step = advance(context, token);
-        Hypothesis next{step.state, h.stressed || primary, h.score + step.logProb, from, token};
+    // Keeps an extension the beam may still want, merged with any the model
+    // cannot tell apart from it.
+    auto admit = [&](const Hypothesis& next, std::size_t to) {
         bestAt[to] = std::max(bestAt[to], next.score);
         const auto fresh = std::int32_t(pool.size());
         const std::int32_t stored =
@@ -421,7 +435,22 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
             pool[std::size_t(stored)] = next;
         }
     };
+    auto extend = [&](std::int32_t from, const Context& context,
+                      const std::vector<std::uint32_t>& tokens, const Scores& scores,
+                      std::size_t to) {
+        const float score = pool[std::size_t(from)].score;
+        const bool stressed = pool[std::size_t(from)].stressed;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const float next = score + scores[i].logProb;
+            const bool primary = m_primary[tokens[i]];
+            if ((to < n && next < bestAt[to] - kBeamSpread) || (primary && stressed))
+                continue;
+            const auto [state, node] = stateAfter(context, tokens[i], scores[i]);
+            admit({state, node, stressed || primary, next, from, tokens[i]}, to);
+        }
+    };
 
+    Scores one, two;
     for (std::size_t pos = 0; pos < n; ++pos) {
         auto& beam = at[pos];
         // Scores tie often (the probabilities are quantised), so ties are
@@ -443,21 +472,16 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
                 ++keep;
             beam.resize(keep);
         }
-        auto reaches = [&](std::int32_t h, const Context& context, bool twoLetters) {
-            const std::size_t to = pos + 1 + twoLetters;
-            return to == n ||
-                   pool[std::size_t(h)].score + groupBound(context, codes[pos], twoLetters) >=
-                       bestAt[to] - kBeamSpread;
-        };
+        const std::uint8_t nextLetter = pos + 1 < n ? codes[pos + 1] : 0;
+        const auto& oneTokens = m_oneLetter[codes[pos]];
+        const auto& twoTokens = m_twoLetters[codes[pos] * kLetterCodeCount + nextLetter];
         for (std::int32_t h : beam) {
-            const Context context = contextOf(pool[std::size_t(h)].state);
-            if (reaches(h, context, false))
-                for (std::uint32_t token : m_oneLetter[codes[pos]])
-                    extend(h, context, token, pos + 1);
-            if (pos + 1 < n && reaches(h, context, true))
-                for (std::uint32_t token :
-                     m_twoLetters[codes[pos] * kLetterCodeCount + codes[pos + 1]])
-                    extend(h, context, token, pos + 2);
+            const Context context =
+                contextAt(pool[std::size_t(h)].state, pool[std::size_t(h)].node);
+            scoreLetter(context, codes[pos], nextLetter, one, two);
+            extend(h, context, oneTokens, one, pos + 1);
+            if (nextLetter)
+                extend(h, context, twoTokens, two, pos + 2);
         }
     }
 
@@ -467,7 +491,7 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
     bool bestStressed = false;
     for (std::int32_t h : at[n]) {
         const Hypothesis& hyp = pool[std::size_t(h)];
-        float score = hyp.score + logProb(hyp.state, kEndToken);
+        float score = hyp.score + endLogProb(contextAt(hyp.state, hyp.node));
         if (best < 0 || (hyp.stressed && !bestStressed) ||
             (hyp.stressed == bestStressed && score > bestScore)) {
             best = h;

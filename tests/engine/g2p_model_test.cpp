@@ -133,9 +133,19 @@ void searchAll(const G2pModel& m, const std::vector<G2pToken>& table, std::strin
     }
 }
 
-std::vector<G2pToken> tokenTable(std::span<const unsigned char> blob) {
+G2pModelHeader headerOf(std::span<const unsigned char> blob) {
     G2pModelHeader header;
     std::memcpy(&header, blob.data(), sizeof header);
+    return header;
+}
+
+ModelLayout layoutOf(std::span<const unsigned char> blob) {
+    const G2pModelHeader header = headerOf(blob);
+    return modelLayout(header.tokenCount, header.nodeCount, header.childCount);
+}
+
+std::vector<G2pToken> tokenTable(std::span<const unsigned char> blob) {
+    const G2pModelHeader header = headerOf(blob);
     std::vector<G2pToken> table(header.tokenCount);
     std::memcpy(table.data(), blob.data() + sizeof header, table.size() * sizeof(G2pToken));
     return table;
@@ -300,8 +310,10 @@ TEST(G2pModel, TruncatedOrCorruptBlobsAreRefused) {
         {offsetof(G2pModelHeader, bitsPerToken), 40},           // 5 x 40 bits
         {offsetof(G2pModelHeader, tokenCount), 2},              // no graphone
         {offsetof(G2pModelHeader, tokenCount), 5000},           // beyond 10 bits
-        {offsetof(G2pModelHeader, slotBits), 31},               // table size
-        {offsetof(G2pModelHeader, entryCount), 0xffffffff},     // more than slots
+        {offsetof(G2pModelHeader, nodeCount), 0},               // not even the empty history
+        {offsetof(G2pModelHeader, nodeCount), 1u << 28},        // beyond a suffix link
+        {offsetof(G2pModelHeader, childCount), 1u << 24},       // beyond a first child
+        {offsetof(G2pModelHeader, childCount), 0},              // blob longer than its parts
     };
     for (const auto& d : headerDamage) {
         auto bad = copy;
@@ -314,23 +326,24 @@ TEST(G2pModel, TruncatedOrCorruptBlobsAreRefused) {
     EXPECT_FALSE(G2pModel::load(bad));
     bad = copy;
     float nan = std::numeric_limits<float>::quiet_NaN();
-    std::memcpy(bad.data() + modelLayout(tokenTable(blob).size(), 19).codebooks, &nan, sizeof nan);
+    std::memcpy(bad.data() + layoutOf(blob).codebooks, &nan, sizeof nan);
     EXPECT_FALSE(G2pModel::load(bad));
 }
 
 TEST(G2pModel, ScrambledTablesStillDecodeSafely) {
     auto blob = builtInBlob();
     std::mt19937 random(20261216);
-    G2pModelHeader header;
-    std::memcpy(&header, blob.data(), sizeof header);
-    ModelLayout layout = modelLayout(header.tokenCount, header.slotBits);
+    const ModelLayout layout = layoutOf(blob);
+    const auto at = [](std::size_t offset) { return std::ptrdiff_t(offset); };
     for (int round = 0; round < 4; ++round) {
         std::vector<unsigned char> bad(blob.begin(), blob.end());
-        // Keys all taken: no probe ever meets a free slot.
+        // Every node's children and suffix out of range; every child's token
+        // and next node out of range.
         if (round == 0)
-            std::fill(bad.begin() + std::ptrdiff_t(layout.keys),
-                      bad.begin() + std::ptrdiff_t(layout.probCodes), 0x5a);
-        std::uniform_int_distribution<std::size_t> anywhere(layout.keys, bad.size() - 1);
+            std::fill(bad.begin() + at(layout.nodes), bad.begin() + at(layout.children), 0x5a);
+        if (round == 1)
+            std::fill(bad.begin() + at(layout.children), bad.end(), 0xff);
+        std::uniform_int_distribution<std::size_t> anywhere(layout.nodes, bad.size() - 1);
         for (int i = 0; i < 200000; ++i)
             bad[anywhere(random)] = static_cast<unsigned char>(random());
         auto model = G2pModel::load(bad);

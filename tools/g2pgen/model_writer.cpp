@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace sivra::g2pgen {
 namespace {
@@ -69,15 +73,84 @@ template <typename T> void put(std::string& blob, std::size_t offset, const T& v
     std::memcpy(blob.data() + offset, &value, sizeof value);
 }
 
-std::uint32_t slotBitsFor(std::size_t entries) {
-    std::uint32_t bits = 1;
-    // A load under 0.8 keeps a probe within a cache line or two.
-    while ((std::size_t{1} << bits) * 4 < entries * 5)
-        ++bits;
-    if (bits > kMaxSlotBits)
-        throw std::runtime_error("too many n-grams for the model format");
-    return bits;
+std::uint32_t lengthOf(std::uint64_t key, std::uint32_t bits) {
+    std::uint32_t length = 0;
+    for (; key != 0; key >>= bits)
+        ++length;
+    return length;
 }
+
+// The n-grams as the tree the decoder reads (see G2pNode). Nodes are
+// numbered breadth first, so the nodes a history leads to sit together as
+// its children do.
+class TreeWriter {
+public:
+    TreeWriter(const NGramModel& model, const std::vector<G2pToken>& tokens)
+        : m_model(model), m_tokens(tokens) {
+        for (const auto& [key, e] : model.entries) {
+            const std::uint32_t length = lengthOf(key, model.bits);
+            const std::uint64_t context = key & lowTokens(length - 1);
+            if (length > 1 && !model.entries.contains(context))
+                throw std::runtime_error("an n-gram whose context the model does not store");
+            m_childrenOf[context].push_back(key);
+        }
+        for (auto& [context, keys] : m_childrenOf)
+            std::sort(keys.begin(), keys.end(),
+                      [&](std::uint64_t a, std::uint64_t b) { return orderOf(a) < orderOf(b); });
+        m_nodes.push_back(0);
+        m_nodeOf[0] = 0;
+        for (std::size_t i = 0; i < m_nodes.size(); ++i)
+            for (std::uint64_t key : childrenOf(m_nodes[i]))
+                if (lengthOf(key, model.bits) < model.order) {
+                    m_nodeOf[key] = std::uint32_t(m_nodes.size());
+                    m_nodes.push_back(key);
+                }
+    }
+
+    const std::vector<std::uint64_t>& nodes() const { return m_nodes; }
+
+    const std::vector<std::uint64_t>& childrenOf(std::uint64_t context) const {
+        static const std::vector<std::uint64_t> none;
+        auto it = m_childrenOf.find(context);
+        return it == m_childrenOf.end() ? none : it->second;
+    }
+
+    G2pChild child(std::uint64_t key, const Codebook& probBook) const {
+        const std::uint32_t length = lengthOf(key, m_model.bits);
+        auto [next, nextLength] = length < m_model.order ? std::pair(m_nodeOf.at(key), length)
+                                                         : longestSuffix(key, length);
+        return {std::uint16_t(tokenAt(key, length - 1)),
+                probBook.codeOf(std::max(m_model.entries.at(key).logProb, -90.0)),
+                std::uint8_t(nextLength), next};
+    }
+
+    // The node and length of the longest proper suffix of `key` stored.
+    std::pair<std::uint32_t, std::uint32_t> longestSuffix(std::uint64_t key,
+                                                          std::uint32_t length) const {
+        for (key >>= m_model.bits, --length; length > 0; key >>= m_model.bits, --length)
+            if (auto it = m_nodeOf.find(key); it != m_nodeOf.end())
+                return {it->second, length};
+        return {0, 0};
+    }
+
+private:
+    std::uint64_t lowTokens(std::uint32_t count) const {
+        return count == 0 ? 0 : (std::uint64_t{1} << (m_model.bits * count)) - 1;
+    }
+    std::uint32_t tokenAt(std::uint64_t key, std::uint32_t index) const {
+        return std::uint32_t(key >> (m_model.bits * index) & lowTokens(1));
+    }
+    std::uint32_t orderOf(std::uint64_t key) const {
+        const std::uint32_t token = tokenAt(key, lengthOf(key, m_model.bits) - 1);
+        return childOrder(m_tokens.at(token), token);
+    }
+
+    const NGramModel& m_model;
+    const std::vector<G2pToken>& m_tokens;
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_childrenOf;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_nodeOf;
+    std::vector<std::uint64_t> m_nodes;
+};
 
 } // namespace
 
@@ -91,14 +164,18 @@ std::string packModel(const NGramModel& model, const std::vector<G2pToken>& toke
     Codebook probBook = makeCodebook(probs, false);
     Codebook backoffBook = makeCodebook(backoffs, true);
 
+    const TreeWriter tree(model, tokens);
+    const auto& nodes = tree.nodes();
+    if (model.entries.size() > kFirstChildMask || nodes.size() > kSuffixNodeMask)
+        throw std::runtime_error("too many n-grams for the model format");
     G2pModelHeader header{kModelMagic,
                           kModelVersion,
                           model.order,
                           model.bits,
                           static_cast<std::uint32_t>(tokens.size()),
-                          slotBitsFor(model.entries.size()),
+                          static_cast<std::uint32_t>(nodes.size()),
                           static_cast<std::uint32_t>(model.entries.size())};
-    ModelLayout layout = modelLayout(header.tokenCount, header.slotBits);
+    ModelLayout layout = modelLayout(header.tokenCount, header.nodeCount, header.childCount);
     std::string blob(layout.total, '\0');
     put(blob, 0, header);
     for (std::size_t i = 0; i < tokens.size(); ++i)
@@ -107,18 +184,25 @@ std::string packModel(const NGramModel& model, const std::vector<G2pToken>& toke
         put(blob, layout.codebooks + i * sizeof(float), probBook.values[i]);
         put(blob, layout.codebooks + (kCodebookSize + i) * sizeof(float), backoffBook.values[i]);
     }
-    std::uint64_t mask = (std::uint64_t{1} << header.slotBits) - 1;
-    std::vector<std::uint64_t> keys(mask + 1, 0);
-    for (const auto& [key, e] : model.entries) {
-        std::uint64_t slot = slotHash(key) >> (64 - header.slotBits);
-        while (keys[slot] != 0)
-            slot = (slot + 1) & mask;
-        keys[slot] = key;
-        blob[layout.probCodes + slot] = char(probBook.codeOf(std::max(e.logProb, -90.0)));
-        blob[layout.backoffCodes + slot] = char(backoffBook.codeOf(e.logBackoff));
+    std::uint32_t child = 0;
+    for (std::size_t node = 0; node <= nodes.size(); ++node) {
+        G2pNode record{child, 0};
+        if (node < nodes.size()) {
+            const std::uint64_t key = nodes[node];
+            if (key != 0) {
+                record.firstChild |=
+                    std::uint32_t(backoffBook.codeOf(model.entries.at(key).logBackoff)) << 24;
+                auto [suffix, length] = tree.longestSuffix(key, lengthOf(key, model.bits));
+                record.suffix = suffix | length << 28;
+            }
+            for (std::uint64_t c : tree.childrenOf(key))
+                put(blob, layout.children + std::size_t{child++} * sizeof(G2pChild),
+                    tree.child(c, probBook));
+        }
+        put(blob, layout.nodes + node * sizeof(G2pNode), record);
     }
-    for (std::size_t slot = 0; slot < keys.size(); ++slot)
-        put(blob, layout.keys + slot * sizeof(std::uint64_t), keys[slot]);
+    if (child != header.childCount)
+        throw std::runtime_error("an n-gram the tree does not reach");
     return blob;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sivra::engine::g2p {
@@ -46,63 +47,63 @@ public:
 
 private:
     struct Hypothesis;
-    // A history's suffixes and the backoff weight gathered before each is
-    // tried: the same for every token that extends it, so a hypothesis
-    // works them out once instead of once per token.
+    static constexpr std::uint32_t kNoNode = 0xffffffffu;
+    static constexpr std::uint32_t kNoGroup = 0xffff;
+    static constexpr std::uint8_t kNotFound = 0xff;
+    static constexpr std::size_t kMaxGroup = 64;
+    // A history's suffixes, the node of each the model stores, and the
+    // backoff weight gathered before each is tried: the same for every
+    // token that extends it, so a hypothesis works them out once.
     struct Context {
         std::array<std::uint64_t, kMaxOrder + 1> keys{};
         std::array<float, kMaxOrder + 1> backoffs{};
+        std::array<std::uint32_t, kMaxOrder + 1> nodes{};
         std::uint32_t length = 0;
-        std::uint32_t newest = 0;      // the history's last token, when it has one
-        float mostBackoffAbove = 0.0f; // the largest of backoffs[1..length]
     };
+    // A token's score from a context, and the n-gram it came from: at
+    // context.keys[level], none when even the empty history lacks it.
+    struct Scored {
+        float logProb;
+        std::uint8_t level;
+        G2pChild child;
+    };
+    using Scores = std::array<Scored, kMaxGroup>;
+
+    G2pNode nodeAt(std::uint32_t node) const noexcept;
+    G2pChild childAt(std::size_t index) const noexcept;
+    float backoffOf(std::uint32_t node) const noexcept;
+    std::uint32_t nodeOrRoot(std::uint32_t node) const noexcept;
+    std::uint32_t orderOf(std::uint32_t token) const noexcept;
+    std::pair<std::size_t, std::size_t> childrenOf(std::uint32_t node) const noexcept;
+    std::size_t lowerBound(std::uint32_t node, std::uint32_t order) const noexcept;
+    std::optional<G2pChild> findChild(std::uint32_t node, std::uint32_t token) const noexcept;
+    std::optional<std::uint32_t> nodeOf(State state) const noexcept;
     Context contextOf(State state) const noexcept;
+    Context contextAt(State state, std::uint32_t node) const noexcept;
     Step advance(const Context& context, std::uint32_t token) const noexcept;
-    static float boundFrom(const Context& context, float own,
-                           std::optional<float> afterNewest) noexcept;
-    float bound(const Context& context, std::uint32_t token) const noexcept;
-    void buildIndexes();
-    bool keepPairBound(std::uint32_t pair, float prob) noexcept;
-    void growPairBounds();
-    void buildGroupBounds();
-    float groupBound(const Context& context, std::uint8_t letter, bool twoLetters) const noexcept;
-    std::optional<float> pairBound(std::uint32_t previous, std::uint32_t token) const noexcept;
-    std::optional<std::vector<std::uint32_t>> decode(std::string_view letters) const;
-    std::optional<std::size_t> find(std::uint64_t key) const noexcept;
-    static std::uint64_t filterBit(std::uint64_t key) noexcept;
     State shortestState(State found) const noexcept;
-    std::uint64_t keyAt(std::size_t slot) const noexcept;
-    float probAt(std::size_t slot) const noexcept;
-    float backoffAt(std::size_t slot) const noexcept;
+    float endLogProb(const Context& context) const noexcept;
+    void scoreLetter(const Context& context, std::uint8_t letter, std::uint8_t nextLetter,
+                     Scores& one, Scores& two) const noexcept;
+    std::pair<State, std::uint32_t> stateAfter(const Context& context, std::uint32_t token,
+                                               const Scored& scored) const noexcept;
+    std::optional<std::vector<std::uint32_t>> decode(std::string_view letters) const;
     std::string phonesOf(const std::vector<std::uint32_t>& tokens) const;
 
     std::span<const unsigned char> m_blob;
     G2pModelHeader m_header{};
     ModelLayout m_layout{};
-    std::uint64_t m_slotMask = 0;
     std::array<float, kCodebookSize> m_probs{};
     std::array<float, kCodebookSize> m_backoffs{};
     std::vector<G2pToken> m_tokens;
+    std::vector<std::uint32_t> m_orderOf; // childOrder of each token
+    std::vector<bool> m_primary;          // whether each token places a primary stress
     // Token ids by the letters they spell: [first] for one letter,
-    // [first * kLetterCodeCount + second] for two.
+    // [first * kLetterCodeCount + second] for two; and each graphone's
+    // place in its list, by id - kEndToken - 1.
     std::vector<std::vector<std::uint32_t>> m_oneLetter;
     std::vector<std::vector<std::uint32_t>> m_twoLetters;
-    // A bit per stored key's hash (see buildIndexes): 256 KiB, which stays in
-    // the processor's cache.
-    static constexpr std::uint64_t kFilterBits = std::uint64_t{1} << 21;
-    std::vector<std::uint64_t> m_filter;
-    // What bounds the score of extending a history by a token: the token's
-    // own probability (at least that of an unseen token), and the highest
-    // any stored longer n-gram ending in (previous token, token) gives,
-    // kept in an open-addressing table by previous << 16 | token.
-    std::vector<float> m_unigramProb;
-    std::vector<std::uint32_t> m_pairKeys;
-    std::vector<float> m_pairProbs;
-    // The same, as the most over the tokens of a group: those a letter
-    // starts, one letter long ([letter * 2]) or two ([letter * 2 + 1]); the
-    // pairs' by previous * kLetterCodeCount * 2 + group.
-    std::vector<float> m_groupUnigram;
-    std::vector<float> m_groupPair;
+    std::vector<std::uint8_t> m_indexInGroup;
 };
 
 // The model built into the program, checked on first use; null if it does

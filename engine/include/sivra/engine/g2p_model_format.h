@@ -14,8 +14,14 @@
 //   G2pToken[tokenCount]          token 0 unused, kBeginToken, kEndToken, graphones
 //   padding to 8 bytes
 //   float probCodebook[256], float backoffCodebook[256]   natural logarithms
-//   uint64 keys[1 << slotBits]    n-gram keys, 0 = free slot (open addressing)
-//   uint8 probCodes[1 << slotBits], uint8 backoffCodes[1 << slotBits]
+//   G2pNode nodes[nodeCount + 1]  node 0 the empty history, one past the last
+//                                 marking where the last node's children end
+//   G2pChild children[childCount]
+//
+// The n-grams form a tree: a node is a history the model stores (an n-gram
+// shorter than its order), and its children are the n-grams that extend it
+// by one token. The decoder extends a history by every token a letter
+// starts, so it reads those n-grams side by side instead of looking each up.
 
 #include <array>
 #include <cstddef>
@@ -25,7 +31,7 @@
 namespace sivra::engine::g2p {
 
 inline constexpr std::array<char, 8> kModelMagic{'S', 'I', 'V', 'R', 'A', 'G', '2', 'P'};
-inline constexpr std::uint32_t kModelVersion = 1;
+inline constexpr std::uint32_t kModelVersion = 2;
 inline constexpr std::size_t kCodebookSize = 256;
 
 struct G2pModelHeader {
@@ -34,13 +40,12 @@ struct G2pModelHeader {
     std::uint32_t order;        // n of the n-gram, 1..kMaxOrder
     std::uint32_t bitsPerToken; // width of one token id inside a key
     std::uint32_t tokenCount;
-    std::uint32_t slotBits;
-    std::uint32_t entryCount;
+    std::uint32_t nodeCount;  // with the empty history; below 1 << 28
+    std::uint32_t childCount; // below 1 << 24
 };
 static_assert(sizeof(G2pModelHeader) == 32);
 
 inline constexpr std::uint32_t kMaxOrder = 8;
-inline constexpr std::uint32_t kMaxSlotBits = 26;
 
 inline constexpr std::uint32_t kBeginToken = 1;
 inline constexpr std::uint32_t kEndToken = 2;
@@ -79,8 +84,34 @@ struct G2pToken {
 };
 static_assert(sizeof(G2pToken) == 4);
 
-constexpr std::uint64_t slotHash(std::uint64_t key) noexcept {
-    return key * 0x9e3779b97f4a7c15ull;
+// A stored history. Its children are children[firstChild, the next node's
+// firstChild), in childOrder.
+struct G2pNode {
+    std::uint32_t firstChild; // the low 24 bits; the history's backoff code above
+    std::uint32_t suffix;     // its longest stored proper suffix: node | length << 28
+};
+static_assert(sizeof(G2pNode) == 8);
+
+// An n-gram: its context's node extended by `token`.
+struct G2pChild {
+    std::uint16_t token;
+    std::uint8_t probCode;
+    // The history after the token, as the decoder keeps it: the n-gram, or
+    // when it is as long as the model's order its longest stored suffix.
+    std::uint8_t nextLength;
+    std::uint32_t next; // that history's node
+};
+static_assert(sizeof(G2pChild) == 8);
+
+inline constexpr std::uint32_t kFirstChildMask = (std::uint32_t{1} << 24) - 1;
+inline constexpr std::uint32_t kSuffixNodeMask = (std::uint32_t{1} << 28) - 1;
+
+// The order of a node's children: by the letters the token spells, one
+// letter before two, then by token; tokens that spell no letter last.
+constexpr std::uint32_t childOrder(const G2pToken& t, std::uint32_t id) noexcept {
+    const std::uint32_t group =
+        id <= kEndToken ? 0xffffu : t.letters[0] * kLetterCodeCount + t.letters[1];
+    return group << 16 | id;
 }
 
 constexpr std::size_t paddedTo8(std::size_t n) noexcept {
@@ -92,21 +123,19 @@ constexpr std::size_t paddedTo8(std::size_t n) noexcept {
 struct ModelLayout {
     std::size_t tokens;
     std::size_t codebooks;
-    std::size_t keys;
-    std::size_t probCodes;
-    std::size_t backoffCodes;
+    std::size_t nodes;
+    std::size_t children;
     std::size_t total;
 };
 
-constexpr ModelLayout modelLayout(std::uint32_t tokenCount, std::uint32_t slotBits) noexcept {
+constexpr ModelLayout modelLayout(std::uint32_t tokenCount, std::uint32_t nodeCount,
+                                  std::uint32_t childCount) noexcept {
     ModelLayout l{};
-    std::size_t slots = std::size_t{1} << slotBits;
     l.tokens = sizeof(G2pModelHeader);
     l.codebooks = paddedTo8(l.tokens + std::size_t{tokenCount} * sizeof(G2pToken));
-    l.keys = l.codebooks + 2 * kCodebookSize * sizeof(float);
-    l.probCodes = l.keys + slots * sizeof(std::uint64_t);
-    l.backoffCodes = l.probCodes + slots;
-    l.total = l.backoffCodes + slots;
+    l.nodes = l.codebooks + 2 * kCodebookSize * sizeof(float);
+    l.children = l.nodes + (std::size_t{nodeCount} + 1) * sizeof(G2pNode);
+    l.total = l.children + std::size_t{childCount} * sizeof(G2pChild);
     return l;
 }
 
