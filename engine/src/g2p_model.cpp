@@ -86,6 +86,12 @@ std::optional<G2pModel> G2pModel::load(std::span<const unsigned char> blob) {
         m.m_indexInGroup.push_back(std::uint8_t(group.size()));
         group.push_back(id);
     }
+    m.m_unigrams.assign(m.m_header.tokenCount, G2pChild{0, 0, 0, 0});
+    for (auto [c, end] = m.childrenOf(kRoot); c < end; ++c) {
+        const G2pChild child = m.childAt(c);
+        if (child.token < m.m_unigrams.size() && m.m_unigrams[child.token].token != child.token)
+            m.m_unigrams[child.token] = child;
+    }
     return m;
 }
 
@@ -285,7 +291,9 @@ void G2pModel::scoreLetter(const Context& context, std::uint8_t letter, std::uin
     std::fill_n(oneLevel.begin(), m_oneLetter[letter].size(), kNotFound);
     if (nextLetter)
         std::fill_n(twoLevel.begin(), m_twoLetters[twoGroup].size(), kNotFound);
-    for (std::uint32_t l = context.length + 1; l-- > 0;) {
+    // The empty history's children are every token's unigram, read from
+    // m_unigrams below.
+    for (std::uint32_t l = context.length; l > 0; --l) {
         if (context.nodes[l] == kNoNode)
             continue;
         const std::size_t end = childrenOf(context.nodes[l]).second;
@@ -304,16 +312,21 @@ void G2pModel::scoreLetter(const Context& context, std::uint8_t letter, std::uin
             }
         }
     }
-    auto fill = [&](std::size_t count, const auto& found, const auto& level, Scores& out) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = level[i] == kNotFound
-                         ? Scored{context.backoffs[0] + kUnseenToken, kNotFound, {}}
-                         : Scored{context.backoffs[level[i]] + m_probs[found[i].probCode], level[i],
-                                  found[i]};
+    auto fill = [&](const std::vector<std::uint32_t>& tokens, const auto& found, const auto& level,
+                    Scores& out) {
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (level[i] != kNotFound)
+                out[i] = {context.backoffs[level[i]] + m_probs[found[i].probCode], level[i],
+                          found[i]};
+            else if (const G2pChild& unigram = m_unigrams[tokens[i]]; unigram.token == tokens[i])
+                out[i] = {context.backoffs[0] + m_probs[unigram.probCode], 0, unigram};
+            else
+                out[i] = {context.backoffs[0] + kUnseenToken, kNotFound, {}};
+        }
     };
-    fill(m_oneLetter[letter].size(), oneFound, oneLevel, one);
+    fill(m_oneLetter[letter], oneFound, oneLevel, one);
     if (nextLetter)
-        fill(m_twoLetters[twoGroup].size(), twoFound, twoLevel, two);
+        fill(m_twoLetters[twoGroup], twoFound, twoLevel, two);
 }
 
 // The history after extending the context by the token as scored, and its

@@ -104,6 +104,9 @@ private:
     std::vector<std::vector<std::uint32_t>> m_oneLetter;
     std::vector<std::vector<std::uint32_t>> m_twoLetters;
     std::vector<std::uint8_t> m_indexInGroup;
+    // The empty history's child of each token (token 0 where it has none):
+    // every hypothesis backs off to them, so they are read by token.
+    std::vector<G2pChild> m_unigrams;
 };
 
 // The model built into the program, checked on first use; null if it does
