@@ -166,9 +166,11 @@ std::optional<std::uint32_t> G2pModel::nodeOf(State state) const noexcept {
     return node;
 }
 
-// Each suffix of the history looked up on its own: what the decoder's
-// walk along stored suffixes (contextAt) must agree with.
-G2pModel::Context G2pModel::contextOf(State state) const noexcept {
+// A history's suffixes from the longest down, the node of each the model
+// stores, as `storedAt(key, length)` finds it, and the backoff weights
+// gathered before each.
+template <typename StoredAt>
+G2pModel::Context G2pModel::contextFrom(State state, StoredAt storedAt) const noexcept {
     Context context;
     context.length = std::min(state.length, kMaxOrder);
     float backoff = 0.0f;
@@ -181,7 +183,7 @@ G2pModel::Context G2pModel::contextOf(State state) const noexcept {
             return context;
         }
         context.nodes[length] = kNoNode;
-        if (auto node = nodeOf({key, length})) {
+        if (std::optional<std::uint32_t> node = storedAt(key, length)) {
             context.nodes[length] = *node;
             backoff += backoffOf(*node);
         }
@@ -189,31 +191,27 @@ G2pModel::Context G2pModel::contextOf(State state) const noexcept {
     }
 }
 
-// The same context for a history the decoder reached, whose node it knows:
-// each stored suffix is a step along the nodes' suffix links.
+// Each suffix looked up on its own: what the decoder's walk along the
+// suffix links (contextAt) must agree with.
+G2pModel::Context G2pModel::contextOf(State state) const noexcept {
+    return contextFrom(state, [this](std::uint64_t key, std::uint32_t length) {
+        return nodeOf({key, length});
+    });
+}
+
+// The same for a history the decoder reached, whose node it knows: each
+// stored suffix is a step along the suffix links.
 G2pModel::Context G2pModel::contextAt(State state, std::uint32_t node) const noexcept {
-    Context context;
-    context.length = std::min(state.length, kMaxOrder);
-    std::uint32_t nodeLength = node == kRoot ? 0 : context.length;
-    float backoff = 0.0f;
-    std::uint64_t key = state.key;
-    for (std::uint32_t length = context.length;; --length) {
-        context.keys[length] = key;
-        context.backoffs[length] = backoff;
-        if (length == 0) {
-            context.nodes[0] = kRoot;
-            return context;
-        }
-        context.nodes[length] = kNoNode;
-        if (nodeLength == length) {
-            const G2pNode record = nodeAt(node);
-            context.nodes[length] = node;
-            backoff += m_backoffs[record.firstChild >> 24];
-            node = nodeOrRoot(record.suffix & kSuffixNodeMask);
-            nodeLength = node == kRoot ? 0 : record.suffix >> 28;
-        }
-        key >>= m_header.bitsPerToken;
-    }
+    std::uint32_t nodeLength = node == kRoot ? 0 : std::min(state.length, kMaxOrder);
+    return contextFrom(state, [&](std::uint64_t, std::uint32_t length) {
+        if (nodeLength != length)
+            return std::optional<std::uint32_t>();
+        const std::uint32_t found = node;
+        const std::uint32_t suffix = nodeAt(found).suffix;
+        node = nodeOrRoot(suffix & kSuffixNodeMask);
+        nodeLength = node == kRoot ? 0 : suffix >> 28;
+        return std::optional(found);
+    });
 }
 
 // Backs off from the longest history to the shortest until the model holds

@@ -78,6 +78,7 @@ private:
     std::size_t lowerBound(std::uint32_t node, std::uint32_t order) const noexcept;
     std::optional<G2pChild> findChild(std::uint32_t node, std::uint32_t token) const noexcept;
     std::optional<std::uint32_t> nodeOf(State state) const noexcept;
+    template <typename StoredAt> Context contextFrom(State state, StoredAt storedAt) const noexcept;
     Context contextOf(State state) const noexcept;
     Context contextAt(State state, std::uint32_t node) const noexcept;
     Step advance(const Context& context, std::uint32_t token) const noexcept;
