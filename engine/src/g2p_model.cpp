@@ -126,9 +126,9 @@ std::pair<std::size_t, std::size_t> G2pModel::childrenOf(std::uint32_t node) con
     return {std::min<std::size_t>(nodeAt(node).firstChild & kFirstChildMask, end), end};
 }
 
-// The first of the node's children that does not come before `order`.
-std::size_t G2pModel::lowerBound(std::uint32_t node, std::uint32_t order) const noexcept {
-    auto [begin, end] = childrenOf(node);
+// The first of the children in [begin, end) that does not come before `order`.
+std::size_t G2pModel::lowerBound(std::size_t begin, std::size_t end,
+                                 std::uint32_t order) const noexcept {
     while (begin < end) {
         const std::size_t middle = begin + (end - begin) / 2;
         if (orderOf(childAt(middle).token) < order)
@@ -141,8 +141,9 @@ std::size_t G2pModel::lowerBound(std::uint32_t node, std::uint32_t order) const 
 
 std::optional<G2pChild> G2pModel::findChild(std::uint32_t node,
                                             std::uint32_t token) const noexcept {
-    const std::size_t at = lowerBound(node, orderOf(token));
-    if (at < childrenOf(node).second) {
+    const auto [begin, end] = childrenOf(node);
+    const std::size_t at = lowerBound(begin, end, orderOf(token));
+    if (at < end) {
         const G2pChild child = childAt(at);
         if (child.token == token)
             return child;
@@ -294,8 +295,8 @@ void G2pModel::scoreLetter(const Context& context, std::uint8_t letter, std::uin
     for (std::uint32_t l = context.length; l > 0; --l) {
         if (context.nodes[l] == kNoNode)
             continue;
-        const std::size_t end = childrenOf(context.nodes[l]).second;
-        for (std::size_t c = lowerBound(context.nodes[l], oneGroup << 16); c < end; ++c) {
+        const auto [begin, end] = childrenOf(context.nodes[l]);
+        for (std::size_t c = lowerBound(begin, end, oneGroup << 16); c < end; ++c) {
             const G2pChild child = childAt(c);
             const std::uint32_t group = orderOf(child.token) >> 16;
             if (group >= oneGroup + kLetterCodeCount)

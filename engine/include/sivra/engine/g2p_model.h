@@ -75,7 +75,7 @@ private:
     std::uint32_t nodeOrRoot(std::uint32_t node) const noexcept;
     std::uint32_t orderOf(std::uint32_t token) const noexcept;
     std::pair<std::size_t, std::size_t> childrenOf(std::uint32_t node) const noexcept;
-    std::size_t lowerBound(std::uint32_t node, std::uint32_t order) const noexcept;
+    std::size_t lowerBound(std::size_t begin, std::size_t end, std::uint32_t order) const noexcept;
     std::optional<G2pChild> findChild(std::uint32_t node, std::uint32_t token) const noexcept;
     std::optional<std::uint32_t> nodeOf(State state) const noexcept;
     template <typename StoredAt> Context contextFrom(State state, StoredAt storedAt) const noexcept;
