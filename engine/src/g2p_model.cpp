@@ -354,22 +354,33 @@ struct G2pModel::Hypothesis {
 
 namespace {
 
-// The hypotheses of a decode by (position, history, stress), so that those
+// The hypotheses reaching one position by (history, stress), so that those
 // the model cannot tell apart merge: an open-addressing table of indices
-// into the decode's pool, grown as it fills.
+// into the decode's pool. Each position starts a new round instead of
+// clearing the slots, so one table serves every position of every word.
 class MergeTable {
 public:
-    // The index stored for the key, or `fresh` stored and -1 returned.
+    // Forgets what the last round stored, sized for up to `count` keys.
+    void startRound(std::size_t count) {
+        if (count * 2 > m_slots.size() || ++m_round == 0) {
+            std::size_t size = 256;
+            while (size < count * 2)
+                size *= 2;
+            m_slots.assign(std::max(size, m_slots.size()), Slot{});
+            m_round = 1;
+        }
+    }
+    // The index stored for the key this round, or `fresh` stored and -1
+    // returned.
     std::int32_t findOrAdd(std::uint64_t key, std::uint32_t length, bool stressed,
-                           std::size_t position, std::int32_t fresh) {
-        if ((m_used + 1) * 2 > m_slots.size())
-            grow();
-        const std::uint64_t tag = tagOf(length, stressed, position);
-        for (std::size_t i = indexOf(key, tag);; i = (i + 1) & (m_slots.size() - 1)) {
+                           std::int32_t fresh) {
+        const std::uint32_t tag = length | std::uint32_t(stressed) << 8;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = std::size_t(mix(key ^ mix(tag + 1)) >> 32) & mask;;
+             i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
-            if (slot.index < 0) {
-                slot = {key, tag, fresh};
-                ++m_used;
+            if (slot.round != m_round) {
+                slot = {key, tag, m_round, fresh};
                 return -1;
             }
             if (slot.key == key && slot.tag == tag)
@@ -380,30 +391,12 @@ public:
 private:
     struct Slot {
         std::uint64_t key = 0;
-        std::uint64_t tag = 0;
+        std::uint32_t tag = 0;
+        std::uint32_t round = 0;
         std::int32_t index = -1;
     };
-    static std::uint64_t tagOf(std::uint32_t length, bool stressed, std::size_t position) {
-        return std::uint64_t(length) | std::uint64_t(stressed) << 32 |
-               std::uint64_t(position) << 33;
-    }
-    std::size_t indexOf(std::uint64_t key, std::uint64_t tag) const {
-        return std::size_t(mix(key ^ mix(tag + 1)) >> 32) & (m_slots.size() - 1);
-    }
-    void grow() {
-        std::vector<Slot> old(m_slots.empty() ? 512 : m_slots.size() * 2);
-        old.swap(m_slots);
-        for (const Slot& slot : old)
-            if (slot.index >= 0)
-                for (std::size_t i = indexOf(slot.key, slot.tag);;
-                     i = (i + 1) & (m_slots.size() - 1))
-                    if (m_slots[i].index < 0) {
-                        m_slots[i] = slot;
-                        break;
-                    }
-    }
     std::vector<Slot> m_slots;
-    std::size_t m_used = 0;
+    std::uint32_t m_round = 0;
 };
 
 } // namespace
@@ -412,41 +405,61 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
     std::size_t n = letters.size();
     if (n == 0 || n > kMaxLetters)
         return std::nullopt;
-    std::vector<std::uint8_t> codes;
+    // Every word decoded on a thread reuses that thread's buffers: a word
+    // is decoded in tens of microseconds, and growing fresh ones took a
+    // tenth of that.
+    struct Buffers {
+        std::vector<std::uint8_t> codes;
+        std::vector<Hypothesis> pool;
+        std::vector<std::vector<std::int32_t>> at;
+        // Extensions wait at their position until every one that reaches
+        // it is scored: by then the best there is known, and the many that
+        // fall below the beam after all are never merged. In the order they
+        // were made, so that of two that tie the first is kept, as when
+        // merged at once.
+        std::vector<std::vector<Hypothesis>> waiting;
+        // The best score reached at each position so far. Inside the word,
+        // an extension that falls below it by more than the beam's spread
+        // would be pruned when its position is reached, so it is not kept
+        // at all; at the end every hypothesis counts, as stress decides
+        // there.
+        std::vector<float> bestAt;
+        MergeTable merged;
+
+        void startWord(std::size_t length) {
+            codes.clear();
+            if (at.size() < length + 1) {
+                at.resize(length + 1);
+                waiting.resize(length + 1);
+            }
+            for (std::size_t pos = 0; pos <= length; ++pos) {
+                at[pos].clear();
+                waiting[pos].clear();
+            }
+            bestAt.assign(length + 1, -std::numeric_limits<float>::infinity());
+        }
+    };
+    thread_local Buffers buffers;
+    buffers.startWord(n);
+    std::vector<std::uint8_t>& codes = buffers.codes;
+    std::vector<Hypothesis>& pool = buffers.pool;
+    std::vector<std::vector<std::int32_t>>& at = buffers.at;
+    std::vector<std::vector<Hypothesis>>& waiting = buffers.waiting;
+    std::vector<float>& bestAt = buffers.bestAt;
+    MergeTable& merged = buffers.merged;
     for (char c : letters) {
         std::uint8_t code = letterCode(c);
         if (code == 0)
             return std::nullopt;
         codes.push_back(code);
     }
-    std::vector<Hypothesis> pool{{State{0, 0}, kRoot, false, 0.0f, -1, kBeginToken}};
+    pool.assign(1, {State{0, 0}, kRoot, false, 0.0f, -1, kBeginToken});
     if (auto begin = nodeOf({kBeginToken, 1})) {
         pool[0].state = State{kBeginToken, 1};
         pool[0].node = *begin;
     }
-    std::vector<std::vector<std::int32_t>> at(n + 1);
-    MergeTable merged;
     at[0].push_back(0);
 
-    // The best score reached at each position so far. Inside the word, an
-    // extension that falls below it by more than the beam's spread would be
-    // pruned when its position is reached, so it is not kept at all; at the
-    // end every hypothesis counts, as stress decides there.
-    std::vector<float> bestAt(n + 1, -std::numeric_limits<float>::infinity());
-    // Keeps an extension the beam may still want, merged with any the model
-    // cannot tell apart from it.
-    auto admit = [&](const Hypothesis& next, std::size_t to) {
-        bestAt[to] = std::max(bestAt[to], next.score);
-        const auto fresh = std::int32_t(pool.size());
-        const std::int32_t stored =
-            merged.findOrAdd(next.state.key, next.state.length, next.stressed, to, fresh);
-        if (stored < 0) {
-            at[to].push_back(fresh);
-            pool.push_back(next);
-        } else if (pool[std::size_t(stored)].score < next.score) {
-            pool[std::size_t(stored)] = next;
-        }
-    };
     auto extend = [&](std::int32_t from, const Context& context,
                       const std::vector<std::uint32_t>& tokens, const Scores& scores,
                       std::size_t to) {
@@ -457,13 +470,35 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
             const bool primary = m_primary[tokens[i]];
             if ((to < n && next < bestAt[to] - kBeamSpread) || (primary && stressed))
                 continue;
+            bestAt[to] = std::max(bestAt[to], next);
             const auto [state, node] = stateAfter(context, tokens[i], scores[i]);
-            admit({state, node, stressed || primary, next, from, tokens[i]}, to);
+            waiting[to].push_back({state, node, stressed || primary, next, from, tokens[i]});
+        }
+    };
+    // The extensions that reach `to` and may stay in its beam, merged where
+    // the model cannot tell them apart.
+    auto admitWaiting = [&](std::size_t to) {
+        const float floor = bestAt[to] - kBeamSpread;
+        merged.startRound(waiting[to].size());
+        for (const Hypothesis& next : waiting[to]) {
+            if (to < n && next.score < floor)
+                continue;
+            const auto fresh = std::int32_t(pool.size());
+            const std::int32_t stored =
+                merged.findOrAdd(next.state.key, next.state.length, next.stressed, fresh);
+            if (stored < 0) {
+                at[to].push_back(fresh);
+                pool.push_back(next);
+            } else if (pool[std::size_t(stored)].score < next.score) {
+                pool[std::size_t(stored)] = next;
+            }
         }
     };
 
     Scores one, two;
     for (std::size_t pos = 0; pos < n; ++pos) {
+        if (pos > 0)
+            admitWaiting(pos);
         auto& beam = at[pos];
         // Scores tie often (the probabilities are quantised), so ties are
         // broken by the history, which is unique at a position: the beam is
@@ -497,6 +532,7 @@ std::optional<std::vector<std::uint32_t>> G2pModel::decode(std::string_view lett
         }
     }
 
+    admitWaiting(n);
     // Exactly one primary stress when any hypothesis has one.
     std::int32_t best = -1;
     float bestScore = 0;

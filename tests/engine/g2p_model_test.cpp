@@ -12,6 +12,7 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <thread>
 #include <tuple>
 
 using namespace sivra::engine;
@@ -282,6 +283,43 @@ TEST(G2pModel, BeamSkipsOnlyWhatAPlainBeamWouldPrune) {
         ++compared;
     }
     EXPECT_GT(compared, 400u);
+}
+
+// Each thread keeps its decoding buffers from word to word: whatever came
+// before (a longer word, one refused half way, another thread's words), a
+// word decodes as it does first thing in a fresh thread.
+TEST(G2pModel, DecodesTheSameWhateverWasDecodedBefore) {
+    const G2pModel* model = builtInModel();
+    ASSERT_NE(model, nullptr);
+    const std::vector<std::string> words = {"kubernetes",
+                                            "a",
+                                            "staycations",
+                                            "zyx",
+                                            "antidisestablishmentarianism",
+                                            "ok",
+                                            "grammarly",
+                                            "qu'est",
+                                            "floccinaucinihilipilification",
+                                            "io"};
+    auto decodeAll = [&](const std::vector<std::string>& order) {
+        EXPECT_FALSE(model->transcribeToPhones("floccinaucinihilipilification7"));
+        std::map<std::string, std::optional<std::string>> decoded;
+        for (const std::string& word : order)
+            decoded[word] = model->transcribeToPhones(word);
+        return decoded;
+    };
+    std::map<std::string, std::optional<std::string>> fresh;
+    for (const std::string& word : words)
+        std::thread([&] { fresh[word] = model->transcribeToPhones(word); }).join();
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    std::map<std::string, std::optional<std::string>> forward, backward;
+    std::thread one([&] { forward = decodeAll(words); });
+    std::thread other([&] { backward = decodeAll(reversed); });
+    one.join();
+    other.join();
+    EXPECT_EQ(forward, fresh);
+    EXPECT_EQ(backward, fresh);
+    EXPECT_TRUE(fresh.at("kubernetes").has_value());
 }
 
 // A damaged model must be refused, or load and still decode without reading
