@@ -207,11 +207,9 @@ std::uint32_t
 RenderedPieces::renderedInContext(const std::vector<std::string_view>& window, std::size_t at,
                                   const Render& render,
                                   std::unordered_map<std::string, std::uint32_t>& renderingIndex) {
-    engine::WordToken token = engine::annotatePiece(window[at]);
-    auto ipa = engine::transcribeInContext(window, at);
-    if (!ipa || ipa == token.phonetic)
+    engine::WordToken token = engine::annotateInContext(window, at);
+    if (token == engine::annotatePiece(window[at]))
         return kAsDistinct;
-    token.phonetic = std::move(ipa);
     std::string rendering;
     render(token, rendering);
     const auto [index, added] =

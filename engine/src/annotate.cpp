@@ -1,6 +1,7 @@
 #include "sivra/engine/annotate.h"
 
 #include "sivra/engine/heteronyms.h"
+#include "sivra/engine/spoken_context.h"
 #include "sivra/engine/spoken_forms.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
@@ -97,14 +98,20 @@ constexpr std::string_view kLetterNames[26] = {
     "dʒeɪ", "keɪ", "el",  "em",  "en",        "oʊ",  "piː",  "kjuː", "ɑːr",
     "es",   "tiː", "juː", "viː", "ˈdʌbəljuː", "eks", "waɪ",  "ziː"};
 
-// Whether a token may be a number, an amount, a time or an acronym: a digit
-// anywhere, or two capitals at its start. Most words are neither and are
-// told so here, cheaply.
+// Whether a token may be a number, an amount, a time, a symbol or an
+// acronym: a digit or a sign a reader names anywhere, or two capitals at
+// its start. Most words are neither and are told so here, cheaply.
 bool maySpeakOtherwise(std::string_view raw) noexcept {
     std::size_t capitals = 0;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
         if (c >= '0' && c <= '9')
+            return true;
+        // & + = ~ # % @ < >, and the lead bytes of ½ ° ± × ÷ ⅓ ≈ ℃.
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '&' || byte == '+' || byte == '=' || byte == '~' || byte == '#' ||
+            byte == '%' || byte == '@' || byte == '<' || byte == '>' || byte == 0xC2 ||
+            byte == 0xC3 || byte == 0xE2)
             return true;
         if (c >= 'A' && c <= 'Z' && capitals == i)
             ++capitals;
@@ -128,6 +135,36 @@ std::string ipaOfSpoken(const std::vector<SpokenWord>& words) {
     return ipa + '/';
 }
 
+void setSpoken(WordToken& token, const std::vector<SpokenWord>& words) {
+    token.phonetic = ipaOfSpoken(words);
+    token.said = spokenText(words);
+}
+
+// Names written with a capital inside ("iOS", "macOS"): a few are spelled,
+// which spokenForm knows; the rest ("iPhone") are words.
+bool isSpelledBrand(std::string_view raw) noexcept {
+    return raw.size() >= 3 && raw.size() <= 12 && raw[0] >= 'a' && raw[0] <= 'z' &&
+           std::any_of(raw.begin() + 1, raw.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+bool readsByContext(const WordToken& token) noexcept {
+    return transcriptionOptions().unknownWords == UnknownWords::Model &&
+           mayReadByContext(token.raw) && !looksLikeAddress(token.raw);
+}
+
+// Reads window[at], whose token alone is `token`, for its place.
+void readInContext(std::span<const std::string_view> window, std::size_t at, WordToken& token) {
+    if (readsByContext(token)) {
+        if (const auto spoken = spokenFormInContext(window, at)) {
+            setSpoken(token, *spoken);
+            return;
+        }
+    }
+    if (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean)))
+        if (auto ipa = transcribeInContext(window, at))
+            token.phonetic = std::move(*ipa);
+}
+
 bool hasNonAscii(std::string_view raw) noexcept {
     return std::any_of(raw.begin(), raw.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -146,9 +183,9 @@ void fillToken(std::string_view raw, WordToken& token) {
         // Addresses are shown as written, not pronounced.
         if (looksLikeAddress(raw))
             return;
-        if (maySpeakOtherwise(raw)) {
+        if (maySpeakOtherwise(raw) || isSpelledBrand(raw)) {
             if (const auto spoken = spokenForm(raw)) {
-                token.phonetic = ipaOfSpoken(*spoken);
+                setSpoken(token, *spoken);
                 return;
             }
         }
@@ -172,7 +209,7 @@ void readAccentedLoanword(std::string_view raw, WordToken& token) {
     }
 }
 
-void readHeteronymsInContext(std::vector<WordToken>& tokens) {
+void readInContexts(std::vector<WordToken>& tokens) {
     std::vector<std::string_view> window;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (!dependsOnNeighbours(tokens[i]))
@@ -182,15 +219,21 @@ void readHeteronymsInContext(std::vector<WordToken>& tokens) {
         window.clear();
         for (std::size_t k = first; k < last; ++k)
             window.push_back(tokens[k].raw);
-        if (auto ipa = transcribeInContext(window, i - first))
-            tokens[i].phonetic = std::move(*ipa);
+        readInContext(window, i - first, tokens[i]);
     }
 }
 
 } // namespace
 
 bool dependsOnNeighbours(const WordToken& token) noexcept {
-    return token.phonetic && isHeteronym(withoutEdgeMarks(token.clean));
+    return (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean))) ||
+           readsByContext(token);
+}
+
+WordToken annotateInContext(std::span<const std::string_view> window, std::size_t at) {
+    WordToken token = annotatePiece(window[at]);
+    readInContext(window, at, token);
+    return token;
 }
 
 WordToken annotatePiece(std::string_view raw) {
@@ -209,7 +252,7 @@ std::vector<WordToken> annotateText(std::string_view text) {
     TokenSplitter splitter(text);
     for (auto& token : tokens)
         fillToken(*splitter.next(), token);
-    readHeteronymsInContext(tokens);
+    readInContexts(tokens);
     return tokens;
 }
 
@@ -223,6 +266,35 @@ std::string phoneticLine(const std::vector<WordToken>& words) {
         line += *word.phonetic;
     }
     return line;
+}
+
+} // namespace sivra::engine
+
+namespace sivra::engine {
+
+std::string speechText(const std::vector<WordToken>& words) {
+    std::string text;
+    for (const WordToken& word : words) {
+        if (!text.empty())
+            text += ' ';
+        if (!word.said) {
+            text += word.raw;
+            continue;
+        }
+        // Brackets and quotes before, clause punctuation after; an
+        // abbreviation's own full stop is no sentence's end.
+        const std::string_view raw = word.raw;
+        const std::string_view inner = trimPunctuation(raw);
+        const std::size_t begin = inner.empty() ? 0 : std::size_t(inner.data() - raw.data());
+        text.append(raw.substr(0, begin));
+        text += *word.said;
+        std::string_view tail = raw.substr(begin + inner.size());
+        if (tail == "." && raw.size() <= 8 && !inner.empty() && inner.back() >= 'a' &&
+            inner.back() <= 'z' && inner.find_first_of("0123456789") == std::string_view::npos)
+            tail = {};
+        text.append(tail);
+    }
+    return text;
 }
 
 } // namespace sivra::engine

@@ -1,6 +1,7 @@
 #include "sivra/engine/heteronyms.h"
 
 #include "sivra/engine/lexicon.h"
+#include "sivra/engine/pos_tagger.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
 
@@ -32,7 +33,25 @@ struct Heteronym {
     // An adverb after the sentence's verb of showing or performing ("sang
     // live"), in the role of the cue.
     bool performed = false;
+    // The reading of the Other role.
+    std::uint8_t other = 0;
 };
+
+// Reading number of a pronunciation the dictionary lacks, kept in
+// kWrittenReadings.
+constexpr std::uint8_t kWritten = 9;
+
+struct WrittenReading {
+    std::string_view word;
+    std::string_view ipa;
+};
+
+// Readings of common heteronyms that the pronouncing dictionary does not
+// list, in its American conventions (Merriam-Webster's Collegiate
+// Dictionary gives each): "row" the quarrel, "does" the deer, "entrance"
+// the verb, "house" the verb.
+constexpr WrittenReading kWrittenReadings[] = {
+    {"does", "ˈdoʊz"}, {"entrance", "ɪnˈtræns"}, {"house", "ˈhaʊz"}, {"row", "ˈraʊ"}};
 
 using enum WordRole;
 
@@ -64,7 +83,7 @@ constexpr std::string_view kLivesWhere[] = {"abroad", "alone", "at",       "by",
 constexpr std::string_view kLeadMetal[] = {
     "acetate", "bullets", "crystal", "exposure", "levels",    "mine", "mines",  "oxide",  "paint",
     "pencil",  "pencils", "pipe",    "pipes",    "poisoning", "shot", "weight", "weights"};
-constexpr std::string_view kOfLead[] = {"for",      "from",       "with",  "contain",
+constexpr std::string_view kOfLead[] = {"exposed to", "heavy as", "for",      "from",       "with",  "contain",
                                         "contains", "containing", "heavy", "molten",
                                         "of",       "pencil",     "toxic", "unleaded"};
 constexpr std::string_view kWoundAround[] = {"around", "back",  "down",  "her",     "his",
@@ -85,7 +104,17 @@ constexpr std::string_view kKindsOfUse[] = {
 constexpr std::string_view kTearApart[] = {"apart", "away", "down",    "into", "off",
                                            "open",  "out",  "through", "up"};
 constexpr std::string_view kWearAnd[] = {"wear and"};
-constexpr std::string_view kBowTie[] = {"and", "string", "strings", "tie", "ties"};
+constexpr std::string_view kBowDown[] = {"deep",   "low",    "slight", "polite", "final",
+                                         "take a", "took a", "gave a", "quick",  "respectful"};
+constexpr std::string_view kBassFish[] = {"caught",   "catch",   "sea",   "grilled", "striped",
+                                          "largemouth", "smallmouth", "fried", "steamed", "baked", "large"};
+constexpr std::string_view kBassFishing[] = {"fishing", "fillet", "fillets"};
+constexpr std::string_view kRowOver[] = {"about", "over", "between"};
+constexpr std::string_view kRowQuarrel[] = {"had a", "a big", "blazing", "furious", "huge",
+                                            "diplomatic", "political", "bitter", "public"};
+constexpr std::string_view kCountedDeer[] = {"two", "three", "four", "five", "several", "many"};
+constexpr std::string_view kInvalidPerson[] = {"mother", "father",   "wife",  "husband", "son",
+                                               "daughter", "parent", "parents", "carriage"};
 constexpr std::string_view kTinyThings[] = {
     "amount",     "amounts",     "change",   "changes",   "detail",    "details",
     "difference", "differences", "fraction", "fragments", "particles", "portion",
@@ -99,16 +128,19 @@ constexpr std::string_view kExcuseMe[] = {"me", "us"};
 // Sorted by word. Numbers are the dictionary's: "live" 1 is /laɪv/, 2 /lɪv/.
 constexpr Heteronym kHeteronyms[] = {
     {"abuse", 2, 0, 1, 0, Noun},
+    {"address", 2, 0, 1, 0, Noun},
     {"advocate", 2, 0, 1, 0, Noun},
     {"alternate", 2, 0, 0, 1, Adjective},
     {"appropriate", 2, 0, 0, 1, Adjective},
     {"approximate", 2, 0, 0, 1, Adjective},
     {"associate", 2, 0, 1, 1, Verb},
-    {"bow", 1, 0, 1, 2, Noun, kBowTie, {}, Adjective},
+    {"bass", 0, 0, 2, 2, Noun, kBassFishing, kBassFish, Other, false, false, 1},
+    {"bow", 1, 0, 2, 0, Noun, {}, kBowDown, Verb},
     {"close", 2, 0, 0, 1, Verb, kCloseTo, kComeClose, Adjective},
     {"combat", 2, 0, 1, 0, Noun},
     {"conduct", 2, 0, 1, 0, Verb},
     {"conflict", 2, 0, 1, 0, Noun, {}, {}, Noun, true},
+    {"content", 2, 0, 1, 2, Noun},
     {"contest", 2, 0, 1, 0, Noun},
     {"contract", 2, 0, 1, 0, Noun},
     {"convict", 2, 0, 1, 0, Noun},
@@ -116,13 +148,18 @@ constexpr Heteronym kHeteronyms[] = {
     {"delegate", 1, 0, 2, 0, Noun},
     {"deliberate", 2, 0, 0, 1, Adjective},
     {"desert", 2, 0, 1, 0, Noun},
+    {"does", 1, 0, kWritten, 0, Verb, {}, kCountedDeer, Noun},
+    {"dove", 2, 2, 1, 0, Noun},
     {"duplicate", 2, 0, 1, 1, Noun},
     {"elaborate", 2, 0, 0, 1, Adjective},
+    {"entrance", kWritten, 0, 1, 0, Noun},
     {"estimate", 2, 0, 1, 0, Noun},
     {"excuse", 2, 0, 1, 0, Noun, kExcuseMe, {}, Verb},
     {"graduate", 2, 0, 1, 1, Noun},
+    {"house", kWritten, 0, 1, 0, Noun},
     {"increase", 1, 0, 2, 0, Verb, {}, {}, Noun, true},
     {"insult", 1, 0, 2, 0, Verb},
+    {"invalid", 0, 0, 1, 3, Adjective, kInvalidPerson, {}, Noun},
     {"lead", 2, 0, 2, 1, Verb, kLeadMetal, kOfLead, Adjective},
     {"live", 2, 0, 0, 1, Verb, kLiveShows, kGoLive, Adjective, true, true},
     {"lives", 1, 0, 2, 0, Noun, kLivesWhere, {}, Verb, true},
@@ -131,6 +168,7 @@ constexpr Heteronym kHeteronyms[] = {
     {"object", 2, 0, 1, 0, Noun, kObjectTo, {}, Verb, true},
     {"perfect", 1, 0, 0, 2, Adjective},
     {"permit", 1, 0, 2, 0, Verb, {}, kKindsOfPermit, Noun},
+    {"polish", 1, 0, 1, 0, Verb, {}, {}, Noun, false, false, 2},
     {"present", 2, 0, 1, 1, Noun},
     {"produce", 1, 0, 2, 0, Verb, {}, kFreshProduce, Noun},
     {"progress", 2, 0, 1, 0, Noun, {}, {}, Noun, true},
@@ -139,7 +177,11 @@ constexpr Heteronym kHeteronyms[] = {
     {"read", 2, 1, 2, 0, Verb},
     {"rebel", 2, 0, 1, 0, Noun, {}, {}, Noun, true},
     {"record", 1, 0, 2, 0, Noun},
+    {"refuse", 3, 0, 2, 0, Verb},
+    {"resume", 1, 0, 3, 0, Verb},
+    {"row", 1, 0, 1, 0, Noun, kRowOver, kRowQuarrel, Other, false, false, kWritten},
     {"separate", 1, 0, 0, 2, Adjective},
+    {"sow", 2, 0, 1, 0, Verb},
     {"subject", 1, 0, 2, 2, Noun},
     {"suspect", 1, 0, 2, 2, Verb},
     {"tear", 1, 0, 2, 0, Noun, kTearApart, kWearAnd, Verb},
@@ -306,7 +348,84 @@ std::optional<WordRole> roleFromBefore(const Heteronym& h, const WordContext& c)
     return std::nullopt;
 }
 
+// The role the tagger's tag gives a heteronym; none for a tag that names
+// none of its roles.
+std::optional<WordRole> roleOfTag(const Heteronym& h, std::string_view tag, const WordContext& c) {
+    if (tag.empty())
+        return std::nullopt;
+    if (tag == "VBD" || tag == "VBN")
+        return h.past ? Past : Verb;
+    if (tag.starts_with("VB")) {
+        // "I read it yesterday": the tagger writes the plain form for a past
+        // the sentence tells.
+        if (tag == "VBP" && c.speaksOfPast && h.past)
+            return Past;
+        return Verb;
+    }
+    if (tag.starts_with("NN"))
+        return h.noun ? Noun : h.adjective ? Adjective : h.usual;
+    if (tag.starts_with("JJ") || tag.starts_with("RB"))
+        return h.adjective ? Adjective : h.noun ? Noun : h.usual;
+    return std::nullopt;
+}
+
+// What the tagger's lexical rules do not see: an adjective after a linking
+// verb or ending a clause after be ("seems close", "were minute."), a
+// verb before its object at a clause's start or after a subject, "to" or
+// "please" ("Separate the eggs", "to perfect her accent"), the past after
+// he or she ("she read the letter"). None where none of these holds.
+std::optional<WordRole> roleByGrammar(const Heteronym& h, const WordContext& c) {
+    if (h.adjective &&
+        (holds(kLinking, c.before) || (holds(kDegree, c.before) && holds(kLinking, c.twoBefore)) ||
+         (holds(kInBetween, c.before) && holds(kLinking, c.twoBefore)) ||
+         (c.endsClause && (holds(kBe, c.before) ||
+                           (holds(kDegree, c.before) && holds(kBe, c.twoBefore))))))
+        return Adjective;
+    if (h.past && afterHaveOrBe(c, kHaveOrBe))
+        return Past;
+    if (h.adjective && afterHaveOrBe(c, kBe))
+        return Adjective;
+    if (!h.verb && !h.past)
+        return std::nullopt;
+    const bool objectFollows = holds(kObjectAfter, c.after) || c.after == "between";
+    const bool subjectBefore = holds(kSubjects, c.before) || holds(kHeSheIt, c.before);
+    if (c.before == "please" || afterModal(c) || (holds(kVerbBefore, c.before) && c.before != "to"))
+        return Verb;
+    if (holds(kHeSheIt, c.before) && h.past && !h.word.ends_with('s'))
+        return Past;
+    if (objectFollows && (c.before.empty() || c.before == "to" || holds(kVerbBefore, c.before) ||
+                          subjectBefore))
+        return subjectBefore ? verbOrPast(h, c) : Verb;
+    return std::nullopt;
+}
+
+// "a tear in my coat" is a rip, "a tear in her eye" a drop.
+bool tornIn(const Heteronym& h, const WordContext& c) {
+    return h.word == "tear" && c.after == "in" && c.tag.starts_with("NN") &&
+           c.twoAfter != "her" && c.twoAfter != "his" && c.twoAfter != "my" &&
+           c.twoAfter != "their" && c.twoAfter != "your" && c.twoAfter != "eye" &&
+           c.twoAfter != "the";
+}
+
 WordRole roleOf(const Heteronym& h, const WordContext& c) {
+    if (cueMatches(h, c))
+        return h.cueRole;
+    if (h.performed && c.afterPerforming && !holds(kVerbBefore, c.before) &&
+        !holds(kSubjects, c.before))
+        return h.cueRole;
+    if (tornIn(h, c))
+        return Verb;
+    if (auto role = roleByGrammar(h, c))
+        return *role;
+    // "Polish" written with its capital inside a sentence is the language.
+    if (h.other && h.word == "polish")
+        return c.tag == "NNP" ? Other : Verb;
+    if (auto role = roleOfTag(h, c.tag, c))
+        return *role;
+    return h.usual == Verb ? verbOrPast(h, c) : h.usual;
+}
+
+[[maybe_unused]] WordRole roleByNeighbours(const Heteronym& h, const WordContext& c) {
     if (cueMatches(h, c))
         return h.cueRole;
     // Shown or performed "live": no verb comes after the sentence's own
@@ -335,6 +454,8 @@ std::uint8_t numberFor(const Heteronym& h, WordRole role) {
         return h.noun ? h.noun : h.adjective;
     case Adjective:
         return h.adjective ? h.adjective : h.noun;
+    case Other:
+        return h.other ? h.other : h.noun;
     }
     return 0;
 }
@@ -405,7 +526,7 @@ bool sentenceHasBefore(std::span<const std::string_view> window, std::size_t at,
 // a past reading, and whether it was performed only for words so read: each reads
 // every word of the sentence.
 WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
-                      std::string (&keys)[3], bool hasPast, bool canBePerformed) {
+                      std::string (&keys)[4], bool hasPast, bool canBePerformed) {
     WordContext c;
     const bool opens = opensClause(window[at]);
     if (!opens && at >= 1 && !endsClause(window[at - 1])) {
@@ -420,6 +541,10 @@ WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
     if (!c.endsClause && at + 1 < window.size() && !opensClause(window[at + 1])) {
         keys[2] = heteronymKey(window[at + 1]);
         c.after = keys[2];
+        if (!endsClause(window[at + 1]) && at + 2 < window.size()) {
+            keys[3] = heteronymKey(window[at + 2]);
+            c.twoAfter = keys[3];
+        }
     }
     c.speaksOfPast = hasPast && sentenceSpeaksOfPast(window, at);
     c.afterPerforming = canBePerformed && sentenceHasBefore(window, at, kPerforming);
@@ -438,6 +563,10 @@ std::optional<std::string_view> readingOf(const Heteronym& h, const WordContext&
     std::uint8_t number = numberFor(h, roleOf(h, context));
     if (number == 0)
         number = numberFor(h, h.usual);
+    if (number == kWritten)
+        for (const WrittenReading& written : kWrittenReadings)
+            if (written.word == h.word)
+                return written.ipa;
     if (auto ipa = lexicon::pronunciation(h.word, number))
         return ipa;
     return lexicon::find(h.word);
@@ -485,8 +614,10 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
     const Heteronym* h = findHeteronym(heteronymKey(window[at]));
     if (!h)
         return std::nullopt;
-    std::string keys[3];
-    const auto ipa = readingOf(*h, contextAt(window, at, keys, h->past != 0, h->performed));
+    std::string keys[4];
+    WordContext context = contextAt(window, at, keys, h->past != 0, h->performed);
+    context.tag = tagOfPiece(window, at);
+    const auto ipa = readingOf(*h, context);
     if (!ipa)
         return std::nullopt;
     return "/" + std::string(*ipa) + "/";

@@ -98,6 +98,7 @@ void appendJson(std::string& out, const WordToken& token) {
     out += ',';
     appendMember(out, "clean", token.clean);
     appendOptionalMember(out, "phonetic", token.phonetic);
+    appendOptionalMember(out, "said", token.said);
     out += '}';
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@ struct WordToken {
     // Absent when clean is empty, and for a web or e-mail address, which is
     // shown as written.
     std::optional<std::string> phonetic;
+    // What a reader says where it is not the word as written ("6pm" six P
+    // M, "Dr." doctor): words, and letters said by their names as
+    // capitals. The phonetic above is these words' IPA, and speech is given
+    // them too, so the voice says what the line shows.
+    std::optional<std::string> said = std::nullopt;
 
     bool operator==(const WordToken&) const = default;
 };
@@ -45,10 +51,18 @@ bool dependsOnNeighbours(const WordToken& token) noexcept;
 // The pieces on either side of a word that choose its reading.
 inline constexpr std::size_t kContextReach = 8;
 
+// The piece window[at] annotated for its place among its neighbours (pieces
+// as written, up to kContextReach on either side).
+WordToken annotateInContext(std::span<const std::string_view> window, std::size_t at);
+
 std::vector<WordToken> annotateText(std::string_view text);
 
 // The words' phonetics in order, one space apart: the line the popup
 // copies and the history and the flashcards keep under the text.
 std::string phoneticLine(const std::vector<WordToken>& words);
+
+// The text as the speech helper is given it: each token as written, or what
+// a reader says for it with the punctuation around it kept ("At six P M,").
+std::string speechText(const std::vector<WordToken>& words);
 
 } // namespace sivra::engine

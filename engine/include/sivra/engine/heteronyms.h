@@ -14,7 +14,9 @@ namespace sivra::engine {
 // guess the word's part of speech, and each such word names which of the
 // dictionary's pronunciations goes with which part.
 
-enum class WordRole : std::uint8_t { Verb, Past, Noun, Adjective };
+// Other: a second sense of the same part of speech ("bass" the fish, "row"
+// the quarrel), chosen only by the words around it.
+enum class WordRole : std::uint8_t { Verb, Past, Noun, Adjective, Other };
 
 // What the rules look at. Words are lower-case, without punctuation; a word
 // is empty where a clause begins or ends.
@@ -27,6 +29,9 @@ struct WordContext {
     // Earlier in the sentence, a verb of showing or performing ("played",
     // "watched", "sang"): "live" after it is how it was shown.
     bool afterPerforming = false;
+    // The word's Penn Treebank tag in its sentence, when it was tagged.
+    std::string_view tag;
+    std::string_view twoAfter; // the word after `after`
 };
 
 // Whether `key` (lower-case, key alphabet, no surrounding punctuation) is one

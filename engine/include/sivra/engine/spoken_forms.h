@@ -24,6 +24,13 @@ struct SpokenWord {
 // anything else. Punctuation around the token ("(20%).") is not read.
 std::optional<std::vector<SpokenWord>> spokenForm(std::string_view raw);
 
+// A number as it is read alone: signed, with separators and decimals; four
+// digits read as a year when `yearsAsYears`. None for anything else.
+std::optional<std::vector<SpokenWord>> numberWords(std::string_view text, bool yearsAsYears);
+
+// A token without the brackets, quotes and clause punctuation around it.
+std::string_view trimPunctuation(std::string_view raw);
+
 // The cardinal ("two thousand five hundred") and ordinal ("twenty-first")
 // of a number below a trillion.
 std::string cardinalWords(unsigned long long number);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sivra::engine {
+
+// A transformation-based part-of-speech tagger: each word starts with its
+// likeliest Penn Treebank tag from a published lexicon (or one its ending
+// gives), then contextual rules learned from a tagged corpus change tags by
+// the words and tags around them. Pure and thread-safe.
+
+struct TaggedToken {
+    std::string value;  // as written
+    std::string normal; // lower-cased
+    std::string_view tag;
+    std::vector<std::string_view> allowed; // the tags the word may take
+    std::size_t piece = 0;                 // the piece of text it came from
+};
+
+// The tagger's tokens of pieces as written: brackets, quotes and clause
+// punctuation apart, contractions split ("don't" do n't).
+std::vector<TaggedToken> tokenizeForTagging(std::span<const std::string_view> pieces);
+
+// Tags `tokens` in place.
+void tagTokens(std::vector<TaggedToken>& tokens);
+
+// The tag of the word of pieces[at] among its neighbours; empty when the
+// piece holds no word.
+std::string_view tagOfPiece(std::span<const std::string_view> pieces, std::size_t at);
+
+} // namespace sivra::engine
