@@ -320,9 +320,15 @@ constexpr std::string_view kCodeWords[] = {
 // unless they count something ("911 people").
 constexpr std::string_view kEmergencyNumbers[] = {"911", "999", "112", "110", "119", "120", "122"};
 
-bool countsSomething(const Neighbour& next) {
-    return next.present && next.word.size() > 2 && next.word.back() == 's' &&
-           std::all_of(next.word.begin(), next.word.end(), isLower);
+// Words after which an emergency number is the number dialled ("call 999
+// now", "the 911 operator"), not a count ("120 people").
+bool dialledBefore(const Neighbour& next) {
+    constexpr std::string_view kAfterDialling[] = {
+        "and",  "at",       "call",   "calls",     "dispatcher", "emergency", "first",
+        "for",  "from",     "hotline", "if",       "immediately", "in",       "line",
+        "now",  "on",       "operator", "or",      "right",      "services",  "straight",
+        "to",   "when",     "number",  "call."};
+    return !next.present || holds(kAfterDialling, next.word);
 }
 
 std::optional<Words> code(Window window, std::size_t at, std::string_view bare) {
@@ -339,7 +345,7 @@ std::optional<Words> code(Window window, std::size_t at, std::string_view bare) 
     const Neighbour previous = before(window, at);
     const Neighbour next = after(window, at);
     const bool afterCodeWord = previous.present && holds(kCodeWords, previous.word);
-    const bool emergency = holds(kEmergencyNumbers, bare) && !countsSomething(next);
+    const bool emergency = holds(kEmergencyNumbers, bare) && dialledBefore(next);
     if (!afterCodeWord && !emergency)
         return std::nullopt;
     // "room 12" and "number 5" are said as numbers; codes have three digits

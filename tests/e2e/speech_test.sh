@@ -85,6 +85,28 @@ stop_sivra
 unset SPEECHD_ADDRESS
 echo "figures: hotkey -> words painted with a hung speech server: $first, $second, $third ms"
 
+echo "-- the voice is given the words the IPA line shows for numbers and abbreviations"
+"$FAKE_SPEECH" "$E2E_ROOT/said.sock" answers >"$E2E_ROOT/said.log" &
+E2E_PIDS+=($!)
+wait_for test -S "$E2E_ROOT/said.sock" || fail "stand-in speech server did not start"
+export SPEECHD_ADDRESS=unix_socket:$E2E_ROOT/said.sock
+use_voice speech-dispatcher
+start_sivra
+said_text="Dr. Lee sees you at 6pm on 12/25 in room 1204."
+look_up "$said_text" >/dev/null
+wait_for grep -qF 'TEXT ' "$E2E_ROOT/said.log" || fail "the speech server was given no text"
+spoken=$(sed -n 's/^TEXT //p' "$E2E_ROOT/said.log" | tr '\n' ' ')
+# What the IPA line is made from, token by token, from the same engine.
+shown=$("$SIVRA_IPA" --jsonl "$said_text" | sed -n 's/.*"said":"\([^"]*\)".*/\1/p')
+[ -n "$shown" ] || fail "the IPA line read no token as spoken words"
+while IFS= read -r words; do
+    case "$spoken" in *"$words"*) ;; *) fail "the voice was not given '$words' (given: $spoken)" ;; esac
+done <<<"$shown"
+case "$spoken" in *"6pm"* | *"12/25"* | *"Dr."*) fail "the voice was given the text as written: $spoken" ;; esac
+stop_sivra
+unset SPEECHD_ADDRESS
+echo "figures: given to the voice: $spoken"
+
 echo "-- the default voice (flite rms) is heard after a lookup and after 🔊"
 use_voice rms
 start_sivra

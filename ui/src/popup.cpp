@@ -2,6 +2,7 @@
 
 #include "sivra/ui/memory_policy.h"
 
+#include "sivra/engine/annotate.h"
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
 #include "sivra/ui/action_bar.h"
@@ -33,6 +34,19 @@
 #include <QVBoxLayout>
 
 namespace sivra::ui {
+
+namespace {
+
+// What the voice is given: the English with each number, symbol and
+// abbreviation said as the line above it shows ("9am" nine A M). While only
+// the first screen of a long text is annotated, the text as written.
+QString spokenEnglish(const engine::LookupResult& result, bool complete = true) {
+    if (!complete || result.words.empty())
+        return QString::fromStdString(result.englishText);
+    return QString::fromStdString(engine::speechText(result.words));
+}
+
+} // namespace
 namespace {
 
 std::string resultJson(const engine::LookupResult& result) {
@@ -112,7 +126,7 @@ Popup::Popup(PopupContext context, QWidget* parent)
     layout->addWidget(m_messageLine);
     m_actionBar = new ActionBar({[this] {
                                      if (result())
-                                         speak(QString::fromStdString(result()->englishText));
+                                         speak(spokenEnglish(*result()));
                                  },
                                  [this] { copyResult(); }, [this] { toggleFavorite(); },
                                  [this] { toggleMenu(); }},
@@ -178,7 +192,7 @@ void Popup::wordsShown(const engine::LookupResult& result, bool first, bool comp
         // A text that could not be put into English has nothing an English
         // voice could read.
         if (m_context.settings.settings().autoSpeak && !m_refreshing && !result.englishFailure)
-            speakAfterPaint(QString::fromStdString(result.englishText));
+            speakAfterPaint(spokenEnglish(result, complete));
         m_lookupView->setResult(result, true);
     } else {
         m_lookupView->resultView()->setAllWords(result.words);

@@ -219,8 +219,8 @@ void ResultView::mouseReleaseEvent(QMouseEvent* event) {
     if (cell < 0)
         return;
     const auto& c = m_layout.cells()[std::size_t(cell)];
-    if (!c.clean.isEmpty() && !c.ipa.isEmpty() && m_speak)
-        m_speak(c.clean);
+    if (!c.spoken.isEmpty() && !c.ipa.isEmpty() && m_speak)
+        m_speak(c.spoken);
 }
 
 bool ResultView::viewportEvent(QEvent* event) {

@@ -56,6 +56,8 @@ void WordsLayout::setTokens(const std::vector<engine::WordToken>& tokens) {
         Cell cell;
         cell.raw = shownText(QString::fromStdString(token.raw));
         cell.clean = QString::fromStdString(token.clean);
+        // A click says what the line above shows: "six P M" for "6pm".
+        cell.spoken = QString::fromStdString(token.said.value_or(token.clean));
         int width = measure(m_rawWidths, metrics().raw, cell.raw);
         if (token.phonetic) {
             cell.ipa = QString::fromStdString(*token.phonetic);

@@ -30,8 +30,8 @@ struct WordContext {
     // "watched", "sang"): "live" after it is how it was shown.
     bool afterPerforming = false;
     // The word's Penn Treebank tag in its sentence, when it was tagged.
-    std::string_view tag;
-    std::string_view twoAfter; // the word after `after`
+    std::string_view tag = {};
+    std::string_view twoAfter = {}; // the word after `after`
 };
 
 // Whether `key` (lower-case, key alphabet, no surrounding punctuation) is one
