@@ -226,8 +226,7 @@ void readInContexts(std::vector<WordToken>& tokens) {
 } // namespace
 
 bool dependsOnNeighbours(const WordToken& token) noexcept {
-    return (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean))) ||
-           readsByContext(token);
+    return (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean))) || readsByContext(token);
 }
 
 WordToken annotateInContext(std::span<const std::string_view> window, std::size_t at) {

@@ -83,9 +83,9 @@ constexpr std::string_view kLivesWhere[] = {"abroad", "alone", "at",       "by",
 constexpr std::string_view kLeadMetal[] = {
     "acetate", "bullets", "crystal", "exposure", "levels",    "mine", "mines",  "oxide",  "paint",
     "pencil",  "pencils", "pipe",    "pipes",    "poisoning", "shot", "weight", "weights"};
-constexpr std::string_view kOfLead[] = {"exposed to", "heavy as", "for",      "from",       "with",  "contain",
-                                        "contains", "containing", "heavy", "molten",
-                                        "of",       "pencil",     "toxic", "unleaded"};
+constexpr std::string_view kOfLead[] = {"exposed to", "heavy as", "for",        "from",    "with",
+                                        "contain",    "contains", "containing", "heavy",   "molten",
+                                        "of",         "pencil",   "toxic",      "unleaded"};
 constexpr std::string_view kWoundAround[] = {"around", "back",  "down",  "her",     "his",
                                              "its",    "round", "their", "through", "up"};
 constexpr std::string_view kCloseTo[] = {
@@ -106,14 +106,15 @@ constexpr std::string_view kTearApart[] = {"apart", "away", "down",    "into", "
 constexpr std::string_view kWearAnd[] = {"wear and"};
 constexpr std::string_view kBowDown[] = {"deep",   "low",    "slight", "polite", "final",
                                          "take a", "took a", "gave a", "quick",  "respectful"};
-constexpr std::string_view kBassFish[] = {"caught",   "catch",   "sea",   "grilled", "striped",
-                                          "largemouth", "smallmouth", "fried", "steamed", "baked", "large"};
+constexpr std::string_view kBassFish[] = {"caught",  "catch",      "sea",        "grilled",
+                                          "striped", "largemouth", "smallmouth", "fried",
+                                          "steamed", "baked",      "large"};
 constexpr std::string_view kBassFishing[] = {"fishing", "fillet", "fillets"};
 constexpr std::string_view kRowOver[] = {"about", "over", "between"};
-constexpr std::string_view kRowQuarrel[] = {"had a", "a big", "blazing", "furious", "huge",
-                                            "diplomatic", "political", "bitter", "public"};
+constexpr std::string_view kRowQuarrel[] = {"had a",      "a big",     "blazing", "furious", "huge",
+                                            "diplomatic", "political", "bitter",  "public"};
 constexpr std::string_view kCountedDeer[] = {"two", "three", "four", "five", "several", "many"};
-constexpr std::string_view kInvalidPerson[] = {"mother", "father",   "wife",  "husband", "son",
+constexpr std::string_view kInvalidPerson[] = {"mother",   "father", "wife",    "husband", "son",
                                                "daughter", "parent", "parents", "carriage"};
 constexpr std::string_view kTinyThings[] = {
     "amount",     "amounts",     "change",   "changes",   "detail",    "details",
@@ -378,8 +379,8 @@ std::optional<WordRole> roleByGrammar(const Heteronym& h, const WordContext& c) 
     if (h.adjective &&
         (holds(kLinking, c.before) || (holds(kDegree, c.before) && holds(kLinking, c.twoBefore)) ||
          (holds(kInBetween, c.before) && holds(kLinking, c.twoBefore)) ||
-         (c.endsClause && (holds(kBe, c.before) ||
-                           (holds(kDegree, c.before) && holds(kBe, c.twoBefore))))))
+         (c.endsClause &&
+          (holds(kBe, c.before) || (holds(kDegree, c.before) && holds(kBe, c.twoBefore))))))
         return Adjective;
     if (h.past && afterHaveOrBe(c, kHaveOrBe))
         return Past;
@@ -393,18 +394,17 @@ std::optional<WordRole> roleByGrammar(const Heteronym& h, const WordContext& c) 
         return Verb;
     if (holds(kHeSheIt, c.before) && h.past && !h.word.ends_with('s'))
         return Past;
-    if (objectFollows && (c.before.empty() || c.before == "to" || holds(kVerbBefore, c.before) ||
-                          subjectBefore))
+    if (objectFollows &&
+        (c.before.empty() || c.before == "to" || holds(kVerbBefore, c.before) || subjectBefore))
         return subjectBefore ? verbOrPast(h, c) : Verb;
     return std::nullopt;
 }
 
 // "a tear in my coat" is a rip, "a tear in her eye" a drop.
 bool tornIn(const Heteronym& h, const WordContext& c) {
-    return h.word == "tear" && c.after == "in" && c.tag.starts_with("NN") &&
-           c.twoAfter != "her" && c.twoAfter != "his" && c.twoAfter != "my" &&
-           c.twoAfter != "their" && c.twoAfter != "your" && c.twoAfter != "eye" &&
-           c.twoAfter != "the";
+    return h.word == "tear" && c.after == "in" && c.tag.starts_with("NN") && c.twoAfter != "her" &&
+           c.twoAfter != "his" && c.twoAfter != "my" && c.twoAfter != "their" &&
+           c.twoAfter != "your" && c.twoAfter != "eye" && c.twoAfter != "the";
 }
 
 WordRole roleOf(const Heteronym& h, const WordContext& c) {
@@ -616,7 +616,11 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
         return std::nullopt;
     std::string keys[4];
     WordContext context = contextAt(window, at, keys, h->past != 0, h->performed);
-    context.tag = tagOfPiece(window, at);
+    // The tagger's rules look three tokens away at most: four pieces on
+    // either side are all it needs, at half the cost of the whole window.
+    const std::size_t first = at > 4 ? at - 4 : 0;
+    const std::size_t last = std::min(window.size(), at + 5);
+    context.tag = tagOfPiece(window.subspan(first, last - first), at - first);
     const auto ipa = readingOf(*h, context);
     if (!ipa)
         return std::nullopt;

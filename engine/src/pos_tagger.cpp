@@ -33,10 +33,9 @@ std::vector<std::string_view> splitTags(std::string_view tags) {
 const pos::WordTags* findWord(std::string_view word) {
     const pos::WordTags* begin = pos::kWords;
     const pos::WordTags* end = pos::kWords + pos::kWordCount;
-    const auto* at = std::lower_bound(begin, end, word, [](const pos::WordTags& w,
-                                                            std::string_view key) {
-        return w.word < key;
-    });
+    const auto* at =
+        std::lower_bound(begin, end, word,
+                         [](const pos::WordTags& w, std::string_view key) { return w.word < key; });
     return at != end && at->word == word ? at : nullptr;
 }
 
@@ -66,7 +65,7 @@ std::string_view punctuationTag(std::string_view p) {
         return "-LRB-";
     if (p == ")" || p == "]" || p == "}")
         return "-RRB-";
-    if (p == "," )
+    if (p == ",")
         return ",";
     if (p == ":" || p == ";" || p == "--" || p == "\u2026" || p == "...")
         return ":";
@@ -77,8 +76,8 @@ std::string_view punctuationTag(std::string_view p) {
 
 bool isPunctuation(std::string_view text) {
     static constexpr std::string_view kMarks[] = {
-        ".", "!", "?", "(", "[", "{", ")", "]", "}", ",", ":", ";", "--", "\u2026", "...", "-",
-        "\"", "'", "\u201c", "\u201d", "\u2018", "\u2019"};
+        ".", "!",  "?",      "(",   "[", "{",  ")", "]",      "}",      ",",      ":",
+        ";", "--", "\u2026", "...", "-", "\"", "'", "\u201c", "\u201d", "\u2018", "\u2019"};
     return std::find(std::begin(kMarks), std::end(kMarks), text) != std::end(kMarks);
 }
 
@@ -146,8 +145,9 @@ bool conditionHolds(const std::vector<TaggedToken>& tokens, std::size_t at,
         if (index < 0 || index >= long(tokens.size()))
             continue;
         const TaggedToken& t = tokens[std::size_t(index)];
-        const std::string_view text = !c.word ? t.tag : c.asWritten ? std::string_view(t.value)
-                                                                    : std::string_view(t.normal);
+        const std::string_view text = !c.word       ? t.tag
+                                      : c.asWritten ? std::string_view(t.value)
+                                                    : std::string_view(t.normal);
         if (valueMatches(c.values, text, !c.word))
             return true;
     }
@@ -187,7 +187,7 @@ void splitPiece(std::string_view piece, std::size_t index, std::vector<TaggedTok
     };
     static constexpr std::string_view kOpeners[] = {"(", "[", "{", "\"", "'", "\u201c", "\u2018"};
     static constexpr std::string_view kClosers[] = {")", "]", "}", "\"", "'", "\u201d", "\u2019",
-                                                    ",", ".", ";", ":", "!", "?", "\u2026"};
+                                                    ",", ".", ";", ":",  "!", "?",      "\u2026"};
     for (bool found = true; found && !piece.empty();) {
         found = false;
         for (std::string_view mark : kOpeners)
@@ -251,7 +251,8 @@ void tagTokens(std::vector<TaggedToken>& tokens) {
     // A capitalised adjective or noun is a name ("Polish", "Turkey").
     for (TaggedToken& token : tokens) {
         const char first = token.value.empty() ? ' ' : token.value[0];
-        if (first >= 'A' && first <= 'Z' && (token.tag.starts_with('J') || token.tag.starts_with('N')))
+        if (first >= 'A' && first <= 'Z' &&
+            (token.tag.starts_with('J') || token.tag.starts_with('N')))
             token.tag = "NNP";
     }
 }

@@ -93,7 +93,8 @@ Neighbour neighbourAt(Window window, std::size_t index) {
 
 // Whether a clause ends between window[index] and the piece after it.
 bool endsClause(std::string_view piece) {
-    return !piece.empty() && std::string_view(".,;:!?").find(piece.back()) != std::string_view::npos;
+    return !piece.empty() &&
+           std::string_view(".,;:!?").find(piece.back()) != std::string_view::npos;
 }
 
 Neighbour before(Window window, std::size_t at, std::size_t distance = 1) {
@@ -176,9 +177,11 @@ std::optional<Words> abbreviation(Window window, std::size_t at) {
     // The piece with its own full stop: "Dr." and "St." end in one, which
     // trimPunctuation would take for the sentence's.
     std::string_view written = raw;
-    while (!written.empty() && std::string_view("([{\"'").find(written.front()) != std::string_view::npos)
+    while (!written.empty() &&
+           std::string_view("([{\"'").find(written.front()) != std::string_view::npos)
         written.remove_prefix(1);
-    while (!written.empty() && std::string_view(")]}\"',;:!?").find(written.back()) != std::string_view::npos)
+    while (!written.empty() &&
+           std::string_view(")]}\"',;:!?").find(written.back()) != std::string_view::npos)
         written.remove_suffix(1);
     if (written.empty() || written.size() > 7)
         return std::nullopt;
@@ -230,14 +233,22 @@ std::optional<Words> abbreviation(Window window, std::size_t at) {
 std::optional<unsigned> romanValue(std::string_view text) {
     auto digit = [](char c) -> unsigned {
         switch (c) {
-        case 'I': return 1;
-        case 'V': return 5;
-        case 'X': return 10;
-        case 'L': return 50;
-        case 'C': return 100;
-        case 'D': return 500;
-        case 'M': return 1000;
-        default: return 0;
+        case 'I':
+            return 1;
+        case 'V':
+            return 5;
+        case 'X':
+            return 10;
+        case 'L':
+            return 50;
+        case 'C':
+            return 100;
+        case 'D':
+            return 500;
+        case 'M':
+            return 1000;
+        default:
+            return 0;
         }
     };
     if (text.empty() || text.size() > 9)
@@ -268,20 +279,20 @@ std::optional<unsigned> romanValue(std::string_view text) {
 
 // Words after which a numeral is a number: "Part III", "World War II".
 constexpr std::string_view kNumberedThings[] = {
-    "act",     "appendix", "article", "book",    "bowl",    "category", "chapter", "class",
-    "episode", "grade",    "league",  "level",   "mark",    "mk",       "part",    "phase",
-    "schedule", "season",  "section", "series",  "stage",   "tier",     "title",   "type",
-    "vol.",    "volume",   "war",     "vatican", "apollo",  "rocky",    "fantasy", "wrestlemania"};
+    "act",      "appendix", "article", "book",    "bowl",   "category", "chapter", "class",
+    "episode",  "grade",    "league",  "level",   "mark",   "mk",       "part",    "phase",
+    "schedule", "season",   "section", "series",  "stage",  "tier",     "title",   "type",
+    "vol.",     "volume",   "war",     "vatican", "apollo", "rocky",    "fantasy", "wrestlemania"};
 
 // Names that reigning monarchs and popes take: "Louis XIV", "Elizabeth I".
 constexpr std::string_view kRegnalNames[] = {
-    "alexander", "alfonso",   "anne",      "benedict", "boleslaw",  "catherine", "charles",
-    "christian", "clement",   "constantine", "david",  "edward",    "elizabeth", "ferdinand",
-    "francis",   "frederick", "george",    "gregory",  "gustav",    "haakon",    "henry",
-    "innocent",  "ivan",      "james",     "john",     "juan",      "leo",       "louis",
-    "ludwig",    "mary",      "napoleon",  "nicholas", "olaf",      "otto",      "paul",
-    "peter",     "philip",    "pius",      "ramesses", "richard",   "stephen",   "urban",
-    "victor",    "wilhelm",   "william",   "felipe",   "carlos",    "friedrich", "rama"};
+    "alexander", "alfonso",   "anne",        "benedict", "boleslaw", "catherine", "charles",
+    "christian", "clement",   "constantine", "david",    "edward",   "elizabeth", "ferdinand",
+    "francis",   "frederick", "george",      "gregory",  "gustav",   "haakon",    "henry",
+    "innocent",  "ivan",      "james",       "john",     "juan",     "leo",       "louis",
+    "ludwig",    "mary",      "napoleon",    "nicholas", "olaf",     "otto",      "paul",
+    "peter",     "philip",    "pius",        "ramesses", "richard",  "stephen",   "urban",
+    "victor",    "wilhelm",   "william",     "felipe",   "carlos",   "friedrich", "rama"};
 
 std::optional<Words> romanNumeral(Window window, std::size_t at) {
     const std::string_view bare = trimPunctuation(window[at]);
@@ -311,10 +322,10 @@ std::optional<Words> romanNumeral(Window window, std::size_t at) {
 // After these a number is read digit by digit: "call 999", "flight 801",
 // "room 1204", "Boeing 737".
 constexpr std::string_view kCodeWords[] = {
-    "call",      "called",   "calling", "dial",  "dialed", "dialing", "dialled", "dialling",
-    "ring",      "text",     "phone",   "flight", "room",  "rm",      "boeing",  "airbus",
-    "extension", "ext",      "ext.",    "pin",   "code",   "suite",   "apartment", "apt.",
-    "hotline",   "helpline", "number",  "no."};
+    "call",     "called",    "calling",   "dial",    "dialed",   "dialing", "dialled",
+    "dialling", "ring",      "text",      "phone",   "flight",   "room",    "rm",
+    "boeing",   "airbus",    "extension", "ext",     "ext.",     "pin",     "code",
+    "suite",    "apartment", "apt.",      "hotline", "helpline", "number",  "no."};
 
 // Numbers dialled in an emergency: read digit by digit wherever they stand,
 // unless they count something ("911 people").
@@ -324,10 +335,10 @@ constexpr std::string_view kEmergencyNumbers[] = {"911", "999", "112", "110", "1
 // now", "the 911 operator"), not a count ("120 people").
 bool dialledBefore(const Neighbour& next) {
     constexpr std::string_view kAfterDialling[] = {
-        "and",  "at",       "call",   "calls",     "dispatcher", "emergency", "first",
-        "for",  "from",     "hotline", "if",       "immediately", "in",       "line",
-        "now",  "on",       "operator", "or",      "right",      "services",  "straight",
-        "to",   "when",     "number",  "call."};
+        "and", "at",   "call",     "calls", "dispatcher",  "emergency", "first",
+        "for", "from", "hotline",  "if",    "immediately", "in",        "line",
+        "now", "on",   "operator", "or",    "right",       "services",  "straight",
+        "to",  "when", "number",   "call."};
     return !next.present || holds(kAfterDialling, next.word);
 }
 
@@ -357,9 +368,9 @@ std::optional<Words> code(Window window, std::size_t at, std::string_view bare) 
     return words;
 }
 
-constexpr std::array<const char*, 12> kMonths{
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonths{"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
 
 void appendYear(Words& words, std::string_view digits) {
     if (auto year = numberWords(digits, true))
@@ -380,8 +391,8 @@ std::optional<Words> dateWords(unsigned month, unsigned day, std::string_view ye
 
 // Words after which a day of the year comes: "on 12/25", "due 3/1".
 constexpr std::string_view kBeforeDates[] = {
-    "on",    "by",   "until", "till",   "til",     "due",    "since",  "from",
-    "after", "before", "dated", "through", "thru",  "starting", "ending", "expires"};
+    "on",    "by",     "until", "till",    "til",  "due",      "since",  "from",
+    "after", "before", "dated", "through", "thru", "starting", "ending", "expires"};
 
 std::optional<Words> slashed(Window window, std::size_t at, std::string_view bare) {
     const std::size_t first = bare.find('/');
@@ -435,11 +446,10 @@ std::optional<Words> isoDate(std::string_view bare) {
 
 // Words that name a result: a score after them is two numbers ("won 2-1").
 constexpr std::string_view kResultWords[] = {
-    "beat",   "beating", "beats",   "defeat",   "defeated", "drew",     "draw",
-    "ended",  "final",   "finished", "game",    "lead",     "leading",  "leads",
-    "led",    "lose",    "loses",   "losing",   "lost",     "match",    "result",
-    "score",  "scored",  "set",     "trail",    "trailed",  "trailing", "victory",
-    "win",    "winning", "wins",    "won",      "was",      "is",       "it's"};
+    "beat",     "beating", "beats",   "defeat",  "defeated", "drew", "draw",  "ended",   "final",
+    "finished", "game",    "lead",    "leading", "leads",    "led",  "lose",  "loses",   "losing",
+    "lost",     "match",   "result",  "score",   "scored",   "set",  "trail", "trailed", "trailing",
+    "victory",  "win",     "winning", "wins",    "won",      "was",  "is",    "it's"};
 
 // "2-1", "40-38", "3-0": a result, or with rising numbers a range.
 std::optional<Words> score(Window window, std::size_t at, std::string_view bare) {
@@ -478,14 +488,14 @@ std::optional<Words> score(Window window, std::size_t at, std::string_view bare)
 
 // Names after which a number with points is a version: "Python 3.11".
 constexpr std::string_view kVersioned[] = {
-    "android", "angular",   "bluetooth", "chrome",   "clang",  "cmake",   "debian", "django",
-    "excel",   "fedora",    "firefox",   "gcc",      "gnome",  "gpt",     "gtk",    "html",
-    "http",    "ios",       "java",      "kde",      "kernel", "kotlin",  "linux",  "macos",
-    "mysql",   "node",      "node.js",   "office",   "openssl", "perl",   "php",    "postgresql",
-    "python",  "qt",        "rails",     "react",    "redis",  "release", "ruby",   "rust",
-    "safari",  "scala",     "sqlite",    "swift",    "tls",    "typescript", "ubuntu", "unity",
-    "update",  "ver.",      "version",   "vue",      "windows", "wordpress", "blender", "usb",
-    "wi-fi",   "wifi",      "ipv",       "es",       "llama",  "claude",  "gemini", "xcode"};
+    "android", "angular", "bluetooth", "chrome", "clang",   "cmake",      "debian",  "django",
+    "excel",   "fedora",  "firefox",   "gcc",    "gnome",   "gpt",        "gtk",     "html",
+    "http",    "ios",     "java",      "kde",    "kernel",  "kotlin",     "linux",   "macos",
+    "mysql",   "node",    "node.js",   "office", "openssl", "perl",       "php",     "postgresql",
+    "python",  "qt",      "rails",     "react",  "redis",   "release",    "ruby",    "rust",
+    "safari",  "scala",   "sqlite",    "swift",  "tls",     "typescript", "ubuntu",  "unity",
+    "update",  "ver.",    "version",   "vue",    "windows", "wordpress",  "blender", "usb",
+    "wi-fi",   "wifi",    "ipv",       "es",     "llama",   "claude",     "gemini",  "xcode"};
 
 void appendVersion(Words& words, std::string_view digits) {
     std::size_t start = 0;
@@ -508,7 +518,8 @@ bool isVersionNumber(std::string_view digits) {
     if (digits.empty() || digits.front() == '.' || digits.back() == '.' ||
         digits.find("..") != std::string_view::npos || digits.size() > 16)
         return false;
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return isDigit(c) || c == '.'; }) &&
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return isDigit(c) || c == '.'; }) &&
            digits.find('.') != std::string_view::npos;
 }
 
@@ -538,7 +549,8 @@ std::optional<Words> afterNumber(Window window, std::size_t at) {
     if (!previous.present || !isNumber(previous.bare))
         return std::nullopt;
     std::string_view written = window[at];
-    while (!written.empty() && std::string_view(")]}\"',;:!?").find(written.back()) != std::string_view::npos)
+    while (!written.empty() &&
+           std::string_view(")]}\"',;:!?").find(written.back()) != std::string_view::npos)
         written.remove_suffix(1);
     const std::string key = lower(written);
     Words words;
@@ -592,11 +604,11 @@ std::optional<Words> scaleAfterMoney(Window window, std::size_t at) {
     if (!previous.present)
         return std::nullopt;
     const std::string_view amount = previous.bare;
-    const char* currency = amount.starts_with('$')              ? "dollars"
-                           : amount.starts_with("\u20ac")       ? "euros"
-                           : amount.starts_with("\u00a3")       ? "pounds"
-                           : amount.starts_with("\u00a5")       ? "yuan"
-                                                                : nullptr;
+    const char* currency = amount.starts_with('$')        ? "dollars"
+                           : amount.starts_with("\u20ac") ? "euros"
+                           : amount.starts_with("\u00a3") ? "pounds"
+                           : amount.starts_with("\u00a5") ? "yuan"
+                                                          : nullptr;
     if (!currency || amount.find_first_of("KkMmBbTt") != std::string_view::npos)
         return std::nullopt;
     Words words;
@@ -607,8 +619,9 @@ std::optional<Words> scaleAfterMoney(Window window, std::size_t at) {
 
 // The yen sign stands for the yuan too; the text says which.
 bool speaksOfJapan(Window window) {
-    constexpr std::string_view kJapan[] = {"japan", "japanese", "tokyo", "osaka", "kyoto", "yen",
-                                           "jpy", "hokkaido", "nagoya", "yokohama", "sapporo"};
+    constexpr std::string_view kJapan[] = {"japan",  "japanese", "tokyo",  "osaka",
+                                           "kyoto",  "yen",      "jpy",    "hokkaido",
+                                           "nagoya", "yokohama", "sapporo"};
     for (std::string_view piece : window)
         if (holds(kJapan, lower(trimPunctuation(piece))))
             return true;
@@ -658,18 +671,34 @@ bool mayReadByContext(std::string_view raw) noexcept {
     if (!bare.empty() && bare.size() <= 9 &&
         bare.find_first_not_of("IVXLCDM") == std::string_view::npos)
         return true;
-    // Abbreviations end in a full stop, or are "Dr", "St", "Ft" alone.
+    // Abbreviations: only those of the tables, so a word ending a sentence
+    // ("it.") is told no here.
     if (raw.size() <= 8 && (raw.find('.') != std::string_view::npos ||
-                            (raw.size() == 2 && isCapital(raw[0]) && isLower(raw[1]))))
-        return true;
+                            (raw.size() == 2 && isCapital(raw[0]) && isLower(raw[1])))) {
+        std::string_view written = raw;
+        while (!written.empty() &&
+               std::string_view(")]}\"',;:!?").find(written.back()) != std::string_view::npos)
+            written.remove_suffix(1);
+        while (!written.empty() &&
+               std::string_view("([{\"'").find(written.front()) != std::string_view::npos)
+            written.remove_prefix(1);
+        const std::string key = lower(written);
+        if (key == "dr." || key == "dr" || key == "st." || key == "st" || key == "ft." ||
+            key == "ft" || key == "no." || key == "a.m." || key == "p.m." || key == "a.m" ||
+            key == "p.m")
+            return true;
+        for (const Abbreviation& a : kAbbreviations)
+            if (a.written == key)
+                return true;
+    }
     // A unit or a half of the day, spaced from its number.
     if (bare.size() >= 2 && bare.size() <= 5) {
         const std::string key = lower(bare);
         constexpr std::string_view kSpaced[] = {
-            "am",  "pm",  "kg",  "mg",   "lb",   "lbs", "oz",   "km",  "cm",   "mm",
-            "ft",  "ml",  "mph", "kph",  "km/h", "m/s", "hz",   "khz", "mhz",  "ghz",
-            "kb",  "mb",  "gb",  "tb",   "mbps", "gbps", "kw",  "kwh", "mah",  "ms",
-            "°c",  "°f",  "℃",   "℉",    "°",    "thousand", "million", "billion", "trillion"};
+            "am", "pm", "kg",  "mg",  "lb",   "lbs",      "oz",      "km",      "cm",      "mm",
+            "ft", "ml", "mph", "kph", "km/h", "m/s",      "hz",      "khz",     "mhz",     "ghz",
+            "kb", "mb", "gb",  "tb",  "mbps", "gbps",     "kw",      "kwh",     "mah",     "ms",
+            "°c", "°f", "℃",   "℉",   "°",    "thousand", "million", "billion", "trillion"};
         if (holds(kSpaced, key) || key == "thousand" || key == "million" || key == "billion" ||
             key == "trillion")
             return true;

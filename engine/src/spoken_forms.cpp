@@ -366,15 +366,21 @@ std::optional<Words> vulgarFraction(std::string_view text) {
         const char* alone;
         const char* after; // after a whole number: "two and a half"
     };
-    constexpr Glyph kGlyphs[] = {
-        {"\u00bd", "a half", "a half"},           {"\u00bc", "a quarter", "a quarter"},
-        {"\u00be", "three quarters", "three quarters"}, {"\u2153", "a third", "a third"},
-        {"\u2154", "two thirds", "two thirds"},   {"\u2155", "a fifth", "a fifth"},
-        {"\u2156", "two fifths", "two fifths"},   {"\u2157", "three fifths", "three fifths"},
-        {"\u2158", "four fifths", "four fifths"}, {"\u2159", "a sixth", "a sixth"},
-        {"\u215a", "five sixths", "five sixths"}, {"\u215b", "an eighth", "an eighth"},
-        {"\u215c", "three eighths", "three eighths"}, {"\u215d", "five eighths", "five eighths"},
-        {"\u215e", "seven eighths", "seven eighths"}};
+    constexpr Glyph kGlyphs[] = {{"\u00bd", "a half", "a half"},
+                                 {"\u00bc", "a quarter", "a quarter"},
+                                 {"\u00be", "three quarters", "three quarters"},
+                                 {"\u2153", "a third", "a third"},
+                                 {"\u2154", "two thirds", "two thirds"},
+                                 {"\u2155", "a fifth", "a fifth"},
+                                 {"\u2156", "two fifths", "two fifths"},
+                                 {"\u2157", "three fifths", "three fifths"},
+                                 {"\u2158", "four fifths", "four fifths"},
+                                 {"\u2159", "a sixth", "a sixth"},
+                                 {"\u215a", "five sixths", "five sixths"},
+                                 {"\u215b", "an eighth", "an eighth"},
+                                 {"\u215c", "three eighths", "three eighths"},
+                                 {"\u215d", "five eighths", "five eighths"},
+                                 {"\u215e", "seven eighths", "seven eighths"}};
     for (const Glyph& glyph : kGlyphs) {
         if (!text.ends_with(glyph.glyph))
             continue;
@@ -402,8 +408,8 @@ std::optional<Words> meridiemTime(std::string_view text) {
         c = char(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
     std::string_view rest = lower;
     const char* half = nullptr;
-    for (auto [form, name] : {std::pair{"a.m", "am"}, std::pair{"p.m", "pm"},
-                              std::pair{"am", "am"}, std::pair{"pm", "pm"}})
+    for (auto [form, name] : {std::pair{"a.m", "am"}, std::pair{"p.m", "pm"}, std::pair{"am", "am"},
+                              std::pair{"pm", "pm"}})
         if (rest.ends_with(form)) {
             half = name;
             rest.remove_suffix(std::string_view(form).size());
@@ -415,8 +421,8 @@ std::optional<Words> meridiemTime(std::string_view text) {
     const std::string_view hours = rest.substr(0, mark);
     const std::string_view minutes =
         mark == std::string_view::npos ? std::string_view() : rest.substr(mark + 1);
-    if (!allDigits(hours) || hours.size() > 2 || (mark != std::string_view::npos &&
-                                                  (minutes.size() != 2 || !allDigits(minutes))))
+    if (!allDigits(hours) || hours.size() > 2 ||
+        (mark != std::string_view::npos && (minutes.size() != 2 || !allDigits(minutes))))
         return std::nullopt;
     const unsigned hour = unsigned(*number(hours));
     const unsigned minute = minutes.empty() ? 0 : unsigned(*number(minutes));
@@ -493,10 +499,10 @@ std::optional<Words> brandSpelling(std::string_view text) {
         std::string_view word;    // said as a word first, or empty
         std::string_view letters; // then spelled
     };
-    constexpr Brand kBrands[] = {
-        {"iOS", "", "IOS"},          {"macOS", "mac", "OS"},    {"iPadOS", "I pad", "OS"},
-        {"watchOS", "watch", "OS"},  {"tvOS", "", "TVOS"},      {"visionOS", "vision", "OS"},
-        {"eSIM", "", "E"},           {"iOS's", "", "IOS"}};
+    constexpr Brand kBrands[] = {{"iOS", "", "IOS"},        {"macOS", "mac", "OS"},
+                                 {"iPadOS", "I pad", "OS"}, {"watchOS", "watch", "OS"},
+                                 {"tvOS", "", "TVOS"},      {"visionOS", "vision", "OS"},
+                                 {"eSIM", "", "E"},         {"iOS's", "", "IOS"}};
     for (const Brand& brand : kBrands) {
         if (text != brand.written)
             continue;
@@ -527,11 +533,21 @@ std::optional<Words> symbol(std::string_view text) {
         std::string_view sign;
         const char* words;
     };
-    constexpr Named kAlone[] = {
-        {"&", "and"},        {"+", "plus"},     {"=", "equals"},     {"~", "about"},
-        {"%", "percent"},    {"@", "at"},       {"\u00d7", "times"}, {"\u00f7", "divided by"},
-        {"\u00b1", "plus or minus"}, {"\u2248", "about"}, {"<", "less than"},
-        {">", "more than"},  {"\u00b0", "degrees"}, {"#", "number"}, {"C++", "C plus plus"}};
+    constexpr Named kAlone[] = {{"&", "and"},
+                                {"+", "plus"},
+                                {"=", "equals"},
+                                {"~", "about"},
+                                {"%", "percent"},
+                                {"@", "at"},
+                                {"\u00d7", "times"},
+                                {"\u00f7", "divided by"},
+                                {"\u00b1", "plus or minus"},
+                                {"\u2248", "about"},
+                                {"<", "less than"},
+                                {">", "more than"},
+                                {"\u00b0", "degrees"},
+                                {"#", "number"},
+                                {"C++", "C plus plus"}};
     for (const Named& named : kAlone)
         if (text == named.sign) {
             Words words;

@@ -1,9 +1,9 @@
 // Tokens whose words depend on their class and their neighbours, read in
 // running text; the voice is given the same words.
 
+#include "scoped_options.h"
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/pos_tagger.h"
-#include "scoped_options.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Open at 6pm daily.", "6pm", "six P M"},
         Case{"It leaves at 8.15am.", "8.15am.", "eight fifteen A M"},
         Case{"Lunch at 12:45PM.", "12:45PM.", "twelve forty-five P M"},
-        Case{"Come at 7 pm tonight.", "pm", "P M"},
-        Case{"I am 20 am I not?", "am", "(as written)"},
+        Case{"Come at 7 pm tonight.", "pm", "P M"}, Case{"I am 20 am I not?", "am", "(as written)"},
         // units, glued and spaced, one and many
         Case{"It weighs 1kg only.", "1kg", "one kilogram"},
         Case{"Use the 2.4GHz band.", "2.4GHz", "two point four gigahertz"},
@@ -69,16 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Saved 2024-03-15.", "2024-03-15.", "March fifteenth twenty twenty-four"},
         Case{"Add 2½ cups.", "2½", "two and a half"},
         // scores and ranges
-        Case{"They won 2-1 today.", "2-1", "two one"},
-        Case{"They lost 3-0.", "3-0.", "three nil"},
+        Case{"They won 2-1 today.", "2-1", "two one"}, Case{"They lost 3-0.", "3-0.", "three nil"},
         Case{"The vote was 40-38.", "40-38.", "forty to thirty-eight"},
         Case{"Ages 10-12 only.", "10-12", "ten to twelve"},
         // versions and model names
         Case{"Install Python 3.11 first.", "3.11", "three point eleven"},
         Case{"Costs 3.11 dollars.", "3.11", "three point one one"},
         Case{"We shipped v2.0 today.", "v2.0", "version two point zero"},
-        Case{"It runs iOS 17.", "iOS", "I O S"},
-        Case{"A 4K screen.", "4K", "four K"},
+        Case{"It runs iOS 17.", "iOS", "I O S"}, Case{"A 4K screen.", "4K", "four K"},
         Case{"The H1N1 virus.", "H1N1", "H one N one"},
         // abbreviations by position
         Case{"Dr. Lee is in.", "Dr.", "doctor"},
@@ -88,13 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"It takes approx. an hour.", "approx.", "approximately"},
         // roman numerals after names and numbered things
         Case{"Louis XIV built it.", "XIV", "the fourteenth"},
-        Case{"Read Part III now.", "III", "three"},
-        Case{"After World War II ended.", "II", "two"},
+        Case{"Read Part III now.", "III", "three"}, Case{"After World War II ended.", "II", "two"},
         Case{"Malcolm X spoke.", "X", "(as written)"},
         Case{"Washington DC is big.", "DC", "(as written)"},
         // symbols and scaled money
-        Case{"Salt & pepper.", "&", "and"},
-        Case{"Ranked #2 overall.", "#2", "number two"},
+        Case{"Salt & pepper.", "&", "and"}, Case{"Ranked #2 overall.", "#2", "number two"},
         Case{"Ages 21+ only.", "21+", "twenty-one plus"},
         Case{"She writes C# daily.", "C#", "C sharp"},
         Case{"It raised $3.2B in all.", "$3.2B", "three point two billion dollars"},

@@ -63,13 +63,14 @@ std::string unquote(std::string text) {
 
 struct Lexicon {
     std::map<std::string, std::vector<std::string>> lists; // A_NN_VB -> [NN, VB]
-    std::map<std::string, std::string> words;               // word -> A_NN_VB
+    std::map<std::string, std::string> words;              // word -> A_NN_VB
 };
 
 Lexicon readLexicon(const std::string& path) {
     static const std::regex list(R"(^var (A_\S+) = \[ ?(.*?) ?\];\s*$)");
     static const std::regex dotted(R"(^lexicon\.([^ =]+) = (A_\S+);\s*$)");
-    static const std::regex bracketed(R"(^lexicon\[ ?('(?:[^'\\]|\\.)*'|"[^"]*") ?\] ?= (A_\S+);\s*$)");
+    static const std::regex bracketed(
+        R"(^lexicon\[ ?('(?:[^'\\]|\\.)*'|"[^"]*") ?\] ?= (A_\S+);\s*$)");
     Lexicon lexicon;
     for (const std::string& line : readLines(path)) {
         std::smatch m;
@@ -106,7 +107,7 @@ std::vector<std::pair<std::string, std::string>> readSuffixes(const std::string&
 }
 
 struct Condition {
-    bool word = false;     // the word (lower-cased or as written) rather than its tag
+    bool word = false; // the word (lower-cased or as written) rather than its tag
     bool asWritten = false;
     int from = 0, to = 0;
     std::vector<std::string> values;
@@ -235,7 +236,8 @@ int main(int argc, char** argv) {
         }
         out << "}},\n";
     }
-    out << "};\nconst std::size_t kRuleCount = " << rules.size() << ";\n\n} // namespace "
+    out << "};\nconst std::size_t kRuleCount = " << rules.size()
+        << ";\n\n} // namespace "
            "sivra::engine::pos\n";
     return out ? 0 : 1;
 }

@@ -28,7 +28,7 @@ public:
         QString ipa; // empty when the token has no phonetic
         QString raw;
         QString clean;
-        QString spoken; // what a click has said: the words read for it, or clean
+        QString spoken;    // what a click has said: the words read for it, or clean
         int width = 0;     // as laid out: never wider than the row
         int fullWidth = 0; // what the texts need; wider cells draw them elided
         int x = 0;
