@@ -425,13 +425,16 @@ TEST_F(PopupTest, SelectionSwitchesBackToTheLookupView) {
 }
 
 TEST_F(PopupTest, ClickingAWordSpeaksItsCleanForm) {
-    lookUp(QStringLiteral("Hello, 2024 world"), "x");
+    lookUp(QStringLiteral("Hello, 2024 world 世"), "x");
     m_speaker.spoken.clear();
     auto* view = m_popup->resultView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(0).center());
     EXPECT_EQ(m_speaker.spoken, QStringList{QStringLiteral("hello")});
+    // A number says the words its IPA shows.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(1).center());
-    EXPECT_EQ(m_speaker.spoken.size(), 1) << "a token without IPA is not clickable";
+    EXPECT_EQ(m_speaker.spoken.value(1), QStringLiteral("twenty twenty-four"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(3).center());
+    EXPECT_EQ(m_speaker.spoken.size(), 2) << "a token without IPA is not clickable";
 }
 
 TEST_F(PopupTest, MessageTimersAreNeverCancelled) {
