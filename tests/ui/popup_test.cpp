@@ -425,7 +425,7 @@ TEST_F(PopupTest, SelectionSwitchesBackToTheLookupView) {
 }
 
 TEST_F(PopupTest, ClickingAWordSpeaksItsCleanForm) {
-    lookUp(QStringLiteral("Hello, 2024 world 世"), "x");
+    lookUp(QStringLiteral("Hello, 2024 world \u2014"), "x");
     m_speaker.spoken.clear();
     auto* view = m_popup->resultView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(0).center());
