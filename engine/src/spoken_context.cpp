@@ -699,8 +699,7 @@ bool mayReadByContext(std::string_view raw) noexcept {
             "ft", "ml", "mph", "kph", "km/h", "m/s",      "hz",      "khz",     "mhz",     "ghz",
             "kb", "mb", "gb",  "tb",  "mbps", "gbps",     "kw",      "kwh",     "mah",     "ms",
             "°c", "°f", "℃",   "℉",   "°",    "thousand", "million", "billion", "trillion"};
-        if (holds(kSpaced, key) || key == "thousand" || key == "million" || key == "billion" ||
-            key == "trillion")
+        if (holds(kSpaced, key))
             return true;
     }
     if (bare == "thousand" || bare == "million" || bare == "billion" || bare == "trillion")
