@@ -41,7 +41,10 @@ def word_ipa(sivra_ipa, word):
 
 
 def expected_ipa(sivra_ipa, said):
-    return "/" + " ".join(word_ipa(sivra_ipa, w) for w in said.split()) + "/"
+    # A number's compound is its two words: the dictionary misreads some
+    # ("twenty-one" with /wɔːn/).
+    return "/" + " ".join("".join(word_ipa(sivra_ipa, p) for p in w.split("-"))
+                          for w in said.split()) + "/"
 
 
 def shown(sivra_ipa, span, sentence):

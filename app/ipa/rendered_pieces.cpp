@@ -155,68 +155,119 @@ struct NeighbourhoodHash {
     }
 };
 
-// Neighbourhoods remembered at most: adversarial text whose every
-// neighbourhood differs keeps the memory flat, at prose's cost.
-constexpr std::size_t kMaxRemembered = std::size_t(1) << 16;
 constexpr std::uint32_t kAsDistinct = ~std::uint32_t(0);
+
+// The neighbourhoods read last, one per slot of their hash: a text that
+// repeats itself ("read read read …") is read once per repeated
+// neighbourhood, while prose, whose neighbourhoods seldom recur, pays a
+// hash and a compare instead of a growing table; the memory is fixed.
+class RecentNeighbourhoods {
+public:
+    RecentNeighbourhoods() : m_slots(kSlots) {}
+    // The remembered rendering index of `around`, or none.
+    std::optional<std::uint32_t> find(const Neighbourhood& around, std::size_t hash) const {
+        const Slot& slot = m_slots[hash % kSlots];
+        if (slot.used && slot.around == around)
+            return slot.rendering;
+        return std::nullopt;
+    }
+    void remember(const Neighbourhood& around, std::size_t hash, std::uint32_t rendering) {
+        m_slots[hash % kSlots] = {around, rendering, true};
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4093;
+    struct Slot {
+        Neighbourhood around;
+        std::uint32_t rendering = kAsDistinct;
+        bool used = false;
+    };
+    std::vector<Slot> m_slots;
+};
 
 } // namespace
 
 void RenderedPieces::renderInContext(const HugeVector<std::string_view>& distinct,
                                      const Render& render) {
-    if (std::find(m_contextual.begin(), m_contextual.end(), 1) == m_contextual.end())
+    if (m_aloneTokens.empty())
         return;
-    const std::size_t count = m_parts.back().firstPiece + m_parts.back().order.size();
-    std::unordered_map<Neighbourhood, std::uint32_t, NeighbourhoodHash> read;
+    // Each part reads its own pieces on a core of its own; a neighbourhood
+    // met in two parts is read in both, which costs less than waiting.
+    std::vector<PartInContext> parts(m_parts.size());
+    forEachInParallel(m_parts.size(), 1, [&](std::size_t, std::size_t k) {
+        parts[k] = readPartInContext(m_parts[k], distinct, render);
+    });
     std::unordered_map<std::string, std::uint32_t> renderingIndex;
-    std::vector<std::string_view> window;
-    std::size_t n = 0;
-    for (const Part& part : m_parts)
-        for (std::uint32_t local : part.order) {
-            const std::size_t here = n++;
-            if (!m_contextual[part.toDistinct[local]])
-                continue;
-            const std::size_t first =
-                here > engine::kContextReach ? here - engine::kContextReach : 0;
-            const std::size_t last = std::min(count, here + engine::kContextReach + 1);
-            Neighbourhood around;
-            around.size = std::uint8_t(last - first);
-            around.at = std::uint8_t(here - first);
-            for (std::size_t k = first; k < last; ++k)
-                around.pieces[k - first] = distinctAt(k);
-            auto known = read.find(around);
-            if (known == read.end()) {
-                if (read.size() >= kMaxRemembered)
-                    read.clear();
-                window.clear();
-                for (std::size_t k = 0; k < around.size; ++k)
-                    window.push_back(distinct[around.pieces[k]]);
-                known = read.emplace(around,
-                                     renderedInContext(window, around.at, render, renderingIndex))
-                            .first;
-            }
-            if (known->second != kAsDistinct)
-                m_inContext.push_back({here, known->second});
+    for (PartInContext& part : parts) {
+        std::vector<std::uint32_t> global(part.renderings.size());
+        for (std::size_t i = 0; i < part.renderings.size(); ++i) {
+            const auto [index, added] = renderingIndex.emplace(
+                part.renderings[i], std::uint32_t(m_contextRenderings.size()));
+            if (added)
+                m_contextRenderings.push_back(std::move(part.renderings[i]));
+            global[i] = index->second;
         }
+        for (const InContext& met : part.inContext)
+            m_inContext.push_back({met.piece, global[met.rendering]});
+    }
     m_contextual = {};
+    m_aloneTokens = {};
 }
 
-// The rendering of window[at] read in its window, as an index into the
-// renderings in context, or kAsDistinct when it reads as it does alone.
-std::uint32_t
-RenderedPieces::renderedInContext(const std::vector<std::string_view>& window, std::size_t at,
-                                  const Render& render,
-                                  std::unordered_map<std::string, std::uint32_t>& renderingIndex) {
-    engine::WordToken token = engine::annotateInContext(window, at);
-    if (token == engine::annotatePiece(window[at]))
-        return kAsDistinct;
+// The pieces of `part` that read otherwise in their place, each read once
+// per distinct neighbourhood; renderings index the part's own list.
+RenderedPieces::PartInContext
+RenderedPieces::readPartInContext(const Part& part, const HugeVector<std::string_view>& distinct,
+                                  const Render& render) const {
+    PartInContext out;
+    const std::size_t count = m_parts.back().firstPiece + m_parts.back().order.size();
+    const std::size_t end = part.firstPiece + part.order.size();
+    // Neighbours inside the part are read directly; only those across its
+    // edges need the search for their part.
+    auto idAt = [&](std::size_t k) {
+        return k >= part.firstPiece && k < end ? part.toDistinct[part.order[k - part.firstPiece]]
+                                               : distinctAt(k);
+    };
+    RecentNeighbourhoods read;
+    std::unordered_map<std::string, std::uint32_t> renderingIndex;
+    std::vector<std::string_view> window;
     std::string rendering;
-    render(token, rendering);
-    const auto [index, added] =
-        renderingIndex.emplace(rendering, std::uint32_t(m_contextRenderings.size()));
-    if (added)
-        m_contextRenderings.push_back(std::move(rendering));
-    return index->second;
+    for (std::size_t here = part.firstPiece; here < end; ++here) {
+        const std::uint32_t alone = m_contextual[idAt(here)];
+        if (alone == 0)
+            continue;
+        const std::size_t first = here > engine::kContextReach ? here - engine::kContextReach : 0;
+        const std::size_t last = std::min(count, here + engine::kContextReach + 1);
+        Neighbourhood around;
+        around.size = std::uint8_t(last - first);
+        around.at = std::uint8_t(here - first);
+        for (std::size_t k = first; k < last; ++k)
+            around.pieces[k - first] = idAt(k);
+        const std::size_t hash = NeighbourhoodHash{}(around);
+        std::optional<std::uint32_t> known = read.find(around, hash);
+        if (!known) {
+            window.clear();
+            for (std::size_t k = 0; k < around.size; ++k)
+                window.push_back(distinct[around.pieces[k]]);
+            engine::WordToken token = m_aloneTokens[alone - 1];
+            engine::readInContext(window, around.at, token);
+            std::uint32_t index = kAsDistinct;
+            if (!(token == m_aloneTokens[alone - 1])) {
+                rendering.clear();
+                render(token, rendering);
+                const auto [found, added] =
+                    renderingIndex.emplace(rendering, std::uint32_t(out.renderings.size()));
+                if (added)
+                    out.renderings.push_back(rendering);
+                index = found->second;
+            }
+            read.remember(around, hash, index);
+            known = index;
+        }
+        if (*known != kAsDistinct)
+            out.inContext.push_back({here, *known});
+    }
+    return out;
 }
 
 void RenderedPieces::findPieces(std::string_view text) {
@@ -256,12 +307,16 @@ void RenderedPieces::renderDistinct(const HugeVector<std::string_view>& distinct
     for (HugeVector<char>& arena : m_arenas)
         arena.reserve(estimate / m_arenas.size());
     std::vector<std::string> scratch(m_arenas.size());
-    m_contextual.assign(distinct.size(), 0);
+    // Pieces that may read otherwise in their place keep their token, so
+    // each neighbourhood starts from it instead of annotating it again.
+    std::vector<std::vector<std::pair<std::uint32_t, engine::WordToken>>> contextual(
+        m_arenas.size());
     forEachInParallel(distinct.size(), 256, [&](std::size_t worker, std::size_t i) {
         scratch[worker].clear();
-        const engine::WordToken token = engine::annotatePiece(distinct[i]);
-        m_contextual[i] = engine::dependsOnNeighbours(token) ? 1 : 0;
+        engine::WordToken token = engine::annotatePiece(distinct[i]);
         render(token, scratch[worker]);
+        if (engine::dependsOnNeighbours(token))
+            contextual[worker].emplace_back(std::uint32_t(i), std::move(token));
         HugeVector<char>& arena = m_arenas[worker];
         placed[i] = {worker, arena.size(), arena.size() + scratch[worker].size()};
         arena.insert(arena.end(), scratch[worker].begin(), scratch[worker].end());
@@ -269,6 +324,12 @@ void RenderedPieces::renderDistinct(const HugeVector<std::string_view>& distinct
     m_renderings.reserve(distinct.size());
     for (const Placed& p : placed)
         m_renderings.emplace_back(m_arenas[p.arena].data() + p.begin, p.end - p.begin);
+    m_contextual.assign(distinct.size(), 0);
+    for (auto& tokens : contextual)
+        for (auto& [i, token] : tokens) {
+            m_aloneTokens.push_back(std::move(token));
+            m_contextual[i] = std::uint32_t(m_aloneTokens.size());
+        }
 }
 
 std::string_view RenderedPieces::renderingAt(std::size_t n) const {

@@ -93,20 +93,26 @@ private:
     // a text of nothing but "read read read …" costs what prose costs.
     void renderInContext(const HugeVector<std::string_view>& distinct, const Render& render);
     std::uint32_t distinctAt(std::size_t n) const;
-    std::uint32_t renderedInContext(const std::vector<std::string_view>& window, std::size_t at,
-                                    const Render& render,
-                                    std::unordered_map<std::string, std::uint32_t>& renderingIndex);
 
     struct InContext {
         std::size_t piece;       // of the whole text
         std::uint32_t rendering; // in m_contextRenderings
     };
+    struct PartInContext {
+        std::vector<InContext> inContext; // renderings in `renderings`
+        std::vector<std::string> renderings;
+    };
+    PartInContext readPartInContext(const Part& part, const HugeVector<std::string_view>& distinct,
+                                    const Render& render) const;
 
     std::vector<Part> m_parts;
     std::vector<PieceSet> m_partPieces; // while the pieces are found
     std::vector<HugeVector<char>> m_arenas;
     HugeVector<std::string_view> m_renderings;
-    std::vector<char> m_contextual;               // per distinct piece, while rendering
+    // While rendering: per distinct piece, 1 + its token in m_aloneTokens
+    // where its reading may depend on its neighbours, else 0.
+    std::vector<std::uint32_t> m_contextual;
+    std::vector<engine::WordToken> m_aloneTokens;
     std::vector<InContext> m_inContext;           // in text order
     std::vector<std::string> m_contextRenderings; // each distinct one once
 };

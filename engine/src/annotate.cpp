@@ -129,8 +129,15 @@ std::string ipaOfSpoken(const std::vector<SpokenWord>& words) {
             ipa += kLetterNames[word.text[0] - 'a'];
             continue;
         }
-        const std::string said = transcribeWord(word.text);
-        ipa.append(said, 1, said.size() - 2); // without its slashes
+        // The dictionary's "twenty-one" and "thirty-two" are misread
+        // (/ˌwɔːn/, /ˈθɜːrˌdiː/); a number's compound is its two words.
+        std::string_view text = word.text;
+        for (std::size_t hyphen; !text.empty(); text.remove_prefix(hyphen + 1)) {
+            hyphen = std::min(text.find('-'), text.size() - 1);
+            const std::string part(text.substr(0, text.find('-')));
+            const std::string said = transcribeWord(part);
+            ipa.append(said, 1, said.size() - 2); // without its slashes
+        }
     }
     return ipa + '/';
 }
@@ -150,19 +157,6 @@ bool isSpelledBrand(std::string_view raw) noexcept {
 bool readsByContext(const WordToken& token) noexcept {
     return transcriptionOptions().unknownWords == UnknownWords::Model &&
            mayReadByContext(token.raw) && !looksLikeAddress(token.raw);
-}
-
-// Reads window[at], whose token alone is `token`, for its place.
-void readInContext(std::span<const std::string_view> window, std::size_t at, WordToken& token) {
-    if (readsByContext(token)) {
-        if (const auto spoken = spokenFormInContext(window, at)) {
-            setSpoken(token, *spoken);
-            return;
-        }
-    }
-    if (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean)))
-        if (auto ipa = transcribeInContext(window, at))
-            token.phonetic = std::move(*ipa);
 }
 
 bool hasNonAscii(std::string_view raw) noexcept {
@@ -227,6 +221,18 @@ void readInContexts(std::vector<WordToken>& tokens) {
 
 bool dependsOnNeighbours(const WordToken& token) noexcept {
     return (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean))) || readsByContext(token);
+}
+
+void readInContext(std::span<const std::string_view> window, std::size_t at, WordToken& token) {
+    if (readsByContext(token)) {
+        if (const auto spoken = spokenFormInContext(window, at)) {
+            setSpoken(token, *spoken);
+            return;
+        }
+    }
+    if (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean)))
+        if (auto ipa = transcribeInContext(window, at))
+            token.phonetic = std::move(*ipa);
 }
 
 WordToken annotateInContext(std::span<const std::string_view> window, std::size_t at) {

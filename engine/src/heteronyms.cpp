@@ -400,11 +400,16 @@ std::optional<WordRole> roleByGrammar(const Heteronym& h, const WordContext& c) 
     return std::nullopt;
 }
 
+std::string_view tagOf(const WordContext& c) {
+    return c.tag.empty() && c.tagWhenAsked ? c.tagWhenAsked() : c.tag;
+}
+
 // "a tear in my coat" is a rip, "a tear in her eye" a drop.
 bool tornIn(const Heteronym& h, const WordContext& c) {
-    return h.word == "tear" && c.after == "in" && c.tag.starts_with("NN") && c.twoAfter != "her" &&
-           c.twoAfter != "his" && c.twoAfter != "my" && c.twoAfter != "their" &&
-           c.twoAfter != "your" && c.twoAfter != "eye" && c.twoAfter != "the";
+    return h.word == "tear" && c.after == "in" && tagOf(c).starts_with("NN") &&
+           c.twoAfter != "her" && c.twoAfter != "his" && c.twoAfter != "my" &&
+           c.twoAfter != "their" && c.twoAfter != "your" && c.twoAfter != "eye" &&
+           c.twoAfter != "the";
 }
 
 WordRole roleOf(const Heteronym& h, const WordContext& c) {
@@ -419,8 +424,8 @@ WordRole roleOf(const Heteronym& h, const WordContext& c) {
         return *role;
     // "Polish" written with its capital inside a sentence is the language.
     if (h.other && h.word == "polish")
-        return c.tag == "NNP" ? Other : Verb;
-    if (auto role = roleOfTag(h, c.tag, c))
+        return tagOf(c) == "NNP" ? Other : Verb;
+    if (auto role = roleOfTag(h, tagOf(c), c))
         return *role;
     return h.usual == Verb ? verbOrPast(h, c) : h.usual;
 }
@@ -620,7 +625,12 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
     // either side are all it needs, at half the cost of the whole window.
     const std::size_t first = at > 4 ? at - 4 : 0;
     const std::size_t last = std::min(window.size(), at + 5);
-    context.tag = tagOfPiece(window.subspan(first, last - first), at - first);
+    std::optional<std::string_view> tag;
+    context.tagWhenAsked = [&] {
+        if (!tag)
+            tag = tagOfPiece(window.subspan(first, last - first), at - first);
+        return *tag;
+    };
     const auto ipa = readingOf(*h, context);
     if (!ipa)
         return std::nullopt;

@@ -3,7 +3,8 @@
 #include "pos_data.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
+#include <unordered_map>
 #include <utility>
 
 namespace sivra::engine {
@@ -17,17 +18,20 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-std::vector<std::string_view> splitTags(std::string_view tags) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (start < tags.size()) {
+std::string_view firstTag(std::string_view tags) {
+    return tags.substr(0, tags.find(' '));
+}
+
+bool allows(std::string_view tags, std::string_view tag) {
+    for (std::size_t start = 0; start < tags.size();) {
         std::size_t space = tags.find(' ', start);
         if (space == std::string_view::npos)
             space = tags.size();
-        out.push_back(tags.substr(start, space - start));
+        if (tags.substr(start, space - start) == tag)
+            return true;
         start = space + 1;
     }
-    return out;
+    return false;
 }
 
 const pos::WordTags* findWord(std::string_view word) {
@@ -83,39 +87,39 @@ bool isPunctuation(std::string_view text) {
 
 // Tags a word the lexicon lacks: a name when capitalised inside a sentence,
 // otherwise what its ending says.
-std::vector<std::string_view> unknownTags(const TaggedToken& token, bool startsSentence) {
+std::string_view unknownTags(const TaggedToken& token, bool startsSentence) {
     const std::string_view value = token.value;
     if (!startsSentence && !value.empty() && value[0] >= 'A' && value[0] <= 'Z')
-        return {"NNP"};
+        return "NNP";
     const std::string_view tag = suffixTag(token.normal);
     if (tag.empty()) {
         if (token.normal.starts_with("un") && findWord(std::string_view(token.normal).substr(2)))
-            return {"JJ"};
-        return {"NN", "VBP", "VB"};
+            return "JJ";
+        return "NN VBP VB";
     }
     if (tag == "NNS")
-        return {"NNS", "VBZ"};
+        return "NNS VBZ";
     if (tag == "VBN")
-        return {"VBD", "VBN"};
-    return {tag};
+        return "VBD VBN";
+    return tag;
 }
 
 void startTags(std::vector<TaggedToken>& tokens) {
     bool startsSentence = true;
     for (TaggedToken& token : tokens) {
         if (isPunctuation(token.value)) {
-            token.allowed = {punctuationTag(token.value)};
+            token.allowed = punctuationTag(token.value);
             // Quotes keep the tag table's own names; the rest is as above.
             if (token.value == "\u201c" || token.value == "\u201d")
-                token.allowed = {"\""};
+                token.allowed = "\"";
         } else if (isNumber(token.value)) {
-            token.allowed = {"CD"};
+            token.allowed = "CD";
         } else if (const pos::WordTags* word = findWord(token.normal)) {
-            token.allowed = splitTags(word->tags);
+            token.allowed = word->tags;
         } else {
             token.allowed = unknownTags(token, startsSentence);
         }
-        token.tag = token.allowed.front();
+        token.tag = firstTag(token.allowed);
         startsSentence = token.tag == "." || token.tag == ":";
     }
 }
@@ -146,7 +150,7 @@ bool conditionHolds(const std::vector<TaggedToken>& tokens, std::size_t at,
             continue;
         const TaggedToken& t = tokens[std::size_t(index)];
         const std::string_view text = !c.word       ? t.tag
-                                      : c.asWritten ? std::string_view(t.value)
+                                      : c.asWritten ? t.value
                                                     : std::string_view(t.normal);
         if (valueMatches(c.values, text, !c.word))
             return true;
@@ -158,23 +162,24 @@ bool applyRule(std::vector<TaggedToken>& tokens, std::size_t at, const pos::Rule
     for (std::size_t k = 0; k < rule.count; ++k)
         if (!conditionHolds(tokens, at, rule.conditions[k]))
             return false;
-    const auto& allowed = tokens[at].allowed;
     const long target = long(at) + rule.thenAt;
-    if (std::find(allowed.begin(), allowed.end(), rule.willBe) == allowed.end() || target < 0 ||
-        target >= long(tokens.size()))
+    if (!allows(tokens[at].allowed, rule.willBe) || target < 0 || target >= long(tokens.size()))
         return false;
     tokens[std::size_t(target)].tag = rule.willBe;
     return true;
 }
 
 // The rules of each pass by the tag they start from, in their order.
-using RuleIndex = std::map<std::pair<int, std::string_view>, std::vector<const pos::Rule*>>;
+constexpr int kPasses = 4;
+using RuleIndex =
+    std::array<std::unordered_map<std::string_view, std::vector<const pos::Rule*>>, kPasses>;
 
 const RuleIndex& ruleIndex() {
     static const RuleIndex index = [] {
         RuleIndex built;
         for (std::size_t i = 0; i < pos::kRuleCount; ++i)
-            built[{pos::kRules[i].pass, pos::kRules[i].current}].push_back(&pos::kRules[i]);
+            built[std::size_t(pos::kRules[i].pass)][pos::kRules[i].current].push_back(
+                &pos::kRules[i]);
         return built;
     }();
     return index;
@@ -183,7 +188,7 @@ const RuleIndex& ruleIndex() {
 void splitPiece(std::string_view piece, std::size_t index, std::vector<TaggedToken>& out) {
     auto push = [&](std::string_view value) {
         if (!value.empty())
-            out.push_back({std::string(value), lower(value), {}, {}, index});
+            out.push_back({value, lower(value), {}, {}, index});
     };
     static constexpr std::string_view kOpeners[] = {"(", "[", "{", "\"", "'", "\u201c", "\u2018"};
     static constexpr std::string_view kClosers[] = {")", "]", "}", "\"", "'", "\u201d", "\u2019",
@@ -238,10 +243,10 @@ std::vector<TaggedToken> tokenizeForTagging(std::span<const std::string_view> pi
 void tagTokens(std::vector<TaggedToken>& tokens) {
     startTags(tokens);
     const RuleIndex& index = ruleIndex();
-    for (int pass = 0; pass < 4; ++pass) {
+    for (const auto& pass : index) {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const auto rules = index.find({pass, tokens[i].tag});
-            if (rules == index.end())
+            const auto rules = pass.find(tokens[i].tag);
+            if (rules == pass.end())
                 continue;
             for (const pos::Rule* rule : rules->second)
                 if (applyRule(tokens, i, *rule))

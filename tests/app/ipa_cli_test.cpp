@@ -75,7 +75,7 @@ TEST(IpaCli, JsonlGivesOneObjectPerToken) {
     EXPECT_EQ(run.out,
               "{\"raw\":\"Hello,\",\"clean\":\"hello\",\"phonetic\":\"/həˈloʊ/\"}\n"
               "{\"raw\":\"\\\"world\\\"\",\"clean\":\"world\",\"phonetic\":\"/ˈwɜːrld/\"}\n"
-              "{\"raw\":\"2024\",\"clean\":\"\",\"phonetic\":\"/ˈtwentiː ˈtwentiːˌfɔːr/\","
+              "{\"raw\":\"2024\",\"clean\":\"\",\"phonetic\":\"/ˈtwentiː ˈtwentiːˈfɔːr/\","
               "\"said\":\"twenty twenty-four\"}\n");
     EXPECT_EQ(run.err, "");
 }

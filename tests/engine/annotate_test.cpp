@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Numbers are read as a reader says them (see spoken_forms_test).
         Case{"digits_and_punctuation",
              "1-2 2024 3.5 \u2014",
-             {word("1-2", "-", "/ˈwʌn ˈtuː ˈtuː/"), word("2024", "", "/ˈtwentiː ˈtwentiːˌfɔːr/"),
+             {word("1-2", "-", "/ˈwʌn ˈtuː ˈtuː/"), word("2024", "", "/ˈtwentiː ˈtwentiːˈfɔːr/"),
               word("3.5", ".", "/ˈθriː ˈpɔɪnt ˈfaɪv/"), bare("\u2014")}},
         Case{"addresses_are_shown_as_written",
              "[link](http://x.y). www.example.org <ann@example.org>",

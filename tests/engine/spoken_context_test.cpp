@@ -186,7 +186,7 @@ TEST(PosTagger, SplitsPunctuationAndContractions) {
     const std::vector<std::string_view> pieces{"(don't", "go!)"};
     std::vector<std::string> values;
     for (const TaggedToken& token : tokenizeForTagging(pieces))
-        values.push_back(token.value);
+        values.emplace_back(token.value);
     EXPECT_EQ(values, (std::vector<std::string>{"(", "do", "n't", "go", "!", ")"}));
 }
 

@@ -55,6 +55,10 @@ inline constexpr std::size_t kContextReach = 8;
 // as written, up to kContextReach on either side).
 WordToken annotateInContext(std::span<const std::string_view> window, std::size_t at);
 
+// The same for a token already annotated alone (annotatePiece(window[at])),
+// which is read again in place.
+void readInContext(std::span<const std::string_view> window, std::size_t at, WordToken& token);
+
 std::vector<WordToken> annotateText(std::string_view text);
 
 // The words' phonetics in order, one space apart: the line the popup

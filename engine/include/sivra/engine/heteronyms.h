@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,10 @@ struct WordContext {
     // The word's Penn Treebank tag in its sentence, when it was tagged.
     std::string_view tag = {};
     std::string_view twoAfter = {}; // the word after `after`
+    // Tags the word when a reading first needs its tag and `tag` is empty:
+    // the tagger costs more than every other test together, and most words
+    // are told by their neighbours before it is asked.
+    std::function<std::string_view()> tagWhenAsked = {};
 };
 
 // Whether `key` (lower-case, key alphabet, no surrounding punctuation) is one

@@ -14,15 +14,16 @@ namespace sivra::engine {
 // the words and tags around them. Pure and thread-safe.
 
 struct TaggedToken {
-    std::string value;  // as written
-    std::string normal; // lower-cased
+    std::string_view value; // as written, in the pieces it was cut from
+    std::string normal;     // lower-cased
     std::string_view tag;
-    std::vector<std::string_view> allowed; // the tags the word may take
-    std::size_t piece = 0;                 // the piece of text it came from
+    std::string_view allowed; // the tags the word may take, a space apart
+    std::size_t piece = 0;    // the piece of text it came from
 };
 
 // The tagger's tokens of pieces as written: brackets, quotes and clause
-// punctuation apart, contractions split ("don't" do n't).
+// punctuation apart, contractions split ("don't" do n't). The tokens view
+// the pieces' text, which must outlive them.
 std::vector<TaggedToken> tokenizeForTagging(std::span<const std::string_view> pieces);
 
 // Tags `tokens` in place.
