@@ -198,7 +198,8 @@ void RenderedPieces::renderInContext(const HugeVector<std::string_view>& distinc
         parts[k] = readPartInContext(m_parts[k], distinct, render);
     });
     std::unordered_map<std::string, std::uint32_t> renderingIndex;
-    for (PartInContext& part : parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        PartInContext& part = parts[k];
         std::vector<std::uint32_t> global(part.renderings.size());
         for (std::size_t i = 0; i < part.renderings.size(); ++i) {
             const auto [index, added] = renderingIndex.emplace(
@@ -207,8 +208,10 @@ void RenderedPieces::renderInContext(const HugeVector<std::string_view>& distinc
                 m_contextRenderings.push_back(std::move(part.renderings[i]));
             global[i] = index->second;
         }
-        for (const InContext& met : part.inContext)
-            m_inContext.push_back({met.piece, global[met.rendering]});
+        // Each part keeps its own list, so none is copied.
+        for (InContext& met : part.inContext)
+            met.rendering = global[met.rendering];
+        m_parts[k].inContext = std::move(part.inContext);
     }
     m_contextual = {};
     m_aloneTokens = {};
@@ -333,10 +336,12 @@ void RenderedPieces::renderDistinct(const HugeVector<std::string_view>& distinct
 }
 
 std::string_view RenderedPieces::renderingAt(std::size_t n) const {
+    const Part& part = *std::find_if(m_parts.rbegin(), m_parts.rend(),
+                                     [n](const Part& p) { return p.firstPiece <= n; });
     auto inContext =
-        std::lower_bound(m_inContext.begin(), m_inContext.end(), n,
+        std::lower_bound(part.inContext.begin(), part.inContext.end(), n,
                          [](const InContext& c, std::size_t k) { return c.piece < k; });
-    if (inContext != m_inContext.end() && inContext->piece == n)
+    if (inContext != part.inContext.end() && inContext->piece == n)
         return m_contextRenderings[inContext->rendering];
     return m_renderings[distinctAt(n)];
 }

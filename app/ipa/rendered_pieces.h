@@ -65,10 +65,10 @@ public:
     // The renderings of the text's pieces, in text order.
     template <typename Visit> void forEachInOrder(Visit visit) const {
         std::size_t n = 0;
-        auto inContext = m_inContext.begin();
-        for (const Part& part : m_parts)
+        for (const Part& part : m_parts) {
+            auto inContext = part.inContext.begin();
             for (std::uint32_t local : part.order) {
-                if (inContext != m_inContext.end() && inContext->piece == n) {
+                if (inContext != part.inContext.end() && inContext->piece == n) {
                     visit(std::string_view(m_contextRenderings[inContext->rendering]));
                     ++inContext;
                 } else {
@@ -76,15 +76,21 @@ public:
                 }
                 ++n;
             }
+        }
     }
     // The rendering of the text's `n`th piece.
     std::string_view renderingAt(std::size_t n) const;
 
 private:
+    struct InContext {
+        std::size_t piece;       // of the whole text
+        std::uint32_t rendering; // in m_contextRenderings
+    };
     struct Part {
         std::size_t firstPiece = 0;           // of the whole text
         HugeVector<std::uint32_t> order;      // the part's pieces, as its own indices
         HugeVector<std::uint32_t> toDistinct; // from its own indices to the whole text's
+        std::vector<InContext> inContext;     // the pieces read otherwise in place, in order
     };
     void findPieces(std::string_view text);
     void renderDistinct(const HugeVector<std::string_view>& distinct, const Render& render);
@@ -94,10 +100,6 @@ private:
     void renderInContext(const HugeVector<std::string_view>& distinct, const Render& render);
     std::uint32_t distinctAt(std::size_t n) const;
 
-    struct InContext {
-        std::size_t piece;       // of the whole text
-        std::uint32_t rendering; // in m_contextRenderings
-    };
     struct PartInContext {
         std::vector<InContext> inContext; // renderings in `renderings`
         std::vector<std::string> renderings;
@@ -113,7 +115,6 @@ private:
     // where its reading may depend on its neighbours, else 0.
     std::vector<std::uint32_t> m_contextual;
     std::vector<engine::WordToken> m_aloneTokens;
-    std::vector<InContext> m_inContext;           // in text order
     std::vector<std::string> m_contextRenderings; // each distinct one once
 };
 
