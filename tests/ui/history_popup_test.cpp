@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,6 +113,27 @@ TEST_F(HistoryPopupTest, AnEntryOpensAgainWithoutTheNetworkAndIsNotCountedAgain)
     EXPECT_EQ(m_popup->result()->translatedFrom, std::optional<std::string>("猫在睡觉"));
     EXPECT_EQ(stored(QStringLiteral("cat")).entries.value(0).count, 1)
         << "opening is not looking up";
+}
+
+// A search typed into a scrolled list used to be answered twice: the jump
+// back to the top asked for "the next page" of the old list as well.
+TEST_F(HistoryPopupTest, ASearchInAScrolledListShowsEachMatchOnce) {
+    for (const char* text :
+         {"apple pie", "blue sky", "cold rain", "dark night", "early bird", "fresh bread"})
+        lookUp(QString::fromUtf8(text), "译文");
+    ui::HistoryView* view = openedHistory();
+    ASSERT_EQ(view->total(), 6);
+    m_popup->show();
+    auto* bar = view->findChild<QScrollArea*>(QStringLiteral("body"))->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return !view->loading(); }));
+
+    view->search(QStringLiteral("cold"));
+    ASSERT_TRUE(waitUntil([&] { return !view->loading(); }));
+    QTest::qWait(100); // any second answer would have come by now
+    EXPECT_EQ(view->total(), 1);
+    EXPECT_EQ(rows(view).size(), 1);
 }
 
 TEST_F(HistoryPopupTest, TheStarKeepsAnEntryAsAFavoriteWithItsSource) {
@@ -232,6 +255,36 @@ TEST_F(HistoryPopupTest, FavoritesAndHistoryExportAsAnkiFiles) {
         EXPECT_TRUE(lines.last().endsWith(QStringLiteral("\t苹果派")));
         EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("已导出 ")));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HistoryPopupTest, TheFavoritesViewExportsAndCardsWithoutChineseAreCountedOut) {
+    lookUp(QStringLiteral("apple pie"), "苹果派");
+    m_popup->toggleFavorite();
+    lookUp(QStringLiteral("no service today"),
+           engine::TranslationFailure{engine::TranslationFailureKind::Unreachable});
+    m_popup->openFavorites();
+    auto* button = m_popup->findChild<QPushButton*>(QStringLiteral("favExport"));
+    ASSERT_TRUE(button) << "the favorites view has its own export";
+    button->click();
+    ASSERT_TRUE(m_dialog.pending);
+    const QString favorites = m_folder.filePath("favorites.txt");
+    m_dialog.answer({favorites});
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(favorites); }));
+
+    const QString history = m_folder.filePath("history.txt");
+    m_popup->exportToAnki(true);
+    ASSERT_TRUE(m_dialog.pending);
+    m_dialog.answer({history});
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(history); }));
+    QFile file(history);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(text.contains(QStringLiteral("no service today"))) << "an empty back is no card";
+    EXPECT_EQ(lastMessage(), QStringLiteral("已导出 1 张卡片（1 条没有中文，已跳过）：") + history);
 }
 
 } // namespace

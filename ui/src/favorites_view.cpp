@@ -133,8 +133,19 @@ FavoritesView::FavoritesView(Handlers handlers, QWidget* parent)
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(16, 8, 16, 16);
     listLayout->setSpacing(0);
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(6);
     m_count = styledLabel(QString(), "favTr", list);
-    listLayout->addWidget(m_count);
+    tools->addWidget(m_count, 1);
+    auto* exportButton = styledButton(QStringLiteral("导出到 Anki…"), "histTool", list);
+    exportButton->setObjectName(QStringLiteral("favExport"));
+    exportButton->setAccessibleName(QStringLiteral("导出到 Anki"));
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        if (m_handlers.exportToAnki)
+            m_handlers.exportToAnki();
+    });
+    tools->addWidget(exportButton);
+    listLayout->addLayout(tools);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(0);
     listLayout->addLayout(m_rows);

@@ -223,21 +223,27 @@ void HistoryView::fetchMore() {
     if (m_loading || m_entries.size() >= m_total)
         return;
     const quint64 generation = m_generation;
+    const qsizetype offset = m_entries.size();
     m_loading = true;
-    m_history.page(m_search->text().trimmed(), m_entries.size(), kPageRows,
-                   [this, generation](const services::HistoryPage& page) {
-                       if (generation == m_generation)
+    // A page that no longer continues the list (it was started over in the
+    // meantime) is dropped, so no entry is shown twice.
+    m_history.page(m_search->text().trimmed(), offset, kPageRows,
+                   [this, generation, offset](const services::HistoryPage& page) {
+                       if (generation == m_generation && offset == m_entries.size())
                            showPage(page, false);
                    });
 }
 
 void HistoryView::showPage(const services::HistoryPage& page, bool fromTop) {
-    m_loading = false;
     if (fromTop) {
+        // Still loading while the old list goes: the jump to the top must
+        // not ask for the old list's next page.
         dropRows(m_rows);
         m_entries.clear();
+        m_total = 0;
         m_scroll->verticalScrollBar()->setValue(0);
     }
+    m_loading = false;
     if (page.failure) {
         m_total = m_entries.size();
         m_hint->setText(page.failure == services::HistoryFailure::NotHistory

@@ -492,7 +492,8 @@ FavoritesView& Popup::favoritesView() {
                                [this](const QString& text) { removeFavoriteEntry(text); },
                                [this](const Favorite& favorite, qsizetype index) {
                                    restoreFavoriteEntry(favorite, index);
-                               }},
+                               },
+                               [this] { exportToAnki(false); }},
                               m_views);
         m_views->addWidget(m_favoritesView);
     }

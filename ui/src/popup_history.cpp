@@ -222,13 +222,29 @@ void Popup::exportHistoryTo(const QString& path) {
     });
 }
 
-void Popup::writeAnkiFile(const QString& path, const QList<services::AnkiNote>& notes) {
+// A card with no Chinese has an empty back, no use for learning: such
+// entries are left out, and the message says how many.
+void Popup::writeAnkiFile(const QString& path, const QList<services::AnkiNote>& all) {
+    QList<services::AnkiNote> notes;
+    for (const services::AnkiNote& note : all)
+        if (!note.chinese.trimmed().isEmpty())
+            notes << note;
+    const qsizetype skipped = all.size() - notes.size();
+    if (notes.isEmpty()) {
+        showMessage(all.isEmpty() ? QStringLiteral("没有可导出的卡片")
+                                  : QStringLiteral("没有导出：%1 条都没有中文").arg(skipped),
+                    kPathMessageMs);
+        return;
+    }
     const QByteArray text = services::ankiImportText(notes);
     if (const auto error = base::writeFileAtomically(path, text, 0600)) {
         showMessage(QStringLiteral("导出失败：") + *error, kPathMessageMs);
         return;
     }
-    showMessage(QStringLiteral("已导出 %1 张卡片：%2").arg(notes.size()).arg(path), kPathMessageMs);
+    QString said = QStringLiteral("已导出 %1 张卡片").arg(notes.size());
+    if (skipped > 0)
+        said += QStringLiteral("（%1 条没有中文，已跳过）").arg(skipped);
+    showMessage(said + QStringLiteral("：") + path, kPathMessageMs);
 }
 
 } // namespace sivra::ui

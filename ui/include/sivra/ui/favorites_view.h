@@ -27,6 +27,7 @@ public:
         std::function<void(const QString& text)> speak;
         std::function<void(const QString& text)> remove;
         std::function<void(const services::Favorite& favorite, qsizetype index)> restore;
+        std::function<void()> exportToAnki;
     };
 
     static constexpr int kPageRows = 200;
