@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The translation services page on the real binary, a new user's first
-# minute: the empty view's link opens the page, 保存 waits for a test, 测试
-# with MyMemory's stand-in shows the Chinese, 保存 puts it in force for the
+# minute: the empty view's link opens the page, 保存 before a test saves and
+# says it is untested, 测试 with MyMemory's stand-in shows the Chinese, 保存
+# after it puts it in force for the
 # next hotkey lookup, and a restart keeps the choice. Screenshots go to
 # $SIVRA_ARTIFACTS.
 source "$(dirname "$0")/lib.sh"
@@ -45,9 +46,12 @@ import -window "$(main_window)" "$SIVRA_ARTIFACTS/services-empty.png"
 click_in_main 275 153 # 设置翻译服务 ›
 import -window "$(main_window)" "$SIVRA_ARTIFACTS/services-page.png"
 
-echo "-- 保存 waits for a test"
-click_in_main 186 163 # 保存, not yet offered
-[ ! -e "$conf" ] || fail "saved before a test: $(cat "$conf")"
+echo "-- 保存 before a test saves, and says it is untested"
+click_in_main 186 163 # 保存
+wait_for grep -qF '还没有测试成功' "$SIVRA_EVENT_LOG" ||
+    fail "saving first said: $(grep services "$SIVRA_EVENT_LOG" || true)"
+grep -qx 'TRANSLATE_PROVIDER=mymemory' "$conf" || fail "not saved before a test: $(cat "$conf" 2>&1)"
+import -window "$(main_window)" "$SIVRA_ARTIFACTS/services-saved-untested.png"
 
 echo "-- 测试 shows the Chinese"
 click_in_main 72 163 # 测试

@@ -1,7 +1,7 @@
-// The translation services page with a stand-in for its reach: 保存 is
-// offered only after a test succeeded for exactly what is typed, a failed
-// test names its cause in Chinese and offers 仍然保存, and the fields follow
-// the chosen service.
+// The translation services page with a stand-in for its reach: 保存 saves
+// with or without a test and says when what it saved is untested, a failed
+// test names its cause in Chinese, what is typed survives leaving the page,
+// and the fields follow the chosen service.
 
 #include "popup_fakes.h"
 
@@ -56,7 +56,7 @@ protected:
     ui::TranslationServicesView view;
 };
 
-TEST_F(ServicesViewTest, SaveWaitsForASuccessfulTestOfWhatIsTyped) {
+TEST_F(ServicesViewTest, SaveWorksBeforeATestAndSaysWhetherWhatItSavedWasTested) {
     view.choose(TranslateProvider::Baidu);
     QList<QLineEdit*> edits = visibleEdits(view);
     ASSERT_EQ(edits.size(), 2) << "APP ID and 密钥";
@@ -64,41 +64,68 @@ TEST_F(ServicesViewTest, SaveWaitsForASuccessfulTestOfWhatIsTyped) {
     QTest::keyClicks(edits[0], QStringLiteral("2015063000000001"));
     QTest::keyClicks(edits[1], QStringLiteral("wrong"));
     QPushButton* save = button(view, QStringLiteral("保存"));
-    QPushButton* anyway = button(view, QStringLiteral("仍然保存"));
-    ASSERT_TRUE(save && anyway);
-    EXPECT_FALSE(save->isEnabled());
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->isEnabled()) << "saving first and testing later is allowed";
+    EXPECT_FALSE(button(view, QStringLiteral("仍然保存"))) << "one button saves";
 
     QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
     ASSERT_EQ(setup.tested.size(), 1u);
     EXPECT_EQ(setup.tested[0].appId, QStringLiteral("2015063000000001"));
     EXPECT_EQ(setup.tested[0].apiKey, QStringLiteral("wrong"));
     EXPECT_EQ(view.statusText(), QStringLiteral("正在测试…"));
+    EXPECT_FALSE(save->isEnabled()) << "not while a test runs";
     setup.pendingTest(failure(engine::TranslationFailureKind::BadKey));
     EXPECT_EQ(view.statusText(), QStringLiteral("测试失败：密钥或签名不对，请检查后重试"));
-    EXPECT_FALSE(save->isEnabled());
-    EXPECT_TRUE(anyway->isVisibleTo(&view));
-
-    edits[1]->clear();
-    QTest::keyClicks(edits[1], QStringLiteral("right"));
-    EXPECT_FALSE(anyway->isVisibleTo(&view)) << "an edit asks for a new test";
-    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
-    setup.pendingTest(std::string("早上好。"));
-    EXPECT_EQ(view.statusText(), QStringLiteral("测试成功：早上好。"));
-    EXPECT_TRUE(save->isEnabled());
-
-    // Changing what was tested takes the offer back.
-    QTest::keyClicks(edits[1], QStringLiteral("x"));
-    EXPECT_FALSE(save->isEnabled());
-    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
-    setup.pendingTest(std::string("早上好。"));
     EXPECT_TRUE(save->isEnabled());
 
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_EQ(setup.saved.size(), 1u);
-    EXPECT_EQ(setup.saved[0].provider, TranslateProvider::Baidu);
-    EXPECT_EQ(setup.saved[0].apiKey, QStringLiteral("rightx"));
-    EXPECT_EQ(savedCalls, 1);
+    EXPECT_EQ(setup.saved[0].apiKey, QStringLiteral("wrong"));
+    EXPECT_TRUE(view.statusText().contains(QStringLiteral("还没有测试成功")))
+        << view.statusText().toStdString();
+
+    edits[1]->clear();
+    QTest::keyClicks(edits[1], QStringLiteral("right"));
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(std::string("早上好。"));
+    EXPECT_EQ(view.statusText(), QStringLiteral("测试成功：早上好。"));
+    // Changing what was tested makes the save an untested one again.
+    QTest::keyClicks(edits[1], QStringLiteral("x"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(setup.saved.size(), 2u);
+    EXPECT_TRUE(view.statusText().contains(QStringLiteral("还没有测试成功")));
+    QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
+    setup.pendingTest(std::string("早上好。"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(setup.saved.size(), 3u);
+    EXPECT_EQ(setup.saved[2].provider, TranslateProvider::Baidu);
+    EXPECT_EQ(setup.saved[2].apiKey, QStringLiteral("rightx"));
+    EXPECT_EQ(savedCalls, 3);
     EXPECT_TRUE(view.statusText().contains(QStringLiteral("密钥已存入系统密钥环")));
+    EXPECT_FALSE(view.statusText().contains(QStringLiteral("还没有测试成功")));
+}
+
+// Leaving the page (← 返回) keeps what was typed: it is there again, and
+// said to be unsaved, when the page opens; once saved it is no draft.
+TEST_F(ServicesViewTest, WhatIsTypedSurvivesLeavingThePage) {
+    view.choose(TranslateProvider::Baidu);
+    QList<QLineEdit*> edits = visibleEdits(view);
+    QTest::keyClicks(edits[0], QStringLiteral("2015063000000001"));
+    QTest::keyClicks(edits[1], QStringLiteral("secret"));
+    view.hide();
+    view.show();
+    view.showCurrent();
+    EXPECT_EQ(view.typedConfig().provider, TranslateProvider::Baidu);
+    EXPECT_EQ(view.typedConfig().appId, QStringLiteral("2015063000000001"));
+    EXPECT_EQ(view.typedConfig().apiKey, QStringLiteral("secret"));
+    EXPECT_EQ(view.statusText(), QStringLiteral("上次填写的内容还没有保存，点「保存」保存。"));
+
+    QTest::mouseClick(button(view, QStringLiteral("保存")), Qt::LeftButton);
+    ASSERT_EQ(setup.saved.size(), 1u);
+    view.hide();
+    view.show();
+    view.showCurrent();
+    EXPECT_EQ(view.statusText(), QString()) << "nothing unsaved is left";
 }
 
 TEST_F(ServicesViewTest, AFailedTestCanStillBeSaved) {
@@ -106,7 +133,7 @@ TEST_F(ServicesViewTest, AFailedTestCanStillBeSaved) {
     QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
     setup.pendingTest(failure(engine::TranslationFailureKind::QuotaUsed));
     EXPECT_EQ(view.statusText(), QStringLiteral("测试失败：免费额度或余额已用完"));
-    QTest::mouseClick(button(view, QStringLiteral("仍然保存")), Qt::LeftButton);
+    QTest::mouseClick(button(view, QStringLiteral("保存")), Qt::LeftButton);
     ASSERT_EQ(setup.saved.size(), 1u);
     EXPECT_EQ(setup.saved[0].provider, TranslateProvider::MyMemory);
 }
@@ -142,14 +169,14 @@ TEST_F(ServicesViewTest, OllamasModelsAreOfferedNotTyped) {
     EXPECT_TRUE(view.typedConfig().model.isEmpty()) << "no Ollama, no model";
 }
 
-// 仍然保存 saves what failed a test, but never a service without what it
+// 保存 saves what failed a test, but never a service without what it
 // needs: the way to set one up would go and every lookup would fail.
-TEST_F(ServicesViewTest, SavingAnywayNeedsTheRequiredFields) {
+TEST_F(ServicesViewTest, SavingNeedsTheRequiredFields) {
     view.choose(TranslateProvider::Baidu);
     QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
     setup.pendingTest(failure(engine::TranslationFailureKind::MissingField));
     EXPECT_EQ(view.statusText(), QStringLiteral("测试失败：翻译服务缺少密钥或设置"));
-    QTest::mouseClick(button(view, QStringLiteral("仍然保存")), Qt::LeftButton);
+    QTest::mouseClick(button(view, QStringLiteral("保存")), Qt::LeftButton);
     EXPECT_TRUE(setup.saved.empty());
     EXPECT_EQ(view.statusText(), QStringLiteral("请先填写：APP ID、密钥"));
     EXPECT_EQ(savedCalls, 0);
@@ -158,12 +185,12 @@ TEST_F(ServicesViewTest, SavingAnywayNeedsTheRequiredFields) {
     QTest::keyClicks(edits[0], QStringLiteral("2015063000000001"));
     QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
     setup.pendingTest(failure(engine::TranslationFailureKind::MissingField));
-    QTest::mouseClick(button(view, QStringLiteral("仍然保存")), Qt::LeftButton);
+    QTest::mouseClick(button(view, QStringLiteral("保存")), Qt::LeftButton);
     EXPECT_EQ(view.statusText(), QStringLiteral("请先填写：密钥"));
     QTest::keyClicks(edits[1], QStringLiteral("secret"));
     QTest::mouseClick(button(view, QStringLiteral("测试")), Qt::LeftButton);
     setup.pendingTest(failure(engine::TranslationFailureKind::Unreachable));
-    QTest::mouseClick(button(view, QStringLiteral("仍然保存")), Qt::LeftButton);
+    QTest::mouseClick(button(view, QStringLiteral("保存")), Qt::LeftButton);
     EXPECT_EQ(setup.saved.size(), 1u);
 }
 

@@ -155,13 +155,10 @@ void TranslationServicesView::build() {
     auto* buttons = new QHBoxLayout;
     m_test = styledButton(QStringLiteral("测试"), "setBtn", this);
     m_save = styledButton(QStringLiteral("保存"), "setBtn", this);
-    m_saveAnyway = styledButton(QStringLiteral("仍然保存"), "navBtn", this);
     connect(m_test, &QPushButton::clicked, this, [this] { runTest(); });
     connect(m_save, &QPushButton::clicked, this, [this] { runSave(); });
-    connect(m_saveAnyway, &QPushButton::clicked, this, [this] { runSave(); });
     buttons->addWidget(m_test);
     buttons->addWidget(m_save);
-    buttons->addWidget(m_saveAnyway);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     m_status = styledLabel({}, "setHint", this);
@@ -191,10 +188,29 @@ void TranslationServicesView::showCurrent() {
             m_model->setText(current.model);
     }
     m_passed.reset();
-    m_failedTest = false;
     setStatus({});
+    m_opened = typedConfig();
+    if (const auto draft = std::exchange(m_draft, std::nullopt))
+        showDraft(*draft);
     restyle();
     renderButtons();
+}
+
+// What was typed before the page was left, back in its fields.
+void TranslationServicesView::showDraft(const services::TranslationConfig& draft) {
+    choose(draft.provider);
+    m_appId->setText(draft.appId);
+    m_secret->setText(draft.apiKey);
+    m_baseUrl->setText(draft.baseUrl);
+    m_email->setText(draft.email);
+    m_model->setText(draft.model);
+    setStatus(QStringLiteral("上次填写的内容还没有保存，点「保存」保存。"));
+}
+
+void TranslationServicesView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!sameChoice(typedConfig(), m_opened))
+        m_draft = typedConfig();
 }
 
 void TranslationServicesView::restyle() {
@@ -291,20 +307,17 @@ services::TranslationConfig TranslationServicesView::typedConfig() const {
 void TranslationServicesView::fieldsEdited() {
     if (m_passed && !sameChoice(*m_passed, typedConfig()))
         m_passed.reset();
-    m_failedTest = false;
     renderButtons();
 }
 
 void TranslationServicesView::renderButtons() {
     m_test->setEnabled(!m_testing);
-    m_save->setEnabled(!m_testing && m_passed.has_value());
-    m_saveAnyway->setVisible(m_failedTest && !m_testing);
+    m_save->setEnabled(!m_testing);
 }
 
 void TranslationServicesView::runTest() {
     const services::TranslationConfig config = typedConfig();
     m_testing = true;
-    m_failedTest = false;
     setStatus(QStringLiteral("正在测试…"));
     renderButtons();
     m_setup.test(config, [self = QPointer<TranslationServicesView>(this),
@@ -318,7 +331,6 @@ void TranslationServicesView::runTest() {
             self->m_passed = config;
             self->setStatus(QStringLiteral("测试成功：%1").arg(text));
         } else {
-            self->m_failedTest = true;
             self->setStatus(
                 QStringLiteral("测试失败：%1")
                     .arg(translationCause(
@@ -369,8 +381,9 @@ void TranslationServicesView::runSave() {
         return;
     }
     const services::TranslationConfig config = typedConfig();
-    m_setup.save(config, [self = QPointer<TranslationServicesView>(this),
-                          config](const SaveOutcome& outcome) {
+    const bool tested = m_passed && sameChoice(*m_passed, config);
+    m_setup.save(config, [self = QPointer<TranslationServicesView>(this), config,
+                          tested](const SaveOutcome& outcome) {
         if (!self)
             return;
         QString text = outcome.fileWritten ? QStringLiteral("已保存，正在使用 %1。")
@@ -382,11 +395,14 @@ void TranslationServicesView::runSave() {
             text += QStringLiteral("未找到系统密钥环：密钥只在本次运行中保留。");
         else if (outcome.key == KeyKept::KeyringSilent)
             text += QStringLiteral("系统密钥环没有响应：密钥只在本次运行中保留。");
+        if (!tested)
+            text += QStringLiteral("还没有测试成功：点「测试」看它能否翻译。");
         if (self->m_setup.chosenByEnvironment())
             text += QStringLiteral("注意：环境变量 TRANSLATE_PROVIDER 仍优先。");
+        self->m_opened = config;
+        self->m_draft.reset();
         self->m_inUse->setText(
             QStringLiteral("正在使用：%1").arg(services::serviceInfo(config.provider).name));
-        self->m_failedTest = false;
         self->setStatus(text);
         self->renderButtons();
         if (self->m_saved)

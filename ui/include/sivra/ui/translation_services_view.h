@@ -17,9 +17,11 @@ namespace sivra::ui {
 // The "翻译服务" page: the services in three groups, the fields the chosen
 // one needs with a link to where its key is obtained, 测试 (a short English
 // text into Chinese, the result or the cause shown in Chinese) and 保存,
-// which is offered once a test has succeeded for exactly what is typed
-// ("仍然保存" saves after a failed test). Nothing here waits: the test,
-// the save and Ollama's model list all answer later.
+// which saves whether or not a test came first (a user may save a key for
+// a service that is down today) and says when what it saved is untested.
+// What is typed and not saved stays when the page is left, and is there
+// again when it opens. Nothing here waits: the test, the save and
+// Ollama's model list all answer later.
 class TranslationServicesView : public QWidget {
 public:
     TranslationServicesView(TranslationSetup& setup, std::function<void()> saved,
@@ -35,6 +37,9 @@ public:
     void choose(services::TranslateProvider provider);
     QString statusText() const;
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     struct FieldRow {
         QWidget* row;
@@ -43,6 +48,7 @@ private:
     void build();
     FieldRow addRow(const QString& label, QWidget* editor);
     void serviceChosen();
+    void showDraft(const services::TranslationConfig& draft);
     void fieldsEdited();
     void runTest();
     void runSave();
@@ -67,11 +73,11 @@ private:
     FieldRow m_appIdRow{}, m_secretRow{}, m_modelRow{}, m_ollamaRow{}, m_baseUrlRow{}, m_emailRow{};
     QPushButton* m_test = nullptr;
     QPushButton* m_save = nullptr;
-    QPushButton* m_saveAnyway = nullptr;
     QLabel* m_status = nullptr;
     services::TranslateProvider m_shown = services::TranslateProvider::Unknown;
     bool m_testing = false;
-    bool m_failedTest = false;
+    services::TranslationConfig m_opened;                // as the page showed it
+    std::optional<services::TranslationConfig> m_draft;  // typed, left unsaved
     std::optional<KeyringState> m_keyring;               // as last asked
     std::optional<services::TranslationConfig> m_passed; // what the last good test used
 };
