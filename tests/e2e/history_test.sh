@@ -24,6 +24,14 @@ export TRANSLATE_PROVIDER=mymemory SIVRA_EVENT_LOG=$E2E_ROOT/events
 
 history_lines() { "$SIVRA" history --json | wc -l; }
 
+dialog_window() {
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [ "$WIDTH" -gt 300 ] && [ "$w" != "$(main_window)" ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
 start_sivra() {
     SIVRA_APPEARANCE=$1 "$SIVRA" 2>>"$E2E_ROOT/err" &
     pid=$!
@@ -79,6 +87,39 @@ for mode in light dark; do
     grep -qF '"text":"The cat sat on the mat"' "$XDG_DATA_HOME/SIVRA/sivra.favorites.json" ||
         fail "☆ did not keep the entry"
     [ "$("$SIVRA" history --json | grep -c '"count":1')" -eq 3 ] || fail "opening counted as a lookup"
+
+    echo "-- a search typed into a scrolled list shows its match once"
+    click_in_main 398 25 # ← 返回
+    for text in "Good night" "See you soon" "Have a nice day"; do look_up "$text"; done
+    click_in_main 375 317 # ⋯ 更多
+    click_in_main 320 57  # 🕘 历史记录
+    click_in_main 145 65  # the search field
+    xdotool key ctrl+a BackSpace
+    sleep 0.6
+    move_in_main 200 200
+    for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.05; done
+    sleep 0.3
+    click_in_main 145 65
+    xdotool type --delay 40 "night"
+    wait_for eval "last_event history | grep -qF '找到 1 条'" || fail "no search: $(events history | tail -n2)"
+    sleep 0.5
+    last_event history | grep -qF '"1 rows, 找到 1 条' || fail "the match twice: $(events history | tail -n3)"
+    shoot "$mode-scrolled-search"
+
+    echo "-- the favorites view exports to Anki"
+    click_in_main 398 25 # ← 返回
+    click_in_main 375 317 # ⋯ 更多
+    click_in_main 320 153 # ⭐ 我的收藏
+    shoot "$mode-favorites"
+    rm -f "$E2E_ROOT/favorites-$mode.txt"
+    click_in_main 378 68 # 导出到 Anki…
+    wait_for dialog_window >/dev/null || fail "export opened no dialog"
+    sleep 0.8
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$E2E_ROOT/favorites-$mode.txt"
+    xdotool key Return
+    wait_for test -s "$E2E_ROOT/favorites-$mode.txt" || fail "the favorites were not exported"
+    grep -qF 'The cat sat on the mat' "$E2E_ROOT/favorites-$mode.txt" || fail "export: $(cat "$E2E_ROOT/favorites-$mode.txt")"
     kill $pid
     wait $pid 2>/dev/null || true
 done
@@ -88,13 +129,13 @@ echo "-- Anki: the import file, AnkiConnect, duplicates skipped, no Anki"
 head -n5 "$E2E_ROOT/cards.txt" | tr '\n' ' ' | grep -qF '#separator:tab #html:true #notetype:Basic #deck:SIVRA #tags:sivra' ||
     fail "headers: $(head -n5 "$E2E_ROOT/cards.txt")"
 [ "$(tail -n +6 "$E2E_ROOT/cards.txt" | awk -F'\t' 'NF == 2' | wc -l)" -eq 1 ] || fail "rows: $(cat "$E2E_ROOT/cards.txt")"
-"$SIVRA" export anki --history "$E2E_ROOT/history.txt" | grep -qF '3 notes written' || fail "history export"
+"$SIVRA" export anki --history "$E2E_ROOT/history.txt" | grep -qF '6 notes written' || fail "history export"
 "$STAND_IN_ANKI" "$E2E_ROOT/anki-port" &
 E2E_PIDS+=($!)
 wait_for test -s "$E2E_ROOT/anki-port" || fail "stand-in AnkiConnect did not start"
 export ANKICONNECT_URL=http://127.0.0.1:$(cat "$E2E_ROOT/anki-port")
-"$SIVRA" export anki --connect --history | grep -qF 'added 3, skipped 0' || fail "first send"
-"$SIVRA" export anki --connect --history | grep -qF 'added 0, skipped 3' || fail "duplicates not skipped"
+"$SIVRA" export anki --connect --history | grep -qF 'added 6, skipped 0' || fail "first send"
+"$SIVRA" export anki --connect --history | grep -qF 'added 0, skipped 6' || fail "duplicates not skipped"
 "$STAND_IN_ANKI" "$E2E_ROOT/silent-port" silent &
 E2E_PIDS+=($!)
 wait_for test -s "$E2E_ROOT/silent-port" || fail "silent stand-in did not start"

@@ -87,6 +87,14 @@ look_up() {
 
 # Clicks a point of the window "main", given relative to its top-left corner,
 # as a user would (XTest), then lets the popup settle.
+# Moves the pointer to a point of the window "main", as click_in_main does.
+move_in_main() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$(main_window)")"
+    xdotool mousemove $((X + $1)) $((Y + $2))
+    sleep 0.2
+}
+
 click_in_main() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$(main_window)")"

@@ -267,7 +267,10 @@ TEST_F(HistoryPopupTest, TheFavoritesViewExportsAndCardsWithoutChineseAreCounted
     lookUp(QStringLiteral("no service today"),
            engine::TranslationFailure{engine::TranslationFailureKind::Unreachable});
     m_popup->openFavorites();
-    auto* button = m_popup->findChild<QPushButton*>(QStringLiteral("favExport"));
+    QPushButton* button = nullptr;
+    for (QPushButton* b : m_popup->findChildren<QPushButton*>(QStringLiteral("histTool")))
+        if (b->accessibleName() == QStringLiteral("导出到 Anki") && b->isVisible())
+            button = b;
     ASSERT_TRUE(button) << "the favorites view has its own export";
     button->click();
     ASSERT_TRUE(m_dialog.pending);

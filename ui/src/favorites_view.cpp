@@ -138,7 +138,6 @@ FavoritesView::FavoritesView(Handlers handlers, QWidget* parent)
     m_count = styledLabel(QString(), "favTr", list);
     tools->addWidget(m_count, 1);
     auto* exportButton = styledButton(QStringLiteral("导出到 Anki…"), "histTool", list);
-    exportButton->setObjectName(QStringLiteral("favExport"));
     exportButton->setAccessibleName(QStringLiteral("导出到 Anki"));
     connect(exportButton, &QPushButton::clicked, this, [this] {
         if (m_handlers.exportToAnki)

@@ -1,5 +1,6 @@
 #include "sivra/ui/history_view.h"
 
+#include "sivra/ui/event_log.h"
 #include "sivra/ui/favorites_view.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/style.h"
@@ -264,6 +265,9 @@ void HistoryView::showPage(const services::HistoryPage& page, bool fromTop) {
                         : QStringLiteral("没有找到“%1”").arg(shownText(search)));
     m_states->setCurrentIndex(m_entries.isEmpty() ? 0 : 1);
     showCount();
+    if (eventLogEnabled())
+        logEvent("history",
+                 QStringLiteral("%1 rows, %2").arg(m_rows->count()).arg(m_count->text()));
 }
 
 void HistoryView::showCount() {
