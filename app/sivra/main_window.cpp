@@ -2,6 +2,7 @@
 
 #include "window_placement.h"
 
+#include "sivra/platform/monitors.h"
 #include "sivra/platform/window_presentation.h"
 
 #include <QCloseEvent>
@@ -53,8 +54,8 @@ namespace {
 // the popup stays where they left it.
 void followPointer(MainWindow& window) {
     std::vector<ScreenArea> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.push_back({screen->geometry(), screen->availableGeometry()});
+    for (const platform::Monitor& monitor : platform::monitors())
+        screens.push_back({monitor.geometry, monitor.workArea});
     if (auto topLeft = placementOnPointerScreen(window.frameGeometry(), screens, QCursor::pos()))
         window.move(*topLeft);
 }

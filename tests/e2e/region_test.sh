@@ -125,6 +125,29 @@ openbox >/dev/null 2>&1 &
 E2E_PIDS+=($!)
 sleep 0.5
 show_words 1400 300
+popup_x() { xwininfo -id "$(main_window)" | awk '/Absolute upper-left X/ {print $4}'; }
 SIVRA_APPEARANCE=light start_sivra
+xdotool key Escape
+wait_for window_hidden || fail "Escape did not hide the popup"
 drag_over_words second-head
+# Placement sees the heads the grabber sees: the popup is on the second.
+[ "$(popup_x)" -ge 1280 ] || fail "the region's popup opened at x=$(popup_x), not on the second head"
+
+echo "-- a hotkey lookup with the pointer on the second head"
+xdotool key Escape
+wait_for window_hidden || fail "Escape did not hide the popup"
+xdotool mousemove 100 400
+printf 'Good morning' | xclip -selection primary -i >/dev/null 2>&1
+xdotool key ctrl+shift+d
+wait_for window_visible || fail "the hotkey showed no popup"
+sleep 0.4
+[ "$(popup_x)" -lt 1280 ] || fail "pointer on the first head, popup at x=$(popup_x)"
+xdotool key Escape
+wait_for window_hidden || fail "Escape did not hide the popup"
+xdotool mousemove 1900 400
+xdotool key ctrl+shift+d
+wait_for window_visible || fail "the hotkey showed no popup"
+sleep 0.4
+[ "$(popup_x)" -ge 1280 ] || fail "pointer on the second head, popup at x=$(popup_x)"
+import -window root "$SIVRA_ARTIFACTS/region-second-head-hotkey.png"
 echo "PASS"
