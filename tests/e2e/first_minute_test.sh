@@ -56,8 +56,11 @@ for mode in light dark; do
     sleep 3
     last_event state | grep -qF '设置翻译服务 ›' || fail "the link went: $(last_event state)"
     shot=$(shoot "$mode-3s-later")
-    # The link is drawn in the accent colour in the state line's band.
-    accent=$(convert "$shot" -crop 440x24+0+258 +repage -fuzz 12% -fill white -opaque '#F2682C' \
+    # The link is drawn in the accent's text colour in the state line's band
+    # (darker in the light look, for 4.5:1 on white).
+    link='#F2682C'
+    [ "$mode" != light ] || link='#C2410C'
+    accent=$(convert "$shot" -crop 440x24+0+258 +repage -fuzz 12% -fill white -opaque "$link" \
         -fuzz 0 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
     [ "${accent%.*}" -gt 20 ] || fail "no accent-coloured link in the state line ($accent px)"
 

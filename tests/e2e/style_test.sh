@@ -26,7 +26,13 @@ results() { grep -c '"event":"result"' "$SIVRA_EVENT_LOG" 2>/dev/null || true; }
 has_result() { [ "$(results)" -ge 1 ]; }
 
 for mode in light dark; do
-    if [ $mode = light ]; then bg='#FFFFFF'; soft='#FFF2EA'; else bg='#1C1C1E'; soft='#3A2416'; fi
+    # Text in the accent and the error colour is darker in the light look,
+    # so that it reads at 4.5:1 on white.
+    if [ $mode = light ]; then
+        bg='#FFFFFF' soft='#FFF2EA' accent_text='#C2410C' error='#D70015'
+    else
+        bg='#1C1C1E' soft='#3A2416' accent_text='#F2682C' error='#FF6961'
+    fi
     for compositor in none picom; do
         echo "-- $mode, compositor: $compositor"
         : >"$SIVRA_EVENT_LOG"
@@ -44,7 +50,7 @@ for mode in light dark; do
         sleep 0.8
         empty=$(shoot "style-$mode-$compositor-empty")
         expect_colour "$empty" "$bg" "card background"
-        expect_colour "$empty" "#F2682C" "brand and key cap text"
+        expect_colour "$empty" "$accent_text" "brand and key cap text"
         expect_colour "$empty" "$soft" "key cap background"
         if [ $compositor = none ]; then
             [ "$(count "$empty" '#000000')" = 0 ] || fail "black pixels without a compositor"
@@ -56,8 +62,8 @@ for mode in light dark; do
         wait_for has_result || fail "no result"
         sleep 0.6
         result=$(shoot "style-$mode-$compositor-result")
-        expect_colour "$result" "#F2682C" "IPA"
-        expect_colour "$result" "#FF3B30" "translation error line"
+        expect_colour "$result" "$accent_text" "IPA"
+        expect_colour "$result" "$error" "translation error line"
         if [ $compositor = picom ]; then
             # The menu over the result, then the settings and favorites views.
             click_in_main 375 312

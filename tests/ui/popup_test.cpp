@@ -237,7 +237,9 @@ TEST_F(PopupTest, EachFailedStepIsSaidFromTheResult) {
     for (const auto& [failure, cause] : causes) {
         lookUp(QStringLiteral("Hello"), failure);
         EXPECT_EQ(m_popup->resultView()->translationLine().toStdString(), cause);
-        EXPECT_TRUE(m_popup->resultView()->translationIsError()) << cause;
+        // No service yet is a first run's state, said quietly, not a fault.
+        EXPECT_EQ(m_popup->resultView()->translationIsError(), failure.kind != Kind::NotSetUp)
+            << cause;
         ASSERT_TRUE(m_popup->result()->translationFailure);
         EXPECT_EQ(*m_popup->result()->translationFailure, failure);
 

@@ -64,7 +64,7 @@ void dropRows(QVBoxLayout* layout) {
 
 QString accentLink(const QString& href, const QString& text) {
     return QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
-        .arg(href.toHtmlEscaped(), Style::current().accent.name(), text.toHtmlEscaped());
+        .arg(href.toHtmlEscaped(), Style::current().accentText.name(), text.toHtmlEscaped());
 }
 
 QString setUpServiceLink() {

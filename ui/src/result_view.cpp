@@ -76,7 +76,11 @@ void ResultView::setAllWords(const std::vector<engine::WordToken>& words) {
 void ResultView::showTranslation(const engine::LookupResult& result, bool pending) {
     const QString failure = translationFailureLine(result);
     const bool none = !result.translation || result.translation->empty();
-    m_translationError = !pending && (!failure.isEmpty() || none);
+    // No service set up yet is how a first run starts, not a fault: it is
+    // said quietly, and the set-up link beside it is the way on.
+    const bool notSetUp = result.translationFailure && result.translationFailure->kind ==
+                                                           engine::TranslationFailureKind::NotSetUp;
+    m_translationError = !pending && !notSetUp && (!failure.isEmpty() || none);
     if (pending)
         m_translation = QStringLiteral("翻译中…");
     else if (!failure.isEmpty())
@@ -153,7 +157,7 @@ void ResultView::paintWords(QPainter& painter, const QRect& visible) {
             };
             if (!cell.ipa.isEmpty()) {
                 painter.setFont(style.ipaFont());
-                painter.setPen(style.accent);
+                painter.setPen(style.accentText);
                 painter.drawText(QRect(box.left(), top, box.width(), m_layout.ipaHeight()),
                                  Qt::AlignHCenter | Qt::AlignBottom,
                                  fitted(style.ipaFont(), cell.ipa));

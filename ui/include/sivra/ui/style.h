@@ -6,8 +6,9 @@
 
 namespace sivra::ui {
 
-// The popup's look in one place: six colour tokens that follow the system's
-// light or dark appearance (the accent stays orange in both), the fonts of
+// The popup's look in one place: colour tokens that follow the system's
+// light or dark appearance (the accent stays orange in both; text in it, as
+// in the other text colours, keeps 4.5:1 on its background), the fonts of
 // the painted elements, and the style sheet generated from the tokens for
 // the elements the widgets name.
 struct Style {
@@ -15,9 +16,10 @@ struct Style {
     QColor ink;
     QColor muted;
     QColor border;
-    QColor accent;
+    QColor accent;     // fills, borders, the brand's orange
+    QColor accentText; // text in the accent: IPA, links, buttons
     QColor accentSoft;
-    QColor error{0xff, 0x3b, 0x30};
+    QColor error;
     QColor knob{0xff, 0xff, 0xff};
     QColor menuShadow{0, 0, 0, 0x2e};
     bool dark = false;
