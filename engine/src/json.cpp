@@ -20,8 +20,8 @@ void appendOptionalMember(std::string& out, std::string_view name,
     appendMember(out, name, *value);
 }
 
-// {"kind":…,"detail":…,"status":…}: detail and status only when they say
-// something.
+// {"kind":…,"detail":…,"status":…,"code":…}: detail, status and code only
+// when they say something.
 void appendFailureMember(std::string& out, std::string_view name,
                          const std::optional<TranslationFailure>& failure) {
     if (!failure)
@@ -36,6 +36,10 @@ void appendFailureMember(std::string& out, std::string_view name,
     }
     if (failure->status != 0)
         out += ",\"status\":" + std::to_string(failure->status);
+    if (!failure->code.empty()) {
+        out += ',';
+        appendMember(out, "code", failure->code);
+    }
     out += '}';
 }
 

@@ -140,6 +140,10 @@ std::string_view failureKindName(TranslationFailureKind kind) noexcept {
         return "textTooLong";
     case TranslationFailureKind::ServiceDown:
         return "serviceDown";
+    case TranslationFailureKind::UnsupportedLanguage:
+        return "unsupportedLanguage";
+    case TranslationFailureKind::AccessDenied:
+        return "accessDenied";
     case TranslationFailureKind::Superseded:
         return "superseded";
     case TranslationFailureKind::Other:

@@ -571,3 +571,49 @@ TEST(ServiceCatalog, ALoopbackStandInReplacesOnlyTheOrigin) {
 }
 
 } // namespace
+
+namespace {
+
+// A service's documented error codes become causes, with the code kept;
+// a code not listed stays in the service's own words.
+TEST(ServiceErrorCodes, KnownCodesAreCausesWithTheirCode) {
+    using engine::TranslationFailureKind;
+    struct Case {
+        TranslateProvider provider;
+        const char* body;
+        TranslationFailureKind kind;
+        const char* code;
+    };
+    const Case cases[] = {
+        {TranslateProvider::Baidu, R"({"error_code":"58001","error_msg":"INVALID_TO_PARAM"})",
+         TranslationFailureKind::UnsupportedLanguage, "58001"},
+        {TranslateProvider::Baidu, R"({"error_code":"58000","error_msg":"INVALID_CLIENT_IP"})",
+         TranslationFailureKind::AccessDenied, "58000"},
+        {TranslateProvider::Baidu, R"({"error_code":"54001","error_msg":"Invalid Sign"})",
+         TranslationFailureKind::BadKey, "54001"},
+        {TranslateProvider::Baidu, R"({"error_code":"69999","error_msg":"NEW_THING"})",
+         TranslationFailureKind::ServiceSaid, "69999"},
+        {TranslateProvider::Youdao, R"({"errorCode":"102"})",
+         TranslationFailureKind::UnsupportedLanguage, "102"},
+        {TranslateProvider::Youdao, R"({"errorCode":"401"})", TranslationFailureKind::QuotaUsed,
+         "401"},
+        {TranslateProvider::Tencent,
+         R"({"Response":{"Error":{"Code":"UnsupportedOperation.UnsupportedLanguage","Message":"x"}}})",
+         TranslationFailureKind::UnsupportedLanguage, "UnsupportedOperation.UnsupportedLanguage"},
+        {TranslateProvider::Tencent,
+         R"({"Response":{"Error":{"Code":"UnauthorizedOperation.ActionNotFound","Message":"x"}}})",
+         TranslationFailureKind::AccessDenied, "UnauthorizedOperation.ActionNotFound"},
+    };
+    for (const Case& c : cases) {
+        TranslationConfig config;
+        config.provider = c.provider;
+        config.appId = QStringLiteral("id");
+        config.apiKey = QStringLiteral("key");
+        const engine::Translation answer = readServiceAnswer(config, 200, QByteArray(c.body));
+        ASSERT_FALSE(answer) << c.body;
+        EXPECT_EQ(answer.failure().kind, c.kind) << c.body;
+        EXPECT_EQ(answer.failure().code, c.code) << c.body;
+    }
+}
+
+} // namespace

@@ -231,6 +231,11 @@ TEST_F(PopupTest, EachFailedStepIsSaidFromTheResult) {
         {{Kind::Unreachable, "Connection refused"}, "无法连接翻译服务（检查网络）"},
         {{Kind::QuotaUsed, "40001"}, "免费额度或余额已用完"},
         {{Kind::ServiceSaid, "Invalid Access Limit"}, "翻译服务说：Invalid Access Limit"},
+        // A service's known code is a cause in Chinese, the code in brackets.
+        {{Kind::UnsupportedLanguage, "INVALID_TO_PARAM", 0, "58001"},
+         "翻译服务不支持这两种语言之间的翻译（58001）"},
+        {{Kind::BadKey, "Invalid Sign", 0, "54001"}, "密钥或签名不对，请检查后重试（54001）"},
+        {{Kind::ServiceSaid, "69999 NEW_THING", 0, "69999"}, "翻译服务说：69999 NEW_THING"},
         {{Kind::NotSetUp}, "未设置翻译服务"},
         {{Kind::Other}, "翻译暂不可用（检查网络）"},
     };

@@ -25,7 +25,9 @@ QString serviceMessage(const QString& error) {
 
 } // namespace
 
-QString translationCause(const engine::TranslationFailure& why) {
+namespace {
+
+QString causeOf(const engine::TranslationFailure& why) {
     using Kind = engine::TranslationFailureKind;
     switch (why.kind) {
     case Kind::NotSetUp:
@@ -60,12 +62,27 @@ QString translationCause(const engine::TranslationFailure& why) {
         return QStringLiteral("文本太长，翻译服务不接受");
     case Kind::ServiceDown:
         return QStringLiteral("翻译服务暂时不可用");
+    case Kind::UnsupportedLanguage:
+        return QStringLiteral("翻译服务不支持这两种语言之间的翻译");
+    case Kind::AccessDenied:
+        return QStringLiteral("翻译服务拒绝访问：检查服务是否已开通、本机地址是否允许");
     case Kind::Superseded:
         return QStringLiteral("已被新的查询取代");
     case Kind::Other:
         break;
     }
     return QStringLiteral("翻译暂不可用（检查网络）");
+}
+
+} // namespace
+
+// A known code is said in Chinese with the code in brackets; an unknown
+// one stays in the service's own words (ServiceSaid), which hold it.
+QString translationCause(const engine::TranslationFailure& why) {
+    const QString cause = causeOf(why);
+    if (why.code.empty() || why.kind == engine::TranslationFailureKind::ServiceSaid)
+        return cause;
+    return cause + QStringLiteral("（%1）").arg(QString::fromStdString(why.code).left(40));
 }
 
 QString translationFailureLine(const engine::LookupResult& result) {

@@ -9,7 +9,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -170,6 +172,31 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
         layout->addWidget(row);
     }
     layout->addStretch(1);
+    m_scroll = scroll;
+    for (QWidget* child : content->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+// The row last worked stays in sight: a message line taking the view's
+// foot must not hide the row's own answer (its subtitle) under it.
+bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget())
+            if (w->objectName() == QStringLiteral("setRow")) {
+                m_touched = w;
+                break;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // After the scroll area has taken its new height.
+    QTimer::singleShot(0, this, [this] {
+        if (m_touched)
+            m_scroll->ensureWidgetVisible(m_touched, 0, 0);
+    });
 }
 
 void SettingsView::render(const services::Settings& settings, bool launchAtLogin,

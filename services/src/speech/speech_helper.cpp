@@ -33,10 +33,12 @@ SpeechFailure failureOf(speech::FailureReason reason) {
 
 const QList<SpeechVoice>& speechVoices() {
     static const QList<SpeechVoice> voices{
-        {QStringLiteral("rms"), QStringLiteral("美式男声 rms")},
-        {QStringLiteral("slt"), QStringLiteral("美式女声 slt")},
-        {QStringLiteral("kal16"), QStringLiteral("美式男声 kal")},
-        {QStringLiteral("awb"), QStringLiteral("苏格兰口音 awb")},
+        // Chinese names only: the voices' own short names mean nothing to the
+        // learner reading the list.
+        {QStringLiteral("rms"), QStringLiteral("美式男声（低沉）")},
+        {QStringLiteral("slt"), QStringLiteral("美式女声")},
+        {QStringLiteral("kal16"), QStringLiteral("美式男声（清亮）")},
+        {QStringLiteral("awb"), QStringLiteral("苏格兰口音男声")},
         {QStringLiteral("speech-dispatcher"), QStringLiteral("系统语音服务")},
     };
     return voices;

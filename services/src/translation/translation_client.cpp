@@ -427,7 +427,8 @@ engine::TranslationFailure translationFailure(const Failure& failure) {
 }
 
 engine::TranslationFailure translationFailure(const ServiceFailure& failure) {
-    return {failure.kind, cutServerText(failure.detail).toStdString(), failure.status};
+    return {failure.kind, cutServerText(failure.detail).toStdString(), failure.status,
+            cutServerText(failure.code).toStdString()};
 }
 
 } // namespace sivra::services

@@ -38,6 +38,7 @@ struct ServiceFailure {
     Kind kind = Kind::Other;
     QString detail;
     int status = 0; // the HTTP status, for HttpStatus and a failing service
+    QString code{}; // the service's own error code, where it gave one
 };
 
 // The translation in an answer, or why there is none.

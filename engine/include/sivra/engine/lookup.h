@@ -21,23 +21,28 @@ enum class TranslationFailureKind {
     BadAddress,         // the service's address or key cannot be used
     Unreachable,        // no answer from the service (no network, refused redirect)
     TimedOut,
-    Tls,              // no secure connection
-    HttpStatus,       // `status` holds the number
-    UnreadableAnswer, // the answer broke off or could not be read
-    NoTranslation,    // the answer held none
-    ServiceSaid,      // the service's own message, in the detail
-    BadKey,           // the key, the app id or the signature is wrong
-    QuotaUsed,        // the free allowance or the balance is used up
-    RateLimited,      // too many requests for now
-    TextTooLong,      // more text than one request may carry
-    ServiceDown,      // the service is failing or closed
-    Superseded,       // a newer text took the service's turn
+    Tls,                 // no secure connection
+    HttpStatus,          // `status` holds the number
+    UnreadableAnswer,    // the answer broke off or could not be read
+    NoTranslation,       // the answer held none
+    ServiceSaid,         // the service's own message, in the detail
+    BadKey,              // the key, the app id or the signature is wrong
+    QuotaUsed,           // the free allowance or the balance is used up
+    RateLimited,         // too many requests for now
+    TextTooLong,         // more text than one request may carry
+    ServiceDown,         // the service is failing or closed
+    UnsupportedLanguage, // the service does not translate between these languages
+    AccessDenied,        // the account may not use the service (not opened, address refused)
+    Superseded,          // a newer text took the service's turn
 };
 
 struct TranslationFailure {
     TranslationFailureKind kind = TranslationFailureKind::Other;
     std::string detail{};
     int status = 0; // the HTTP status, for HttpStatus
+    // The service's own error code, where it gave one ("54001"): shown in
+    // brackets after the cause, so a user can look it up or report it.
+    std::string code{};
 
     bool operator==(const TranslationFailure&) const = default;
 };

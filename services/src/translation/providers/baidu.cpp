@@ -10,14 +10,18 @@ namespace sivra::services {
 namespace {
 
 ServiceFailure baiduFailure(const QString& code, const QString& message) {
+    // The codes of the service's documentation (通用翻译 API 错误码列表).
     const CodeKinds kinds = {
-        {"52001", Kind::ServiceDown}, {"52002", Kind::ServiceDown}, {"52003", Kind::BadKey},
-        {"54001", Kind::BadKey},      {"54003", Kind::RateLimited}, {"54004", Kind::QuotaUsed},
-        {"54005", Kind::RateLimited}, {"58002", Kind::BadKey},      {"90107", Kind::BadKey},
+        {"52001", Kind::TimedOut},     {"52002", Kind::ServiceDown},
+        {"52003", Kind::BadKey},       {"54000", Kind::MissingField},
+        {"54001", Kind::BadKey},       {"54003", Kind::RateLimited},
+        {"54004", Kind::QuotaUsed},    {"54005", Kind::RateLimited},
+        {"58000", Kind::AccessDenied}, {"58001", Kind::UnsupportedLanguage},
+        {"58002", Kind::AccessDenied}, {"90107", Kind::BadKey},
     };
     if (const auto kind = kindOfCode(code, kinds))
-        return {*kind, message};
-    return {Kind::ServiceSaid, code + QLatin1Char(' ') + message};
+        return {*kind, message, 0, code};
+    return {Kind::ServiceSaid, code + QLatin1Char(' ') + message, 0, code};
 }
 
 // POST q, from, to, appid, salt, sign = md5(appid + q + salt + secret); the

@@ -13,21 +13,31 @@ namespace sivra::services {
 namespace {
 
 ServiceFailure tencentFailure(const QString& code, const QString& message) {
-    if (code.startsWith(QLatin1String("AuthFailure")) ||
-        code == QLatin1String("FailedOperation.UserNotRegistered"))
-        return {Kind::BadKey, message};
-    if (code == QLatin1String("FailedOperation.NoFreeAmount") ||
-        code == QLatin1String("FailedOperation.ServiceIsolate") ||
-        code == QLatin1String("FailedOperation.StopUsing"))
-        return {Kind::QuotaUsed, message};
-    if (code.startsWith(QLatin1String("RequestLimitExceeded")) ||
-        code.startsWith(QLatin1String("LimitExceeded")))
-        return {Kind::RateLimited, message};
-    if (code == QLatin1String("UnsupportedOperation.TextTooLong"))
-        return {Kind::TextTooLong, message};
-    if (code.startsWith(QLatin1String("InternalError")))
-        return {Kind::ServiceDown, message};
-    return {Kind::ServiceSaid, code + QLatin1Char(' ') + message};
+    const auto kind = [&]() -> std::optional<Kind> {
+        if (code.startsWith(QLatin1String("AuthFailure")))
+            return Kind::BadKey;
+        if (code == QLatin1String("FailedOperation.UserNotRegistered") ||
+            code.startsWith(QLatin1String("UnauthorizedOperation")))
+            return Kind::AccessDenied;
+        if (code == QLatin1String("FailedOperation.NoFreeAmount") ||
+            code == QLatin1String("FailedOperation.ServiceIsolate") ||
+            code == QLatin1String("FailedOperation.StopUsing"))
+            return Kind::QuotaUsed;
+        if (code.startsWith(QLatin1String("RequestLimitExceeded")) ||
+            code.startsWith(QLatin1String("LimitExceeded")))
+            return Kind::RateLimited;
+        if (code == QLatin1String("UnsupportedOperation.TextTooLong"))
+            return Kind::TextTooLong;
+        if (code.startsWith(QLatin1String("UnsupportedOperation.Unsupported")) ||
+            code.startsWith(QLatin1String("UnsupportedOperation.UnSupported")))
+            return Kind::UnsupportedLanguage;
+        if (code.startsWith(QLatin1String("InternalError")))
+            return Kind::ServiceDown;
+        return std::nullopt;
+    }();
+    if (kind)
+        return {*kind, message, 0, code};
+    return {Kind::ServiceSaid, code + QLatin1Char(' ') + message, 0, code};
 }
 
 // TextTranslate, API 3.0: a JSON body signed with TC3-HMAC-SHA256.

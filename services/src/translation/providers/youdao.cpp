@@ -10,17 +10,21 @@ namespace sivra::services {
 namespace {
 
 ServiceFailure youdaoFailure(const QString& code) {
+    // The codes of the service's documentation (错误代码列表).
     const CodeKinds kinds = {
-        {"103", Kind::TextTooLong}, {"108", Kind::BadKey},      {"110", Kind::BadKey},
-        {"111", Kind::BadKey},      {"202", Kind::BadKey},      {"401", Kind::QuotaUsed},
-        {"411", Kind::RateLimited}, {"412", Kind::RateLimited},
+        {"101", Kind::MissingField}, {"102", Kind::UnsupportedLanguage},
+        {"103", Kind::TextTooLong},  {"108", Kind::BadKey},
+        {"110", Kind::AccessDenied}, {"111", Kind::BadKey},
+        {"202", Kind::BadKey},       {"206", Kind::BadKey},
+        {"401", Kind::QuotaUsed},    {"411", Kind::RateLimited},
+        {"412", Kind::RateLimited},
     };
     const QString detail = QStringLiteral("errorCode ") + code;
     if (const auto kind = kindOfCode(code, kinds))
-        return {*kind, detail};
+        return {*kind, detail, 0, code};
     if (code.size() == 3 && code.startsWith(QLatin1Char('5')))
-        return {Kind::ServiceDown, detail};
-    return {Kind::ServiceSaid, detail};
+        return {Kind::ServiceDown, detail, 0, code};
+    return {Kind::ServiceSaid, detail, 0, code};
 }
 
 // POST q, from, to, appKey, salt, sign, signType=v3, curtime; the answer's

@@ -3,6 +3,7 @@
 #include "sivra/services/stores.h"
 #include "sivra/ui/popup_context.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace sivra::ui {
 
@@ -41,7 +43,13 @@ public:
 
     void render(const services::Settings& settings, bool launchAtLogin, HotkeyTarget recording);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    QScrollArea* m_scroll = nullptr;
+    QPointer<QWidget> m_touched; // the row last worked
     QPushButton* m_hotkeyButton = nullptr;
     QPushButton* m_regionButton = nullptr;
     ToggleSwitch* m_autoSpeakSwitch = nullptr;
