@@ -1,8 +1,11 @@
 #include "popup_fixture.h"
 
+#include "sivra/services/translation_services.h"
+
 #include "sivra/ui/popup.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/result_view.h"
+#include "sivra/ui/settings_view.h"
 #include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
 
@@ -845,14 +848,40 @@ TEST_F(PopupTest, AFavoriteFromChineseKeepsItsSource) {
     EXPECT_TRUE(m_store.get(kFavoritesKey)->contains(QStringLiteral(R"("source":"你好，世界")")));
 }
 
+// The 翻译服务 row names the service in use, and follows a save.
+TEST_F(PopupTest, TheServicesRowNamesTheServiceInUse) {
+    m_popup->openSettings();
+    ASSERT_TRUE(m_popup->settingsViewIfMade());
+    EXPECT_TRUE(
+        m_popup->settingsViewIfMade()->serviceHint().startsWith(QStringLiteral("尚未选择")));
+    m_setup.m_current.provider = sivra::services::TranslateProvider::MyMemory;
+    m_popup->translationSetUp();
+    EXPECT_EQ(m_popup->settingsViewIfMade()->serviceHint(),
+              QStringLiteral("正在使用：") +
+                  sivra::services::serviceInfo(sivra::services::TranslateProvider::MyMemory).name);
+}
+
 TEST_F(PopupTest, RecorderSendsTheCombinationAndSavesItWhenAccepted) {
     m_popup->openSettings();
     button("setBtn")->click();
     EXPECT_EQ(button("setBtn")->text(), QStringLiteral("按下新组合…"));
 
-    // A letter alone and a modifier alone keep the recording going.
+    // A letter alone and a modifier alone keep the recording going; the
+    // modifiers held show as they are pressed and let go.
     QTest::keyClick(m_window.get(), Qt::Key_K);
-    QTest::keyClick(m_window.get(), Qt::Key_Control, Qt::ControlModifier);
+    // As X11 reports them: a press without, a release with its own modifier.
+    auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        QApplication::sendEvent(m_window.get(), &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(button("setBtn")->text(), QStringLiteral("Ctrl+…"));
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier);
+    EXPECT_EQ(button("setBtn")->text(), QStringLiteral("Ctrl+Alt+…"));
+    send(QEvent::KeyRelease, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(button("setBtn")->text(), QStringLiteral("Ctrl+…"));
+    send(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(button("setBtn")->text(), QStringLiteral("按下新组合…"));
     EXPECT_TRUE(m_hotkeys.requests.empty());
     EXPECT_TRUE(m_popup->recording());
 

@@ -2,6 +2,8 @@
 
 #include "sivra/ui/memory_policy.h"
 
+#include "sivra/services/translation_services.h"
+
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/json.h"
 #include "sivra/engine/unicode.h"
@@ -323,6 +325,7 @@ void Popup::openTranslationServices() {
 void Popup::translationSetUp() {
     m_translationState = TranslationState::Ready;
     m_lookupView->setSetUpLinkShown(false);
+    refreshSettings(); // the 翻译服务 row names the service now in use
     // The result on screen is asked for again with the new service, without
     // leaving the page the user is on.
     if (result() && (result()->englishFailure || result()->translationFailure) &&
@@ -380,6 +383,11 @@ bool Popup::eventFilter(QObject* watched, QEvent* event) {
             if (auto text = std::exchange(m_speechAfterPaint, std::nullopt))
                 speak(*text, false);
         });
+        return false;
+    }
+    if (event->type() == QEvent::KeyRelease && isVisible() && m_settingsControl.recording() &&
+        m_view == View::Settings) {
+        m_settingsControl.release(*static_cast<QKeyEvent*>(event));
         return false;
     }
     if (event->type() != QEvent::KeyPress || !isVisible())
@@ -480,9 +488,17 @@ void Popup::refresh() {
 
 void Popup::refreshSettings() {
     // A view not made yet is rendered when it is.
-    if (m_settingsView)
-        m_settingsView->render(settings(), m_settingsControl.launchAtLogin(),
-                               m_settingsControl.recordingTarget());
+    if (!m_settingsView)
+        return;
+    m_settingsView->render(settings(), m_settingsControl.launchAtLogin(),
+                           m_settingsControl.recordingTarget(), m_settingsControl.heldModifiers());
+    if (m_context.translationSetup) {
+        const services::TranslationConfig config = m_context.translationSetup->current();
+        m_settingsView->setServiceInUse(
+            config.configured() && config.provider != services::TranslateProvider::Unknown
+                ? services::serviceInfo(config.provider).name
+                : QString());
+    }
 }
 
 FavoritesView& Popup::favoritesView() {

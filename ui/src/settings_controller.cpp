@@ -55,6 +55,7 @@ void SettingsController::toggleLaunchAtLogin() {
 
 void SettingsController::startRecording(HotkeyTarget target) {
     m_recording = target;
+    m_held.clear();
     m_tell.changed();
 }
 
@@ -62,10 +63,61 @@ void SettingsController::stopRecording() {
     if (!recording())
         return;
     m_recording = HotkeyTarget::None;
+    m_held.clear();
     m_tell.changed();
 }
 
+namespace {
+
+Qt::KeyboardModifiers modifierOfKey(int key) {
+    switch (key) {
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
+QString heldText(Qt::KeyboardModifiers held) {
+    QStringList parts;
+    if (held & Qt::ControlModifier)
+        parts << QStringLiteral("Ctrl");
+    if (held & Qt::AltModifier)
+        parts << QStringLiteral("Alt");
+    if (held & Qt::ShiftModifier)
+        parts << QStringLiteral("Shift");
+    if (held & Qt::MetaModifier)
+        parts << QStringLiteral("Super");
+    return parts.isEmpty() ? QString() : parts.join(QLatin1Char('+')) + QStringLiteral("+…");
+}
+
+} // namespace
+
+void SettingsController::release(const QKeyEvent& event) {
+    if (!recording())
+        return;
+    // A release still reports the key let go among the modifiers.
+    const QString held = heldText(event.modifiers() & ~modifierOfKey(event.key()));
+    if (held != std::exchange(m_held, held))
+        m_tell.changed();
+}
+
 void SettingsController::record(const QKeyEvent& event) {
+    if (const Qt::KeyboardModifiers own = modifierOfKey(event.key()); own != Qt::NoModifier) {
+        const QString held = heldText(event.modifiers() | own);
+        if (held != std::exchange(m_held, held))
+            m_tell.changed();
+        return;
+    }
     if (event.key() == Qt::Key_Escape) {
         stopRecording();
         return;

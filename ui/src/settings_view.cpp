@@ -83,9 +83,10 @@ namespace {
 
 // As wide as the wider of its two texts, so it keeps its width while
 // recording.
-void showHotkey(QPushButton* button, const QString& hotkey, bool recording) {
+void showHotkey(QPushButton* button, const QString& hotkey, bool recording,
+                const QString& held = {}) {
     const QString recordingText = QStringLiteral("按下新组合…");
-    button->setText(recording ? recordingText : hotkey);
+    button->setText(!recording ? hotkey : held.isEmpty() ? recordingText : held);
     button->ensurePolished(); // the style sheet sets its font
     const QFontMetrics metrics(button->font());
     const int textWidth =
@@ -148,9 +149,10 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
         QPushButton* services = styledButton(QStringLiteral("设置 ›"), "setBtn", this);
         services->setAccessibleName(QStringLiteral("翻译服务"));
         connect(services, &QPushButton::clicked, this, handlers.openTranslationServices);
-        layout->addWidget(settingsRow(QStringLiteral("翻译服务"),
-                                      QStringLiteral("百度、有道、DeepSeek、Ollama 等"), services,
-                                      this));
+        QWidget* row = settingsRow(QStringLiteral("翻译服务"), QStringLiteral(" "), services, this);
+        m_serviceHint = row->findChildren<QLabel*>().last();
+        setServiceInUse({});
+        layout->addWidget(row);
     }
     // Below the fold, with the other rows few people need: the rows a new
     // user looks for stay where they always were.
@@ -199,14 +201,26 @@ void SettingsView::resizeEvent(QResizeEvent* event) {
     });
 }
 
+void SettingsView::setServiceInUse(const QString& name) {
+    if (m_serviceHint)
+        m_serviceHint->setText(name.isEmpty()
+                                   ? QStringLiteral("尚未选择：百度、有道、DeepSeek、Ollama 等")
+                                   : QStringLiteral("正在使用：%1").arg(name));
+}
+
+QString SettingsView::serviceHint() const {
+    return m_serviceHint ? m_serviceHint->text() : QString();
+}
+
 void SettingsView::render(const services::Settings& settings, bool launchAtLogin,
-                          HotkeyTarget recording) {
-    showHotkey(m_hotkeyButton, hotkeyText(settings.hotkey), recording == HotkeyTarget::Lookup);
+                          HotkeyTarget recording, const QString& held) {
+    showHotkey(m_hotkeyButton, hotkeyText(settings.hotkey), recording == HotkeyTarget::Lookup,
+               held);
     if (m_regionButton)
         showHotkey(m_regionButton,
                    settings.regionHotkey.isEmpty() ? QStringLiteral("未设置")
                                                    : hotkeyText(settings.regionHotkey),
-                   recording == HotkeyTarget::Region);
+                   recording == HotkeyTarget::Region, held);
     m_autoSpeakSwitch->setChecked(settings.autoSpeak);
     m_launchSwitch->setChecked(launchAtLogin);
     if (m_historySwitch) {

@@ -122,6 +122,7 @@ public:
     const Settings& settings() const { return m_settingsControl.settings(); }
     const QList<Favorite>& favorites() const { return m_favoritesControl.list(); }
     HistoryView* historyViewIfMade() const { return m_historyView; }
+    SettingsView* settingsViewIfMade() const { return m_settingsView; }
     // Whether AnkiConnect answered the last time the menu asked; none
     // until it has.
     std::optional<bool> ankiReachable() const { return m_ankiReachable; }

@@ -45,6 +45,11 @@ public:
     // region's hotkey, Backspace or Delete takes it away, and the lookup's
     // own combination is refused.
     void record(const QKeyEvent& event);
+    // A key let go while the recorder listens: the modifiers still held.
+    void release(const QKeyEvent& event);
+    // The modifiers held down while recording ("Ctrl+Alt+…"), or empty, so
+    // the recorder shows the combination as it is being pressed.
+    QString heldModifiers() const { return m_held; }
     // Tells the hotkey in force: a stored text that does not parse was
     // replaced by the default at start.
     void tellHotkey();
@@ -62,6 +67,7 @@ private:
     Tell m_tell;
     bool m_launchAtLogin = false;
     HotkeyTarget m_recording = HotkeyTarget::None;
+    QString m_held;
 };
 
 } // namespace sivra::ui

@@ -41,7 +41,12 @@ public:
 
     explicit SettingsView(Handlers handlers, QWidget* parent = nullptr);
 
-    void render(const services::Settings& settings, bool launchAtLogin, HotkeyTarget recording);
+    // `held`: the modifiers held down while recording ("Ctrl+Alt+…").
+    void render(const services::Settings& settings, bool launchAtLogin, HotkeyTarget recording,
+                const QString& held = {});
+    // The translation service in use, named in its row; empty for none.
+    void setServiceInUse(const QString& name);
+    QString serviceHint() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +61,7 @@ private:
     ToggleSwitch* m_launchSwitch = nullptr;
     ToggleSwitch* m_historySwitch = nullptr;
     QLabel* m_historyHint = nullptr;
+    QLabel* m_serviceHint = nullptr;
     QComboBox* m_voice = nullptr;
     QComboBox* m_rate = nullptr;
 };
