@@ -234,6 +234,25 @@ TEST_F(ServicesViewTest, TheKeyringIsToldTruthfully) {
     }
 }
 
+// A key "saved earlier" is spoken of only for a service that was saved.
+TEST_F(ServicesViewTest, AKeySavedEarlierIsMentionedOnlyWhenOneWas) {
+    auto noteSays = [&](const QString& text) {
+        for (QLabel* label : view.findChildren<QLabel*>())
+            if (label->isVisibleTo(&view) && label->text().contains(text))
+                return true;
+        return false;
+    };
+    setup.keyring = ui::KeyringState::NotAnswering;
+    view.choose(TranslateProvider::MyMemory);
+    view.choose(TranslateProvider::DeepL);
+    EXPECT_TRUE(noteSays(QStringLiteral("系统密钥环没有响应")));
+    EXPECT_FALSE(noteSays(QStringLiteral("之前保存的密钥"))) << "a first set-up saved none";
+    setup.m_current.provider = TranslateProvider::DeepL;
+    view.choose(TranslateProvider::MyMemory);
+    view.choose(TranslateProvider::DeepL);
+    EXPECT_TRUE(noteSays(QStringLiteral("之前保存的密钥现在读不到")));
+}
+
 // The groups' headings are headings: not choosable, and the chooser keeps
 // its width whatever the line beside it says.
 TEST_F(ServicesViewTest, HeadingsAreNotChoosableAndTheChooserKeepsItsWidth) {

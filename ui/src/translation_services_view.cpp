@@ -32,7 +32,9 @@ bool sameChoice(const services::TranslationConfig& a, const services::Translatio
 }
 
 // Where a key typed here goes, as the keyring last answered.
-QString keyringNote(std::optional<KeyringState> state) {
+// A key "saved earlier" is spoken of only where this service was saved
+// before: on a first set-up there is none to miss.
+QString keyringNote(std::optional<KeyringState> state, bool savedBefore) {
     if (!state)
         return {};
     switch (*state) {
@@ -43,14 +45,17 @@ QString keyringNote(std::optional<KeyringState> state) {
     case KeyringState::NotAnswering:
         break;
     }
-    return QStringLiteral(
-        "系统密钥环没有响应：之前保存的密钥现在读不到，保存的密钥只在本次运行中保留。");
+    return savedBefore ? QStringLiteral("系统密钥环没有响应：之前保存的密钥现在读不到，"
+                                        "保存的密钥只在本次运行中保留。")
+                       : QStringLiteral("系统密钥环没有响应：保存的密钥只在本次运行中保留。");
 }
 
-QString noteFor(const TranslationServiceInfo& info, std::optional<KeyringState> keyring) {
+QString noteFor(const TranslationServiceInfo& info, std::optional<KeyringState> keyring,
+                bool savedBefore) {
     if (!info.note.isEmpty())
         return info.note;
-    return QStringLiteral("选中的文字会发送到%1。").arg(info.name) + keyringNote(keyring);
+    return QStringLiteral("选中的文字会发送到%1。").arg(info.name) +
+           keyringNote(keyring, savedBefore);
 }
 
 } // namespace
@@ -245,7 +250,7 @@ void TranslationServicesView::serviceChosen() {
     m_ollamaRow.row->setVisible(ollama);
     m_baseUrlRow.row->setVisible(info.fields.contains(ServiceField::BaseUrl));
     m_emailRow.row->setVisible(info.fields.contains(ServiceField::Email));
-    m_note->setText(noteFor(info, m_keyring));
+    m_note->setText(noteFor(info, m_keyring, m_setup.current().provider == provider));
     m_baseUrl->setPlaceholderText(info.baseUrlExample);
     if (info.fields.contains(ServiceField::Secret))
         probeKeyring(provider);
@@ -263,7 +268,8 @@ void TranslationServicesView::probeKeyring(TranslateProvider provider) {
                 return;
             self->m_keyring = state;
             if (self->m_shown == provider)
-                self->m_note->setText(noteFor(services::serviceInfo(provider), state));
+                self->m_note->setText(noteFor(services::serviceInfo(provider), state,
+                                              self->m_setup.current().provider == provider));
         });
 }
 
