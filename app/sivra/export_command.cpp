@@ -166,10 +166,14 @@ int runExportCommand(int argc, char** argv) {
         return status;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("SIVRA"));
-    const auto notes = notesOf(*request, status);
-    if (!notes)
+    const auto all = notesOf(*request, status);
+    if (!all)
         return status;
-    return request->connect ? sendToAnki(*notes) : writeFile(request->file, *notes);
+    const QList<services::AnkiNote> notes = services::notesWithChinese(*all);
+    if (notes.size() < all->size())
+        std::fprintf(stderr, "sivra: %lld entries without Chinese left out\n",
+                     static_cast<long long>(all->size() - notes.size()));
+    return request->connect ? sendToAnki(notes) : writeFile(request->file, notes);
 }
 
 } // namespace sivra::app

@@ -70,22 +70,54 @@ TEST_F(HistoryPopupTest, EachLookupIsRecordedWithItsReadingAndTranslation) {
     lookUp(QStringLiteral("  Good morning  "), "早上好");
     lookUp(QStringLiteral("Read the book"),
            engine::TranslationFailure{engine::TranslationFailureKind::TimedOut});
-    // A text that could not be put into English has no reading to keep.
+    // A text that could not be put into English is kept as selected, with
+    // no reading, so it can be looked up again.
     m_popup->lookUpSelection(QStringLiteral("你好"));
     ASSERT_EQ(m_translation.pending.size(), 1u);
     m_translation.answer(engine::TranslationFailure{engine::TranslationFailureKind::Unreachable});
 
     const services::HistoryPage page = stored();
-    ASSERT_EQ(page.total, 2);
-    const services::HistoryEntry& failed = page.entries[0];
+    ASSERT_EQ(page.total, 3);
+    const services::HistoryEntry& chinese = page.entries[0];
+    EXPECT_EQ(chinese.text, QStringLiteral("你好"));
+    EXPECT_EQ(chinese.englishText, QString());
+    EXPECT_EQ(chinese.ipa, QString());
+    const services::HistoryEntry& failed = page.entries[1];
     EXPECT_EQ(failed.text, QStringLiteral("Read the book"));
     EXPECT_EQ(failed.translation, QString()) << "nothing to keep from a failed translation";
-    const services::HistoryEntry& good = page.entries[1];
+    const services::HistoryEntry& good = page.entries[2];
     EXPECT_EQ(good.text, QStringLiteral("Good morning")) << "trimmed as the lookup trims it";
     EXPECT_EQ(good.translation, QStringLiteral("早上好"));
     EXPECT_EQ(good.service, QStringLiteral("mymemory"));
     EXPECT_EQ(good.ipa.count(QLatin1Char(' ')), 1) << good.ipa.toStdString();
     EXPECT_EQ(good.lastAt, 1700000000000);
+}
+
+// A lookup that failed later keeps what an earlier one found, and an entry
+// with no English is looked up again when opened.
+TEST_F(HistoryPopupTest, AFailedLookupKeepsWhatAnEarlierOneFound) {
+    m_popup->lookUpSelection(QStringLiteral("猫"));
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer("cat");
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer("猫");
+    m_popup->lookUpSelection(QStringLiteral("猫"));
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer(engine::TranslationFailure{engine::TranslationFailureKind::TimedOut});
+    const services::HistoryEntry entry = stored().entries.value(0);
+    EXPECT_EQ(entry.englishText, QStringLiteral("cat"));
+    EXPECT_EQ(entry.translation, QStringLiteral("猫"));
+    EXPECT_EQ(entry.count, 2);
+
+    m_popup->lookUpSelection(QStringLiteral("狗"));
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer(engine::TranslationFailure{engine::TranslationFailureKind::TimedOut});
+    ui::HistoryView* view = openedHistory();
+    ASSERT_EQ(rows(view).size(), 2);
+    QWidget* main = rows(view)[0]->findChild<QWidget*>(QStringLiteral("histMain"));
+    ASSERT_TRUE(main);
+    QTest::mouseClick(main, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(m_translation.pending.size(), 1u) << "opened by looking it up again";
 }
 
 TEST_F(HistoryPopupTest, AnEntryOpensAgainWithoutTheNetworkAndIsNotCountedAgain) {

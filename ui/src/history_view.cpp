@@ -31,10 +31,15 @@ public:
     EntryMain(const services::HistoryEntry& entry, qint64 now, std::function<void()> onClick,
               QWidget* parent)
         : ClickableRowText("histMain", QStringLiteral("点击查看"), std::move(onClick), parent) {
-        const QString english = entry.translated() ? entry.englishText : entry.text;
+        // An entry with no English is a text that could not be put into
+        // English: shown as selected, opened by looking it up again.
+        const bool hasEnglish = !entry.englishText.isEmpty();
+        const QString english = entry.translated() && hasEnglish ? entry.englishText : entry.text;
         addLine(twoLinesOf(shownText(english), Style::font(15, QFont::DemiBold), kTextWidth),
                 "favText");
-        if (entry.translated())
+        if (!hasEnglish)
+            addLine(QStringLiteral("没能译成英文 · 点击再查一次"), "favTr");
+        else if (entry.translated())
             addLine(QStringLiteral("原文：") +
                         twoLinesOf(shownText(entry.text), Style::font(13), kTextWidth / 2),
                     "favTr");

@@ -54,10 +54,19 @@ QString ankiFailureText(const services::AnkiOutcome& outcome) {
 
 } // namespace
 
+// One rule: every lookup the popup shows is kept, whatever its translation
+// did. A text that could not be put into English is kept as it was
+// selected, without a reading, so the history can look it up again; only
+// reopening an entry (and refreshing one with a new service) is no lookup.
 void Popup::recordLookup(const engine::LookupResult& result) {
-    if (!m_context.history || m_fromHistory || m_refreshing || result.englishFailure)
+    if (!m_context.history || m_fromHistory || m_refreshing)
         return;
     const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
+    if (result.englishFailure) {
+        m_context.history->record(
+            {fromStd(result.sourceText), QString(), QString(), QString(), QString(), now, now, 1});
+        return;
+    }
     const QString translation = fromStd(result.translation.value_or(""));
     m_context.history->record({fromStd(result.sourceText), fromStd(result.englishText),
                                fromStd(engine::phoneticLine(result.words)), translation,
@@ -225,10 +234,7 @@ void Popup::exportHistoryTo(const QString& path) {
 // A card with no Chinese has an empty back, no use for learning: such
 // entries are left out, and the message says how many.
 void Popup::writeAnkiFile(const QString& path, const QList<services::AnkiNote>& all) {
-    QList<services::AnkiNote> notes;
-    for (const services::AnkiNote& note : all)
-        if (!note.chinese.trimmed().isEmpty())
-            notes << note;
+    const QList<services::AnkiNote> notes = services::notesWithChinese(all);
     const qsizetype skipped = all.size() - notes.size();
     if (notes.isEmpty()) {
         showMessage(all.isEmpty() ? QStringLiteral("没有可导出的卡片")

@@ -225,11 +225,11 @@ void SettingsView::render(const services::Settings& settings, bool launchAtLogin
     m_launchSwitch->setChecked(launchAtLogin);
     if (m_historySwitch) {
         m_historySwitch->setChecked(settings.keepHistory);
-        m_historyHint->setText(
-            !settings.keepHistory ? QStringLiteral("已暂停：查过的文字不再保存")
-            : settings.historyLimit > 0
-                ? QStringLiteral("只存在本机，最多保留 %1 条").arg(settings.historyLimit)
-                : QStringLiteral("只存在本机，不限条数"));
+        m_historyHint->setText(!settings.keepHistory ? QStringLiteral("已暂停：查过的文字不再保存")
+                               : settings.historyLimit > 0
+                                   ? QStringLiteral("弹窗的每次查询，只存在本机，最多 %1 条")
+                                         .arg(settings.historyLimit)
+                                   : QStringLiteral("弹窗的每次查询，只存在本机，不限条数"));
     }
     styleOpenList(m_voice);
     styleOpenList(m_rate);

@@ -60,4 +60,12 @@ QByteArray ankiImportText(const QList<AnkiNote>& notes) {
     return text.toUtf8();
 }
 
+QList<AnkiNote> notesWithChinese(const QList<AnkiNote>& notes) {
+    QList<AnkiNote> kept;
+    for (const AnkiNote& note : notes)
+        if (!note.chinese.trimmed().isEmpty())
+            kept << note;
+    return kept;
+}
+
 } // namespace sivra::services

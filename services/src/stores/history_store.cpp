@@ -220,9 +220,11 @@ std::optional<HistoryFailure> HistoryStore::record(const HistoryEntry& entry, in
     query.prepare(
         QStringLiteral("INSERT INTO history (%1) VALUES (:text, :english, :ipa, :translation, "
                        ":service, :first, "
-                       ":last, 1) ON CONFLICT (text) DO UPDATE SET english_text = "
-                       "excluded.english_text, ipa = "
-                       "excluded.ipa, translation = CASE WHEN excluded.translation <> '' THEN "
+                       // A lookup that failed keeps what an earlier one found.
+                       ":last, 1) ON CONFLICT (text) DO UPDATE SET english_text = CASE WHEN "
+                       "excluded.english_text <> '' THEN excluded.english_text ELSE english_text "
+                       "END, ipa = CASE WHEN excluded.ipa <> '' THEN excluded.ipa ELSE ipa END, "
+                       "translation = CASE WHEN excluded.translation <> '' THEN "
                        "excluded.translation ELSE translation END, service = CASE WHEN "
                        "excluded.translation <> "
                        "'' THEN excluded.service ELSE service END, last_at = excluded.last_at, "

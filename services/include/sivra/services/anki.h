@@ -48,6 +48,10 @@ QString ankiBack(const AnkiNote& note);
 // per note, in UTF-8.
 QByteArray ankiImportText(const QList<AnkiNote>& notes);
 
+// The notes that make cards: one with no Chinese would have an empty back,
+// no use for learning. The window and the command leave the same ones out.
+QList<AnkiNote> notesWithChinese(const QList<AnkiNote>& notes);
+
 // Why notes did not reach Anki.
 enum class AnkiFailure {
     NotRunning, // nothing answers at the address (Anki closed, AnkiConnect missing)
