@@ -55,6 +55,14 @@ void sayFailures(const engine::LookupResult& result) {
         std::fprintf(
             stderr, "sivra: %s: %s\n", what,
             services::terminalSafe(QString::fromStdString(detail)).toLocal8Bit().constData());
+        // The tray app may still translate: a key it was given while the
+        // keyring did not answer lives in that process alone.
+        if ((*failure)->kind == engine::TranslationFailureKind::KeyringUnreachable)
+            std::fputs("sivra: this command reads the service's key from the system keyring "
+                       "only, not from the running SIVRA; give it here with TRANSLATE_API_KEY "
+                       "(and TRANSLATE_APP_ID where the service has one), or save the key again "
+                       "in 设置 → 翻译服务 once the keyring answers\n",
+                       stderr);
     }
 }
 

@@ -188,6 +188,18 @@ TEST_F(LookupCommandTest, EveryFailureIsNamed) {
         << openai.err.constData();
     m_extraEnvironment.clear();
 
+    // No keyring to read the key from: the command says what it cannot
+    // reach and how to give it the key.
+    m_extraEnvironment[QStringLiteral("TRANSLATE_PROVIDER")] = QStringLiteral("deepl");
+    m_extraEnvironment[QStringLiteral("DBUS_SESSION_BUS_ADDRESS")] =
+        QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("no-bus"));
+    auto keyless = run({QStringLiteral("hello")}, false);
+    EXPECT_EQ(keyless.status, 0);
+    EXPECT_TRUE(keyless.err.contains("keyring")) << keyless.err.constData();
+    EXPECT_TRUE(keyless.err.contains("give it here with TRANSLATE_API_KEY"))
+        << keyless.err.constData();
+    m_extraEnvironment.clear();
+
     QProcess process;
     QProcessEnvironment env = environment(false);
     env.insert(QStringLiteral("HOME"), m_home.path());
