@@ -268,6 +268,32 @@ TEST_F(PopupTest, EachFailedStepIsSaidFromTheResult) {
     }
 }
 
+// After a failure another try may mend, the state line offers 重试, which
+// asks for the same text again; a failure only the user can mend offers none.
+TEST_F(PopupTest, AFailedTranslationOffersRetry) {
+    using Kind = sivra::engine::TranslationFailureKind;
+    auto* stateLine = m_popup->findChild<QLabel*>(QStringLiteral("stateLine"));
+    ASSERT_TRUE(stateLine);
+    const std::pair<Kind, bool> cases[] = {
+        {Kind::TimedOut, true}, {Kind::Unreachable, true}, {Kind::ServiceDown, true},
+        {Kind::BadKey, false},  {Kind::QuotaUsed, false},  {Kind::UnsupportedLanguage, false},
+    };
+    for (const auto& [kind, offered] : cases) {
+        lookUp(QStringLiteral("Hello"), sivra::engine::TranslationFailure{kind});
+        EXPECT_EQ(stateLine->isVisibleTo(m_popup) &&
+                      stateLine->text().contains(QStringLiteral("重试")),
+                  offered)
+            << int(kind);
+    }
+    lookUp(QStringLiteral("Good night"), sivra::engine::TranslationFailure{Kind::TimedOut});
+    QTest::mouseClick(stateLine, Qt::LeftButton);
+    ASSERT_EQ(m_translation.pending.size(), 1u) << "the same text asked for again";
+    EXPECT_FALSE(stateLine->isVisibleTo(m_popup)) << "no 重试 while it is asked";
+    m_translation.answer("晚安");
+    EXPECT_EQ(m_popup->resultView()->translationLine(), QStringLiteral("晚安"));
+    EXPECT_FALSE(stateLine->isVisibleTo(m_popup));
+}
+
 // With no service set up, the way to set one up stays on the popup: in the
 // empty view, then in a line of its own under every result, whatever
 // passing notices come and go, until a service is saved; then the result on

@@ -111,7 +111,12 @@ Popup::Popup(PopupContext context, QWidget* parent)
     m_stateLine->setAlignment(Qt::AlignCenter);
     m_stateLine->setWordWrap(true);
     m_stateLine->hide();
-    connect(m_stateLine, &QLabel::linkActivated, this, [this] { openTranslationServices(); });
+    connect(m_stateLine, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (link == QStringLiteral("retry"))
+            retryTranslation();
+        else
+            openTranslationServices();
+    });
     // The whole line is the way out, not only its few linked characters.
     m_stateLine->setCursor(Qt::PointingHandCursor);
     m_stateLine->installEventFilter(this);
@@ -248,7 +253,63 @@ QString Popup::stateLine() const {
     case TranslationState::Ready:
         break;
     }
+    if (canRetry())
+        return QStringLiteral("翻译没有成功 · ") +
+               accentLink(QStringLiteral("retry"), QStringLiteral("重试 ›"));
     return {};
+}
+
+namespace {
+
+// A failure another try may mend: the service was slow, away or busy. A
+// wrong key, a used allowance or a refused language needs the user first.
+bool passing(const engine::TranslationFailure& failure) {
+    using Kind = engine::TranslationFailureKind;
+    switch (failure.kind) {
+    case Kind::Unreachable:
+    case Kind::TimedOut:
+    case Kind::Tls:
+    case Kind::HttpStatus:
+    case Kind::UnreadableAnswer:
+    case Kind::NoTranslation:
+    case Kind::ServiceSaid:
+    case Kind::RateLimited:
+    case Kind::ServiceDown:
+    case Kind::Other:
+        return true;
+    case Kind::NotSetUp:
+    case Kind::MissingField:
+    case Kind::KeyringUnreachable:
+    case Kind::BadAddress:
+    case Kind::BadKey:
+    case Kind::QuotaUsed:
+    case Kind::TextTooLong:
+    case Kind::UnsupportedLanguage:
+    case Kind::AccessDenied:
+    case Kind::Superseded:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Popup::canRetry() const {
+    if (!result() || m_session.busy() || m_session.translationPending())
+        return false;
+    const auto& failure =
+        result()->englishFailure ? result()->englishFailure : result()->translationFailure;
+    return failure && passing(*failure);
+}
+
+// The same text asked for again, on the page the user is on; the history
+// takes the translation when it comes, not a second lookup.
+void Popup::retryTranslation() {
+    if (!canRetry())
+        return;
+    m_refreshing = true;
+    m_session.start(QString::fromStdString(result()->sourceText), [this] { m_refreshing = false; });
+    refresh();
 }
 
 void Popup::showMessage(const QString& text, int milliseconds) {
@@ -373,7 +434,10 @@ void Popup::hideEvent(QHideEvent* event) {
 bool Popup::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_stateLine && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        openTranslationServices();
+        if (canRetry())
+            retryTranslation();
+        else
+            openTranslationServices();
         return true;
     }
     if (event->type() == QEvent::Paint && m_speechAfterPaint &&

@@ -98,6 +98,9 @@ public:
     void openTranslationServices();
     // A service was saved: the set-up hints go.
     void translationSetUp();
+    // Asks for the result's translation again after a failure another try may
+    // mend (a slow, absent or busy service): 重试 on the state line.
+    void retryTranslation();
     void setView(View view);
     // Light or dark, and whether see-through corners can be drawn; repaints
     // everything in the new look.
@@ -114,6 +117,7 @@ public:
     // The lasting state's line (no service, a keyring that does not
     // answer), empty when all is well; it holds a link to the services page.
     QString stateLine() const;
+    bool canRetry() const;
     bool isFavorite() const { return m_isFavorite; }
     bool justCopied() const { return m_justCopied; }
     bool menuOpen() const { return m_menuOpen; }
