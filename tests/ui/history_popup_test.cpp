@@ -10,11 +10,14 @@
 #include "sivra/ui/history_view.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -252,15 +255,34 @@ TEST_F(HistoryPopupTest, AddToAnkiSaysWhatAnkiDid) {
     ASSERT_TRUE(waitUntil([&] { return lastMessage() != QStringLiteral("正在加入 Anki…"); }));
     EXPECT_EQ(lastMessage(), QStringLiteral("SIVRA 牌组里已有这张卡片"));
 
+    // An Anki that takes the connection and never answers is busy, not
+    // closed: the progress stays until the time limit, which is said as such.
     sivra::testing::StandInAnki silent(sivra::testing::StandInAnki::Manner::Silent);
-    services::AnkiConnect unreachable{QUrl(silent.url())};
-    unreachable.setTimeouts(200, 200);
-    m_anki = &unreachable;
+    services::AnkiConnect busy{QUrl(silent.url())};
+    busy.setTimeouts(200, 200);
+    m_anki = &busy;
     createPopup();
     lookUp(QStringLiteral("Good night"), "晚安");
     m_popup->toggleMenu();
     ASSERT_TRUE(waitUntil([&] { return m_popup->ankiReachable().has_value(); }));
     EXPECT_FALSE(*m_popup->ankiReachable()) << "the menu item says Anki is not there";
+    m_popup->addToAnki();
+    m_clock.advance(10000); // longer than a passing notice lasts
+    EXPECT_EQ(lastMessage(), QStringLiteral("正在加入 Anki…")) << "still waiting for Anki";
+    ASSERT_TRUE(waitUntil([&] { return lastMessage() != QStringLiteral("正在加入 Anki…"); }));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Anki 没有及时回答")))
+        << lastMessage().toStdString();
+
+    // Nothing listening at all: Anki is not open.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    services::AnkiConnect absent{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))};
+    absent.setTimeouts(200, 200);
+    m_anki = &absent;
+    createPopup();
+    lookUp(QStringLiteral("Good night"), "晚安");
     m_popup->addToAnki();
     ASSERT_TRUE(waitUntil([&] { return lastMessage() != QStringLiteral("正在加入 Anki…"); }));
     EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("连不上 Anki")))
@@ -320,6 +342,31 @@ TEST_F(HistoryPopupTest, TheFavoritesViewExportsAndCardsWithoutChineseAreCounted
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_FALSE(text.contains(QStringLiteral("no service today"))) << "an empty back is no card";
     EXPECT_EQ(lastMessage(), QStringLiteral("已导出 1 张卡片（1 条没有中文，已跳过）：") + history);
+}
+
+} // namespace
+
+namespace {
+
+// After a delete the next row's 删除 sits under the pointer: the second click
+// of a double click deletes nothing; a later click does.
+TEST_F(HistoryPopupTest, ADoubleClickOnDeleteDeletesOneEntry) {
+    lookUp(QStringLiteral("first entry"), "一");
+    lookUp(QStringLiteral("second entry"), "二");
+    lookUp(QStringLiteral("third entry"), "三");
+    ui::HistoryView* view = openedHistory();
+    auto deleteTop = [&] {
+        for (QPushButton* b : rows(view)[0]->findChildren<QPushButton*>(QStringLiteral("favDel")))
+            b->click();
+    };
+    deleteTop();
+    ASSERT_TRUE(waitUntil([&] { return view->total() == 2 && !view->loading(); }));
+    deleteTop(); // the double click's second click
+    QTest::qWait(100);
+    EXPECT_EQ(stored().total, 2);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    deleteTop();
+    ASSERT_TRUE(waitUntil([&] { return stored().total == 1; }));
 }
 
 } // namespace

@@ -473,13 +473,17 @@ TEST_F(PopupTest, ClickingAWordSpeaksItsCleanForm) {
     EXPECT_EQ(m_speaker.spoken.size(), 2) << "a token without IPA is not clickable";
 }
 
-TEST_F(PopupTest, MessageTimersAreNeverCancelled) {
+// A message lasts its own time: the timer of one shown before it does not
+// take it away early.
+TEST_F(PopupTest, AMessageLastsItsOwnTimeWhateverCameBefore) {
     m_popup->showMessage(QStringLiteral("first"));
     EXPECT_TRUE(m_popup->findChild<QLabel*>(QStringLiteral("posterMsg"))->isVisible());
     m_clock.advance(2000);
     m_popup->showMessage(QStringLiteral("second"));
     EXPECT_EQ(messageLine(), QStringLiteral("second"));
     m_clock.advance(600); // the first message's timer ends now
+    EXPECT_EQ(m_popup->message(), QStringLiteral("second"));
+    m_clock.advance(2000); // the second's own
     EXPECT_EQ(m_popup->message(), QString());
     EXPECT_FALSE(m_popup->findChild<QLabel*>(QStringLiteral("posterMsg"))->isVisible());
 }

@@ -210,7 +210,10 @@ QWidget* FavoritesView::row(const services::Favorite& favorite) {
                           favorite, [this, text] { m_handlers.speak(text); }, row),
                       1);
     auto* remove = styledButton(QStringLiteral("删除"), "favDel", row);
-    connect(remove, &QPushButton::clicked, this, [this, text] { m_handlers.remove(text); });
+    connect(remove, &QPushButton::clicked, this, [this, text] {
+        if (m_deleteGuard.takesClick())
+            m_handlers.remove(text);
+    });
     layout->addWidget(remove, 0, Qt::AlignTop);
     return row;
 }

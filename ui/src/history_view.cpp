@@ -282,6 +282,8 @@ void HistoryView::showCount() {
 }
 
 void HistoryView::remove(const services::HistoryEntry& entry) {
+    if (!m_deleteGuard.takesClick())
+        return;
     m_history.remove(entry.text, [this](std::optional<services::HistoryEntry> removed,
                                         std::optional<services::HistoryFailure> failure) {
         if (failure) {

@@ -317,9 +317,12 @@ void Popup::showMessage(const QString& text, int milliseconds) {
     if (eventLogEnabled())
         logEvent("message", text);
     refresh();
-    // Timers are never cancelled: an earlier message's timer may clear a
-    // later message early.
-    schedule(milliseconds, [this] {
+    // Each message's timer clears that message only: an earlier one's
+    // timer must not take a later message away early.
+    const quint64 shown = ++m_messageGeneration;
+    schedule(milliseconds, [this, shown] {
+        if (shown != m_messageGeneration)
+            return;
         m_message.clear();
         refresh();
     });

@@ -40,8 +40,10 @@ services::AnkiNote noteOf(const engine::LookupResult& result) {
 QString ankiFailureText(const services::AnkiOutcome& outcome) {
     switch (*outcome.failure) {
     case services::AnkiFailure::NotRunning:
-    case services::AnkiFailure::TimedOut:
         return QStringLiteral("连不上 Anki：请先打开 Anki，并装好 AnkiConnect 插件");
+    case services::AnkiFailure::TimedOut:
+        // It answered the door but not the question: open, and busy.
+        return QStringLiteral("Anki 没有及时回答：它可能正忙（同步或有对话框开着），稍后再试");
     case services::AnkiFailure::Refused:
         return QStringLiteral("Anki 没有接受：") + outcome.detail;
     case services::AnkiFailure::BadAnswer:
@@ -162,7 +164,9 @@ void Popup::addToAnki() {
         refresh();
         return;
     }
-    showMessage(QStringLiteral("正在加入 Anki…"));
+    // Shown until Anki answers, however long AnkiConnect takes; its
+    // answer replaces it.
+    showMessage(QStringLiteral("正在加入 Anki…"), kUntilAnsweredMs);
     QPointer<Popup> self(this);
     m_context.anki->addNotes(
         {noteOf(*result())}, m_context.ankiAudio, [self](const services::AnkiOutcome& outcome) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sivra/services/stores.h"
+#include "sivra/ui/delete_guard.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -53,6 +54,7 @@ private:
     int m_shownRows = kPageRows;
     std::optional<std::pair<services::Favorite, qsizetype>> m_undo;
     QTimer m_undoTimer;
+    DeleteGuard m_deleteGuard;
 };
 
 // The first two lines' worth of `text` at `width` pixels a line in `font`,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sivra/services/history.h"
+#include "sivra/ui/delete_guard.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -79,6 +80,7 @@ private:
     QWidget* m_undoBar = nullptr;
     QTimer m_searchTimer;
     QTimer m_undoTimer;
+    DeleteGuard m_deleteGuard;
     QList<services::HistoryEntry> m_entries;
     qint64 m_total = 0;
     quint64 m_generation = 0; // an answer for an older search is dropped

@@ -41,6 +41,9 @@ QString copyTextOf(const engine::LookupResult& result);
 // How long a passing notice shows; one that holds a path to copy, longer.
 inline constexpr int kMessageMs = 2600;
 inline constexpr int kPathMessageMs = 8000;
+// Longer than any service's own time limit: a progress message stays until
+// the answer replaces it.
+inline constexpr int kUntilAnsweredMs = 120000;
 
 // The popup: everything drawn inside the window "main". It reaches the rest
 // of the program only through its `PopupContext`.
@@ -190,6 +193,7 @@ private:
     bool m_menuOpen = false;
     View m_view = View::Lookup;
     QString m_message;
+    quint64 m_messageGeneration = 0;
     // Auto-speak waits until the words are on screen: nothing about speech
     // runs on the road from the hotkey to the painted words.
     std::optional<QString> m_speechAfterPaint;
