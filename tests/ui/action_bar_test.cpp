@@ -158,7 +158,7 @@ TEST_F(ActionBarTest, ImportImage) {
     EXPECT_EQ(m_dialog.opened[0].first, QStringLiteral("图片"));
     EXPECT_EQ(m_dialog.opened[0].second.join(u','), QStringLiteral("png,jpg,jpeg,webp,bmp,gif"));
     m_dialog.answer({QStringLiteral("/p/shot.png")});
-    EXPECT_EQ(m_popup->message(), QStringLiteral("识别中…"));
+    EXPECT_EQ(m_popup->reading(), QStringLiteral("识别中…"));
     ASSERT_EQ(m_importer.calls.back().kind, FakeImporter::Kind::Image);
     EXPECT_EQ(m_importer.calls.back().path, QStringLiteral("/p/shot.png"));
     answer(TextOutcome::success(QStringLiteral("Good morning")));
@@ -280,7 +280,7 @@ TEST_F(ActionBarTest, ImportFileUsesTheImageTestAndIgnoresCancel) {
     click(QStringLiteral("⋯ 更多"));
     click(QStringLiteral("📄 导入文件"));
     m_dialog.answer({QStringLiteral("/notes.md")});
-    EXPECT_EQ(m_popup->message(), QStringLiteral("读取中…"));
+    EXPECT_EQ(m_popup->reading(), QStringLiteral("读取中…"));
     answer(TextOutcome::success(QStringLiteral("hello there\n")));
     m_translation.answer("你好");
     EXPECT_EQ(m_popup->result()->englishText, "hello there");

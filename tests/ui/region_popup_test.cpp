@@ -76,19 +76,23 @@ TEST_F(RegionPopupTest, TheRegionsTextIsLookedUpOrWhyNotIsSaid) {
         region.fill(Qt::white);
         int finished = 0;
         m_popup->recogniseRegion(region, [&] { ++finished; });
-        EXPECT_EQ(m_popup->message(), QStringLiteral("识别中…")) << c.name;
+        EXPECT_EQ(m_popup->reading(), QStringLiteral("识别中…")) << c.name;
+        EXPECT_FALSE(m_popup->resultShown()) << c.name << ": the earlier result is set aside";
         ASSERT_EQ(m_importer.calls.size(), 1u) << c.name;
         EXPECT_EQ(m_importer.calls[0].kind, FakeImporter::Kind::Region) << c.name;
         EXPECT_EQ(m_importer.calls[0].region.size(), QSize(40, 20)) << c.name;
         EXPECT_EQ(finished, 0) << c.name << ": not before the recognition answered";
         m_importer.answerLast(c.outcome);
         EXPECT_EQ(finished, 1) << c.name;
+        EXPECT_EQ(m_popup->reading(), QString()) << c.name;
         if (!c.english.empty()) {
             ASSERT_TRUE(m_popup->result()) << c.name;
             EXPECT_EQ(m_popup->result()->englishText, c.english) << c.name;
         } else {
             EXPECT_TRUE(m_popup->message().startsWith(c.message))
                 << c.name << ": " << m_popup->message().toStdString();
+            EXPECT_FALSE(m_popup->resultShown())
+                << c.name << ": no earlier result under the new region's word";
         }
         m_translation.pending.clear();
     }

@@ -50,7 +50,9 @@ LookupView::LookupView(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     m_states = new QStackedWidget(this);
     m_states->setObjectName(QStringLiteral("body"));
-    m_states->insertWidget(Busy, busyHint(m_states));
+    QWidget* busy = busyHint(m_states);
+    m_busyText = busy->findChild<QLabel*>();
+    m_states->insertWidget(Busy, busy);
     m_states->insertWidget(Empty, emptyHint(m_states, m_keyCap, m_setUpLink));
     connect(m_setUpLink, &QLabel::linkActivated, this, [this] {
         if (m_setUp)
@@ -61,7 +63,9 @@ LookupView::LookupView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_states, 1);
 }
 
-void LookupView::render(bool busy, const std::optional<engine::LookupResult>& result) {
+void LookupView::render(bool busy, const std::optional<engine::LookupResult>& result,
+                        const QString& busyText) {
+    m_busyText->setText(busyText.isEmpty() ? QStringLiteral("注音中…") : busyText);
     m_states->setCurrentIndex(busy ? Busy : result ? Result : Empty);
 }
 

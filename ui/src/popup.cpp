@@ -177,6 +177,8 @@ void Popup::lookUpSelection(const QString& text) {
 void Popup::runLookup(const QString& text, std::function<void()> done) {
     m_refreshing = false;
     m_fromHistory = false;
+    m_reading.clear();
+    m_resultSetAside = false;
     m_session.start(text, std::move(done));
 }
 
@@ -534,17 +536,18 @@ void Popup::refresh() {
     m_close->setVisible(m_view == View::Lookup);
     m_back->setVisible(m_view != View::Lookup);
     m_views->setCurrentWidget(viewWidget(m_view));
-    m_lookupView->render(m_session.busy(), result());
-    m_actionBar->setVisible(m_view == View::Lookup && !m_session.busy());
-    m_actionBar->render(result().has_value(), m_isFavorite, m_justCopied,
-                        m_session.translationPending());
+    const bool busy = m_session.busy() || !m_reading.isEmpty();
+    const bool shown = result().has_value() && !m_resultSetAside;
+    m_lookupView->render(busy, shown ? result() : std::nullopt, m_reading);
+    m_actionBar->setVisible(m_view == View::Lookup && !busy);
+    m_actionBar->render(shown, m_isFavorite, m_justCopied, m_session.translationPending());
     if (m_menuOpen)
         ensureMenu();
     if (m_menu) {
         m_menu->setAnkiReachable(m_ankiReachable);
         m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     }
-    const QString state = m_view == View::Lookup && result() ? stateLine() : QString();
+    const QString state = m_view == View::Lookup && shown && !busy ? stateLine() : QString();
     if (state != m_stateLine->text() && eventLogEnabled())
         logEvent("state", state);
     m_stateLine->setText(state);

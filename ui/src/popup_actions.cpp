@@ -2,6 +2,7 @@
 
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/lookup.h"
+#include "sivra/ui/event_log.h"
 #include "sivra/ui/file_dialog.h"
 #include "sivra/ui/popup.h"
 #include "sivra/ui/poster.h"
@@ -102,7 +103,7 @@ void Popup::chooseFile(const QString& filterName, const QStringList& extensions,
 
 void Popup::importImage() {
     chooseFile(QStringLiteral("图片"), kImageExtensions, [this](const QString& path) {
-        showMessage(QStringLiteral("识别中…"));
+        startReading(QStringLiteral("识别中…"));
         m_context.importer.recogniseImage(
             path, lookUpImported(QStringLiteral("没识别到文字"), QStringLiteral("识别失败：")));
     });
@@ -111,7 +112,7 @@ void Popup::importImage() {
 void Popup::recogniseRegion(const QImage& region, std::function<void()> finished) {
     m_menuOpen = false;
     setView(View::Lookup);
-    showMessage(QStringLiteral("识别中…"));
+    startReading(QStringLiteral("识别中…"));
     m_context.importer.recogniseRegion(
         region, [lookUp = lookUpImported(QStringLiteral("选区里没识别到文字"),
                                          QStringLiteral("识别失败：")),
@@ -125,7 +126,7 @@ void Popup::recogniseRegion(const QImage& region, std::function<void()> finished
 void Popup::importFile() {
     chooseFile(QStringLiteral("文本或图片"), kFileExtensions, [this](const QString& path) {
         const bool image = isImagePath(path);
-        showMessage(image ? QStringLiteral("识别中…") : QStringLiteral("读取中…"));
+        startReading(image ? QStringLiteral("识别中…") : QStringLiteral("读取中…"));
         auto done =
             lookUpImported(QStringLiteral("文件里没有可用文字"), QStringLiteral("读取失败："));
         if (image)
@@ -135,13 +136,23 @@ void Popup::importFile() {
     });
 }
 
-namespace {} // namespace
+// The result on screen is an earlier text's: it goes while the new one is
+// read, so nothing the new text brings (or fails to) is shown under it.
+void Popup::startReading(const QString& what) {
+    m_reading = what;
+    m_resultSetAside = true;
+    m_message.clear();
+    if (eventLogEnabled())
+        logEvent("reading", what);
+    refresh();
+}
 
 Importer::Done Popup::lookUpImported(const QString& emptyMessage, const QString& failurePrefix) {
     return [self = QPointer<Popup>(this), emptyMessage,
             failurePrefix](const services::TextOutcome& read) {
         if (!self)
             return;
+        self->m_reading.clear();
         if (!read.ok) {
             // The whole detail for whoever reads the log;
             // a short cause in the UI's language.

@@ -22,7 +22,9 @@ class LookupView : public QWidget {
 public:
     explicit LookupView(QWidget* parent = nullptr);
 
-    void render(bool busy, const std::optional<engine::LookupResult>& result);
+    // `busyText` says what the busy page waits for (注音中… when empty).
+    void render(bool busy, const std::optional<engine::LookupResult>& result,
+                const QString& busyText = {});
     // A new result replaces the drawn words; render() only picks the state.
     void setResult(const engine::LookupResult& result, bool translationPending = false);
 
@@ -38,6 +40,7 @@ public:
 private:
     QStackedWidget* m_states = nullptr;
     ResultView* m_resultView = nullptr;
+    QLabel* m_busyText = nullptr;
     QLabel* m_keyCap = nullptr;
     QLabel* m_setUpLink = nullptr;
     std::function<void()> m_setUp;

@@ -117,10 +117,15 @@ public:
     bool annotating() const { return m_session.annotating(); }
     View view() const { return m_view; }
     QString message() const { return m_message; }
+    // What the popup is reading a file, an image or a region for, or empty.
+    QString reading() const { return m_reading; }
+    // Whether the result on screen is shown (not set aside for a reading).
+    bool resultShown() const { return result().has_value() && !m_resultSetAside; }
     // The lasting state's line (no service, a keyring that does not
     // answer), empty when all is well; it holds a link to the services page.
     QString stateLine() const;
     bool canRetry() const;
+    void startReading(const QString& what);
     bool isFavorite() const { return m_isFavorite; }
     bool justCopied() const { return m_justCopied; }
     bool menuOpen() const { return m_menuOpen; }
@@ -193,6 +198,10 @@ private:
     bool m_menuOpen = false;
     View m_view = View::Lookup;
     QString m_message;
+    // What a file, an image or a region is being read for ("识别中…"),
+    // while it is; the earlier result is then set aside until a new one.
+    QString m_reading;
+    bool m_resultSetAside = false;
     quint64 m_messageGeneration = 0;
     // Auto-speak waits until the words are on screen: nothing about speech
     // runs on the road from the hotkey to the painted words.
