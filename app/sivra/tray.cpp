@@ -8,13 +8,46 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 namespace sivra::app {
 
-QString trayTooltip(const QString& accelerator) {
+QString trayTooltip(const QString& accelerator, bool historyPaused) {
     const QString hotkey =
         QString::fromStdString(platform::hotkeyDisplay(accelerator.toStdString()));
-    return QStringLiteral("SIVRA · 选中文字按 %1 划词").arg(hotkey);
+    QString tip = QStringLiteral("SIVRA · 选中文字按 %1 划词").arg(hotkey);
+    if (historyPaused)
+        tip += QStringLiteral("\n历史记录已暂停");
+    return tip;
+}
+
+// The icon with a small pause mark in its lower right corner: a pause that
+// lasts is seen without opening anything.
+QIcon pausedIcon(const QIcon& icon) {
+    QIcon marked;
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap = icon.pixmap(size, size);
+        if (pixmap.isNull())
+            continue;
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal d = pixmap.width() / pixmap.devicePixelRatio() * 0.5;
+        const QRectF badge(pixmap.width() / pixmap.devicePixelRatio() - d,
+                           pixmap.height() / pixmap.devicePixelRatio() - d, d, d);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x55, 0x55, 0x5a));
+        painter.drawEllipse(badge);
+        painter.setBrush(Qt::white);
+        const qreal bar = d * 0.16;
+        const qreal height = d * 0.5;
+        const qreal top = badge.center().y() - height / 2;
+        painter.drawRect(QRectF(badge.center().x() - bar * 1.6, top, bar, height));
+        painter.drawRect(QRectF(badge.center().x() + bar * 0.6, top, bar, height));
+        painter.end();
+        marked.addPixmap(pixmap);
+    }
+    return marked;
 }
 
 Tray::Tray(MainWindow& window, Views views, QObject* parent)
@@ -62,8 +95,9 @@ bool Tray::create(QString& error) {
         error = QStringLiteral("the tray icon image is missing");
         return false;
     }
+    m_plainIcon = icon;
     m_icon.setIcon(icon);
-    m_icon.setToolTip(trayTooltip(services::kDefaultHotkey));
+    m_icon.setToolTip(trayTooltip(m_accelerator));
     m_icon.setContextMenu(&m_menu);
     connect(&m_icon, &QSystemTrayIcon::activated, this, &Tray::activated);
     m_icon.show();
@@ -71,12 +105,17 @@ bool Tray::create(QString& error) {
 }
 
 void Tray::setHotkey(const QString& accelerator) {
-    m_icon.setToolTip(trayTooltip(accelerator));
+    m_accelerator = accelerator;
+    m_icon.setToolTip(trayTooltip(m_accelerator, m_historyPaused));
 }
 
 void Tray::setHistoryPaused(bool paused) {
+    m_historyPaused = paused;
     if (m_pauseHistory)
         m_pauseHistory->setChecked(paused);
+    m_icon.setToolTip(trayTooltip(m_accelerator, paused));
+    if (!m_plainIcon.isNull())
+        m_icon.setIcon(paused ? pausedIcon(m_plainIcon) : m_plainIcon);
 }
 
 const QSystemTrayIcon& Tray::icon() const {

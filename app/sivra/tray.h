@@ -2,6 +2,8 @@
 
 #include "main_window.h"
 
+#include "sivra/services/stores.h"
+
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -50,9 +52,13 @@ private:
     QMenu m_menu;
     QAction* m_pauseHistory = nullptr;
     QSystemTrayIcon m_icon;
+    QIcon m_plainIcon;
+    QString m_accelerator = services::kDefaultHotkey;
+    bool m_historyPaused = false;
 };
 
 // "SIVRA · 选中文字按 ⌘⇧D 划词", with the hotkey written the platform's way.
-QString trayTooltip(const QString& accelerator);
+// The hotkey in force, and a history pause while it lasts.
+QString trayTooltip(const QString& accelerator, bool historyPaused = false);
 
 } // namespace sivra::app

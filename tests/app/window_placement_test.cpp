@@ -92,6 +92,11 @@ TEST(TrayTooltip, NamesTheHotkeyInForce) {
         sivra::app::trayTooltip(QStringLiteral("Alt+F5")).contains(QStringLiteral("Alt+F5")));
     EXPECT_FALSE(
         sivra::app::trayTooltip(QStringLiteral("Alt+F5")).contains(QStringLiteral("Shift+D")));
+    EXPECT_FALSE(
+        sivra::app::trayTooltip(QStringLiteral("Alt+F5")).contains(QStringLiteral("暂停")));
+    EXPECT_TRUE(sivra::app::trayTooltip(QStringLiteral("Alt+F5"), true)
+                    .contains(QStringLiteral("历史记录已暂停")))
+        << "a pause that lasts is said where the app lives";
 }
 
 } // namespace

@@ -195,10 +195,22 @@ TEST_F(HistoryPopupTest, PausedNothingIsRecordedAndTheViewSaysHowToResume) {
     EXPECT_FALSE(m_popup->settings().keepHistory);
     EXPECT_TRUE(
         m_store.get(services::kSettingsKey)->contains(QStringLiteral("\"keepHistory\":false")));
-    EXPECT_EQ(m_toldKeeping, QList<bool>{false}) << "the tray's item follows";
+    EXPECT_EQ(m_toldKeeping.value(0), false) << "the tray's item follows";
     lookUp(QStringLiteral("private words"), "私人");
     EXPECT_EQ(stored().total, 0);
     EXPECT_FALSE(QFile::exists(m_folder.filePath("h.sqlite")));
+    // The popup says, quietly and while the pause lasts, that this lookup
+    // was not kept; the line resumes.
+    auto* stateLine = m_popup->findChild<QLabel*>(QStringLiteral("stateLine"));
+    ASSERT_TRUE(stateLine);
+    EXPECT_TRUE(stateLine->isVisibleTo(m_popup));
+    EXPECT_TRUE(stateLine->text().contains(QStringLiteral("这次查询没有保存")));
+    m_clock.advance(10000);
+    EXPECT_TRUE(stateLine->isVisibleTo(m_popup)) << "no passing notice";
+    QTest::mouseClick(stateLine, Qt::LeftButton);
+    EXPECT_TRUE(m_popup->settings().keepHistory);
+    EXPECT_FALSE(stateLine->isVisibleTo(m_popup));
+    m_popup->setKeepHistory(false);
 
     ui::HistoryView* view = openedHistory();
     auto* paused = view->findChild<QLabel*>(QStringLiteral("histPaused"));

@@ -111,12 +111,8 @@ Popup::Popup(PopupContext context, QWidget* parent)
     m_stateLine->setAlignment(Qt::AlignCenter);
     m_stateLine->setWordWrap(true);
     m_stateLine->hide();
-    connect(m_stateLine, &QLabel::linkActivated, this, [this](const QString& link) {
-        if (link == QStringLiteral("retry"))
-            retryTranslation();
-        else
-            openTranslationServices();
-    });
+    connect(m_stateLine, &QLabel::linkActivated, this,
+            [this](const QString& link) { actOnStateLine(link); });
     // The whole line is the way out, not only its few linked characters.
     m_stateLine->setCursor(Qt::PointingHandCursor);
     m_stateLine->installEventFilter(this);
@@ -258,6 +254,11 @@ QString Popup::stateLine() const {
     if (canRetry())
         return QStringLiteral("翻译没有成功 · ") +
                accentLink(QStringLiteral("retry"), QStringLiteral("重试 ›"));
+    // Quiet, and as long as the pause lasts: a lookup the user may expect
+    // to find again later was not kept.
+    if (m_context.history && !m_context.history->keeping() && !m_fromHistory)
+        return QStringLiteral("历史记录已暂停，这次查询没有保存 · ") +
+               accentLink(QStringLiteral("resume"), QStringLiteral("继续记录 ›"));
     return {};
 }
 
@@ -295,6 +296,24 @@ bool passing(const engine::TranslationFailure& failure) {
 }
 
 } // namespace
+
+// The link the state line holds: the whole line acts as it does.
+QString Popup::stateLineAction() const {
+    const QString line = stateLine();
+    for (const QString& link : {QStringLiteral("retry"), QStringLiteral("resume")})
+        if (line.contains(QStringLiteral("href=\"%1\"").arg(link)))
+            return link;
+    return {};
+}
+
+void Popup::actOnStateLine(const QString& link) {
+    if (link == QStringLiteral("retry"))
+        retryTranslation();
+    else if (link == QStringLiteral("resume"))
+        setKeepHistory(true);
+    else
+        openTranslationServices();
+}
 
 bool Popup::canRetry() const {
     if (!result() || m_session.busy() || m_session.translationPending())
@@ -439,10 +458,7 @@ void Popup::hideEvent(QHideEvent* event) {
 bool Popup::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_stateLine && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (canRetry())
-            retryTranslation();
-        else
-            openTranslationServices();
+        actOnStateLine(stateLineAction());
         return true;
     }
     if (event->type() == QEvent::Paint && m_speechAfterPaint &&

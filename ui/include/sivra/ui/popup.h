@@ -125,6 +125,8 @@ public:
     // answer), empty when all is well; it holds a link to the services page.
     QString stateLine() const;
     bool canRetry() const;
+    QString stateLineAction() const;
+    void actOnStateLine(const QString& link);
     void startReading(const QString& what);
     bool isFavorite() const { return m_isFavorite; }
     bool justCopied() const { return m_justCopied; }
