@@ -35,7 +35,7 @@ E2E_PIDS+=($!)
 wait_for window_visible || fail "window not shown: $(cat "$E2E_ROOT/err")"
 sleep 0.5
 click_in_main 375 317 # ⋯ 更多
-click_in_main 310 267 # ⚙️ 设置
+click_in_main 310 267 # 🔧 设置
 click_in_main 395 177 # 开机自动启动
 entry=$XDG_CONFIG_HOME/autostart/SIVRA.desktop
 wait_for test -s "$entry" || fail "no autostart entry"

@@ -57,7 +57,7 @@ press_expecting ctrl+shift+d "default again" none 2
 
 echo "-- the recorder, reached through the menu, replaces it; the choice survives a restart"
 click_in_main 375 317 # ⋯ 更多
-click_in_main 310 267 # ⚙️ 设置
+click_in_main 310 267 # 🔧 设置
 click_in_main 375 81  # the hotkey button
 xdotool key alt+F6
 wait_for grep -q '"hotkey":"Alt+F6"' "$settings" || fail "the recorder did not store Alt+F6: $(cat "$settings")"

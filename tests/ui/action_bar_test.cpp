@@ -92,7 +92,7 @@ TEST_F(ActionBarTest, TheMenuClosesOnlyByItsOwnRules) {
     m_translation.answer("下一个");
 
     click(QStringLiteral("⋯ 更多"));
-    click(QStringLiteral("⚙️ 设置"));
+    click(QStringLiteral("🔧 设置"));
     EXPECT_EQ(m_popup->view(), View::Settings);
     EXPECT_FALSE(m_popup->menuOpen());
     m_popup->setView(View::Lookup);

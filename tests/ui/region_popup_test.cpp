@@ -41,7 +41,7 @@ protected:
 
 TEST_F(RegionPopupTest, TheMenuItemStartsACaptureAndClosesTheMenu) {
     m_popup->toggleMenu();
-    QPushButton* item = buttonWithText(QStringLiteral("✂️ 截图识字"));
+    QPushButton* item = buttonWithText(QStringLiteral("🔍 截图识字"));
     ASSERT_TRUE(item);
     item->click();
     EXPECT_EQ(m_regionStarts, 1);
@@ -142,7 +142,7 @@ class NoRegionPopupTest : public PopupFixture {};
 TEST_F(NoRegionPopupTest, WithoutCaptureThereIsNoItemAndNoRow) {
     m_popup->toggleMenu();
     for (QPushButton* b : m_popup->findChildren<QPushButton*>())
-        EXPECT_NE(b->text(), QStringLiteral("✂️ 截图识字"));
+        EXPECT_NE(b->text(), QStringLiteral("🔍 截图识字"));
     m_popup->openSettings();
     for (QPushButton* b : m_popup->findChildren<QPushButton*>())
         EXPECT_NE(b->accessibleName(), QStringLiteral("截图识字热键"));

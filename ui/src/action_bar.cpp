@@ -115,7 +115,7 @@ ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
     // The newer items go on top: the menu grows upwards from the More
     // button, so the older ones stay where hands know them.
     if (handlers.captureRegion)
-        item(QStringLiteral("✂️ 截图识字"), handlers.captureRegion);
+        item(QStringLiteral("🔍 截图识字"), handlers.captureRegion);
     if (handlers.history)
         item(QStringLiteral("🕘 历史记录"), handlers.history);
     if (handlers.addToAnki)
@@ -126,7 +126,7 @@ ActionMenu::ActionMenu(Handlers handlers, QWidget* parent) : QWidget(parent) {
     item(QStringLiteral("📷 导入图片（OCR）"), handlers.importImage);
     item(QStringLiteral("📄 导入文件"), handlers.importFile);
     separator();
-    item(QStringLiteral("⚙️ 设置"), handlers.settings);
+    item(QStringLiteral("🔧 设置"), handlers.settings);
     hide();
 }
 
