@@ -31,24 +31,33 @@ public:
     EntryMain(const services::HistoryEntry& entry, qint64 now, std::function<void()> onClick,
               QWidget* parent)
         : ClickableRowText("histMain", QStringLiteral("点击查看"), std::move(onClick), parent) {
-        // An entry with no English is a text that could not be put into
-        // English: shown as selected, opened by looking it up again.
+        // Two lines a row, so a screen holds several: the English, then
+        // quietly the Chinese, the text as selected and when. An entry with
+        // no English is a text that could not be put into English: shown as
+        // selected, opened by looking it up again. The whole is the tooltip.
         const bool hasEnglish = !entry.englishText.isEmpty();
         const QString english = entry.translated() && hasEnglish ? entry.englishText : entry.text;
-        addLine(twoLinesOf(shownText(english), Style::font(15, QFont::DemiBold), kTextWidth),
-                "favText");
+        QStringList second;
         if (!hasEnglish)
-            addLine(QStringLiteral("没能译成英文 · 点击再查一次"), "favTr");
-        else if (entry.translated())
-            addLine(QStringLiteral("原文：") +
-                        twoLinesOf(shownText(entry.text), Style::font(13), kTextWidth / 2),
-                    "favTr");
-        if (!entry.translation.isEmpty())
-            addLine(twoLinesOf(shownText(entry.translation), Style::font(13), kTextWidth), "favTr");
+            second << QStringLiteral("没能译成英文，点击再查一次");
+        else if (!entry.translation.isEmpty())
+            second << shownText(entry.translation);
+        if (hasEnglish && entry.translated())
+            second << QStringLiteral("原文：") + shownText(entry.text);
         QString meta = historyTime(entry.lastAt, now);
         if (entry.count > 1)
             meta += QStringLiteral(" · 查过 %1 次").arg(entry.count);
-        column()->addWidget(styledLabel(meta, "histMeta", this));
+        second << meta;
+        const QString secondLine = second.join(QStringLiteral(" · "));
+        addLine(oneLineOf(shownText(english), Style::font(15, QFont::DemiBold)), "favText");
+        addLine(oneLineOf(secondLine, Style::font(12)), "histMeta");
+        setToolTip(shownText(english) + QLatin1Char('\n') + secondLine);
+    }
+
+private:
+    static QString oneLineOf(QString text, const QFont& font) {
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return QFontMetrics(font).elidedText(text, Qt::ElideRight, kTextWidth);
     }
 };
 
@@ -310,7 +319,7 @@ QWidget* HistoryView::row(const services::HistoryEntry& entry) {
     row->setAttribute(Qt::WA_Hover);
     row->setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 8, 4, 8);
+    layout->setContentsMargins(4, 6, 4, 6);
     layout->setSpacing(8);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     layout->addWidget(new EntryMain(

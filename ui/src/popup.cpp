@@ -501,11 +501,30 @@ bool Popup::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+QString Popup::pageTitle(View view) {
+    switch (view) {
+    case View::Favorites:
+        return QStringLiteral("我的收藏");
+    case View::Settings:
+        return QStringLiteral("设置");
+    case View::TranslationServices:
+        return QStringLiteral("翻译服务");
+    case View::History:
+        return QStringLiteral("历史记录");
+    case View::Lookup:
+        break;
+    }
+    return {};
+}
+
 QWidget* Popup::buildTitleBar() {
     auto* bar = new TitleBar(this);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(16, 10, 10, 10);
     layout->addWidget(styledLabel(QStringLiteral("SIVRA"), "brand", bar));
+    // Each page but the result says which it is, beside the name.
+    m_pageTitle = styledLabel(QString(), "pageTitle", bar);
+    layout->addWidget(m_pageTitle);
     layout->addStretch(1);
     m_close = styledButton(QStringLiteral("✕"), "close", bar);
     m_close->setToolTip(QStringLiteral("隐藏"));
@@ -551,6 +570,8 @@ void Popup::refresh() {
         m_settingsControl.stopRecording();
     m_close->setVisible(m_view == View::Lookup);
     m_back->setVisible(m_view != View::Lookup);
+    m_pageTitle->setText(pageTitle(m_view));
+    m_pageTitle->setVisible(m_view != View::Lookup);
     m_views->setCurrentWidget(viewWidget(m_view));
     const bool busy = m_session.busy() || !m_reading.isEmpty();
     const bool shown = result().has_value() && !m_resultSetAside;

@@ -24,6 +24,7 @@ constexpr const char* kSheet = R"(
 QWidget#app { background: transparent; color: @ink; }
 QLabel { color: @ink; background: transparent; }
 QLabel#brand { color: @accentText; font-size: 13px; font-weight: 800; letter-spacing: 1.5px; }
+QLabel#pageTitle { color: @ink; font-size: 14px; font-weight: 600; padding-left: 8px; }
 QPushButton#close { border: none; background: transparent; color: @muted; font-size: 13px;
     padding: 2px 6px; border-radius: 6px; min-height: 24px; max-height: 24px; }
 QPushButton#close:hover { background: @border; }

@@ -125,6 +125,7 @@ public:
     // answer), empty when all is well; it holds a link to the services page.
     QString stateLine() const;
     bool canRetry() const;
+    static QString pageTitle(View view);
     QString stateLineAction() const;
     void actOnStateLine(const QString& link);
     void startReading(const QString& what);
@@ -200,6 +201,7 @@ private:
     bool m_menuOpen = false;
     View m_view = View::Lookup;
     QString m_message;
+    QLabel* m_pageTitle = nullptr;
     // What a file, an image or a region is being read for ("识别中…"),
     // while it is; the earlier result is then set aside until a new one.
     QString m_reading;
