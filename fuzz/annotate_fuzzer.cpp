@@ -66,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& token : tokens) {
         require(!token.raw.empty());
         require(isCleanAlphabet(token.clean));
-        // A number or an amount is read though it has no letter.
-        require(!token.phonetic || !token.clean.empty() || spokenForm(token.raw));
+        // A number or an amount is read though it has no letter: alone, or
+        // by its neighbours ("4/1" a date), which say what a reader says.
+        require(!token.phonetic || !token.clean.empty() || token.said || spokenForm(token.raw));
         require(token.phonetic || token.clean.empty() || mayBeAddress(token.raw));
         if (token.phonetic)
             checkTranscription(*token.phonetic, true);
