@@ -382,3 +382,44 @@ TEST_F(HistoryPopupTest, ADoubleClickOnDeleteDeletesOneEntry) {
 }
 
 } // namespace
+
+namespace {
+
+// A selection that looks like HTML is drawn as written wherever stored text
+// is shown: the history's rows and tooltips, the favorites' rows. As HTML,
+// <img src="/dev/zero"> would be read for ever when the view opens.
+TEST_F(HistoryPopupTest, StoredTextThatLooksLikeHtmlIsShownAsWritten) {
+    const QString hostile =
+        QStringLiteral("<img src=\"/dev/zero\"> zero <b>bold</b> <a href=\"x\">link</a>");
+    lookUp(hostile, "<i>斜体</i>");
+    m_popup->toggleFavorite();
+    auto shownAsWritten = [&](QWidget* view) {
+        bool sawIt = false;
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (!label->text().contains(QStringLiteral("zero")) &&
+                !label->text().contains(QStringLiteral("斜体")))
+                continue;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            sawIt = sawIt || label->text().contains(QStringLiteral("<img src="));
+        }
+        return sawIt;
+    };
+    ASSERT_EQ(stored().total, 1);
+    ui::HistoryView* history = openedHistory();
+    ASSERT_TRUE(waitUntil([&] { return rows(history).size() == 1; }));
+    EXPECT_TRUE(shownAsWritten(history)) << "the row shows the tags as typed";
+    QWidget* main = rows(history)[0]->findChild<QWidget*>(QStringLiteral("histMain"));
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->toolTip().contains(QStringLiteral("&lt;img src=&quot;/dev/zero&quot;&gt;")))
+        << main->toolTip().toStdString();
+
+    m_popup->openFavorites();
+    QWidget* favorites = nullptr;
+    for (QWidget* row : m_popup->findChildren<QWidget*>(QStringLiteral("favRow")))
+        if (row->isVisibleTo(m_popup) && row->parentWidget())
+            favorites = row->parentWidget();
+    ASSERT_TRUE(favorites);
+    EXPECT_TRUE(shownAsWritten(favorites));
+}
+
+} // namespace

@@ -51,7 +51,7 @@ public:
         const QString secondLine = second.join(QStringLiteral(" · "));
         addLine(oneLineOf(shownText(english), Style::font(15, QFont::DemiBold)), "favText");
         addLine(oneLineOf(secondLine, Style::font(12)), "histMeta");
-        setToolTip(shownText(english) + QLatin1Char('\n') + secondLine);
+        setToolTip(plainToolTip(shownText(english) + QLatin1Char('\n') + secondLine));
     }
 
 private:

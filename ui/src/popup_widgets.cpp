@@ -35,10 +35,24 @@ void ClickableRowText::mouseReleaseEvent(QMouseEvent* event) {
         m_onClick();
 }
 
+// Plain text unless the caller asks for rich text (a link it wrote itself):
+// QLabel would otherwise take any text that looks like HTML for HTML, and a
+// selection such as <img src="/dev/zero"> would be loaded, not shown.
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(QLatin1String(name));
     return label;
+}
+
+QString plainToolTip(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    // A tooltip, too, is read as HTML when it looks like HTML: this one is
+    // HTML, and the text inside it is escaped.
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 // Buttons never take focus: keys belong to the popup (Escape, the recorder).

@@ -207,7 +207,8 @@ void ResultView::setHovered(int cell) {
     // An elided token shows itself whole on hover.
     const bool elided = cell >= 0 && m_layout.cells()[std::size_t(cell)].width <
                                          m_layout.cells()[std::size_t(cell)].fullWidth;
-    viewport()->setToolTip(elided ? m_layout.cells()[std::size_t(cell)].raw : QString());
+    viewport()->setToolTip(elided ? plainToolTip(m_layout.cells()[std::size_t(cell)].raw)
+                                  : QString());
     if (m_hovered >= 0)
         viewport()->update(cellRect(m_hovered));
 }

@@ -12,6 +12,10 @@ namespace sivra::ui {
 
 // The small building blocks of the popup's views, named as the style knows
 // them.
+// Outside text (a selection, a stored entry, a service's words) as a
+// tooltip: shown as written, never as HTML.
+QString plainToolTip(const QString& text);
+
 QLabel* styledLabel(const QString& text, const char* name, QWidget* parent);
 QPushButton* styledButton(const QString& text, const char* name, QWidget* parent);
 // The clickable text part of a list's row (favorites, history): a column
