@@ -8,7 +8,14 @@
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/stores.h"
 
+#include "sivra/services/outside_text.h"
+#include "sivra/services/settings.h"
+
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QUrl>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -87,8 +94,12 @@ std::optional<QList<services::AnkiNote>> notesOf(const ExportRequest& request, i
 }
 
 int writeFile(const QString& file, const QList<services::AnkiNote>& notes) {
-    const QByteArray text = services::ankiImportText(notes);
+    QByteArray text = services::ankiImportText(notes);
     if (file == QStringLiteral("-")) {
+        // Stored text may hold escape sequences (one sets the clipboard): on
+        // a terminal they are shown, not obeyed; a pipe gets the file as is.
+        if (isatty(fileno(stdout)))
+            text = services::terminalSafe(QString::fromUtf8(text)).toUtf8();
         if (std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout) ==
                 std::size_t(text.size()) &&
             std::fflush(stdout) == 0)
@@ -107,8 +118,20 @@ int writeFile(const QString& file, const QList<services::AnkiNote>& notes) {
     return 0;
 }
 
-std::string failureLine(const services::AnkiOutcome& outcome, const QUrl& url) {
-    const std::string address = url.toString().toStdString();
+// ANKICONNECT_URL as the user gave it (the default when unset), for
+// messages: never its password.
+QString givenAnkiAddress() {
+    const QString given = services::settingValue(QStringLiteral("ANKICONNECT_URL"));
+    return given.isEmpty() ? services::AnkiConnect::defaultUrl().toString() : given;
+}
+
+bool isLoopback(const QUrl& url) {
+    const QHostAddress address(url.host());
+    return url.host() == QStringLiteral("localhost") || (!address.isNull() && address.isLoopback());
+}
+
+std::string failureLine(const services::AnkiOutcome& outcome) {
+    const std::string address = services::shownAddress(givenAnkiAddress()).toStdString();
     switch (*outcome.failure) {
     case services::AnkiFailure::NotRunning:
         return "no Anki answers at " + address +
@@ -116,7 +139,7 @@ std::string failureLine(const services::AnkiOutcome& outcome, const QUrl& url) {
     case services::AnkiFailure::TimedOut:
         return "nothing answered in time at " + address;
     case services::AnkiFailure::Refused:
-        return "Anki refused: " + outcome.detail.toStdString();
+        return "Anki refused: " + services::terminalLine(outcome.detail).toStdString();
     case services::AnkiFailure::BadAnswer:
         return "what answers at " + address + " is not AnkiConnect";
     case services::AnkiFailure::BadAddress:
@@ -129,6 +152,12 @@ int sendToAnki(const QList<services::AnkiNote>& notes) {
     services::FileKeyValueStore files;
     const services::SpeechOptions voice = services::loadSettings(files).speech();
     services::AnkiConnect anki;
+    // The user's history leaves this computer: said once, before it goes.
+    const QUrl url = services::AnkiConnect::defaultUrl();
+    if (url.isValid() && !url.host().isEmpty() && !isLoopback(url))
+        std::fprintf(stderr, "sivra: the cards go to %s, not to this computer%s\n",
+                     services::shownAddress(givenAnkiAddress()).toLocal8Bit().constData(),
+                     url.scheme() == QStringLiteral("http") ? ", unencrypted" : "");
     int status = 0;
     anki.addNotes(
         notes,
@@ -137,8 +166,7 @@ int sendToAnki(const QList<services::AnkiNote>& notes) {
         },
         [&status](const services::AnkiOutcome& outcome) {
             if (outcome.failure)
-                std::fprintf(stderr, "sivra: %s\n",
-                             failureLine(outcome, services::AnkiConnect::defaultUrl()).c_str());
+                std::fprintf(stderr, "sivra: %s\n", failureLine(outcome).c_str());
             // Counts of nothing done would read as a result when Anki never answered.
             if (!outcome.failure || outcome.added > 0 || outcome.skipped > 0)
                 std::printf("added %d, skipped %d (in the deck already)\n", outcome.added,

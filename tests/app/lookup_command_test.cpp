@@ -3,13 +3,18 @@
 
 #include "fake_translate_server.h"
 
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -349,6 +354,97 @@ TEST(LookupCommandProviders, EachProviderGetsTheSameRequestSequence) {
                 << c.provider;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// `sivra export anki`: what it prints of outside text and addresses.
+class ExportCommandTest : public LookupCommandTest {
+protected:
+    void SetUp() override {
+        LookupCommandTest::SetUp();
+        const QString folder = m_home.filePath(QStringLiteral("data/SIVRA"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile favorites(folder + QStringLiteral("/sivra.favorites.json"));
+        ASSERT_TRUE(favorites.open(QIODevice::WriteOnly));
+        favorites.write("[{\"text\":\"hello \\u001b]52;c;aGk=\\u0007\",\"translation\":\"你好\","
+                        "\"at\":1}]");
+        favorites.close();
+        m_extraEnvironment[QStringLiteral("XDG_DATA_HOME")] =
+            m_home.filePath(QStringLiteral("data"));
+    }
+
+    static quint16 closedPort() {
+        QTcpServer server;
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
+        return server.serverPort();
+    }
+};
+
+TEST_F(ExportCommandTest, AddressesAreShownWithoutTheirPasswordAndAsGiven) {
+    const quint16 port = closedPort();
+    m_extraEnvironment[QStringLiteral("ANKICONNECT_URL")] =
+        QStringLiteral("http://me:hunter2@127.0.0.1:%1/").arg(port);
+    auto secret = runSivra(
+        {QStringLiteral("export"), QStringLiteral("anki"), QStringLiteral("--connect")}, false);
+    EXPECT_EQ(secret.status, 1);
+    EXPECT_FALSE(secret.err.contains("hunter2")) << secret.err.constData();
+    EXPECT_TRUE(secret.err.contains(
+        QStringLiteral("no Anki answers at http://127.0.0.1:%1/").arg(port).toUtf8()))
+        << secret.err.constData();
+    EXPECT_FALSE(secret.err.contains("not to this computer")) << "loopback is this computer";
+
+    m_extraEnvironment[QStringLiteral("ANKICONNECT_URL")] =
+        QStringLiteral("127.0.0.1:%1").arg(port);
+    auto bare = runSivra(
+        {QStringLiteral("export"), QStringLiteral("anki"), QStringLiteral("--connect")}, false);
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_TRUE(bare.err.contains(QStringLiteral("127.0.0.1:%1").arg(port).toUtf8()))
+        << "echoed as given: " << bare.err.constData();
+}
+
+TEST_F(ExportCommandTest, CardsLeavingThisComputerAreSaidOnce) {
+    QString outside;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            outside = address.toString();
+    if (outside.isEmpty())
+        GTEST_SKIP() << "no address but loopback here";
+    m_extraEnvironment[QStringLiteral("ANKICONNECT_URL")] =
+        QStringLiteral("http://%1:%2/").arg(outside).arg(closedPort());
+    auto sent = runSivra(
+        {QStringLiteral("export"), QStringLiteral("anki"), QStringLiteral("--connect")}, false);
+    EXPECT_EQ(sent.err.count("not to this computer"), 1) << sent.err.constData();
+    EXPECT_TRUE(sent.err.contains("unencrypted"));
+}
+
+// Written to a terminal the stored escape (OSC 52 sets the clipboard) is
+// shown; written to a pipe the file is as stored.
+TEST_F(ExportCommandTest, StoredEscapesReachNoTerminal) {
+    auto piped =
+        runSivra({QStringLiteral("export"), QStringLiteral("anki"), QStringLiteral("-")}, false);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_TRUE(piped.out.contains("\x1b]52")) << "a pipe gets the cards as stored";
+
+    const QString script = m_home.filePath(QStringLiteral("typescript"));
+    QProcess process;
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
+        env.insert(it.key(), it.value());
+    process.setProcessEnvironment(env);
+    // script(1) gives the command a terminal and keeps what it printed.
+    process.start(QStringLiteral("script"),
+                  {QStringLiteral("-qec"),
+                   QStringLiteral(SIVRA_BINARY) + QStringLiteral(" export anki -"), script});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    QFile typed(script);
+    ASSERT_TRUE(typed.open(QIODevice::ReadOnly));
+    const QByteArray shown = typed.readAll();
+    EXPECT_TRUE(shown.contains("hello")) << shown.constData();
+    EXPECT_FALSE(shown.contains("\x1b]52")) << "the escape was sent to the terminal";
 }
 
 } // namespace

@@ -48,3 +48,26 @@ TEST(CutServerText, AServersHugeErrorMessageIsCut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TerminalLine, IsSafeAndShort) {
+    const QString huge = QStringLiteral("\x1b]52;c;aGk=\x07") + QString(1 << 20, QLatin1Char('x'));
+    const QString line = sivra::services::terminalLine(huge);
+    EXPECT_FALSE(line.contains(QChar(0x1b))) << "the clipboard escape is shown, not sent";
+    EXPECT_LE(line.size(), 220);
+}
+
+TEST(ShownAddress, LeavesOutThePasswordAndKeepsWhatWasGiven) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://me:secret@127.0.0.1:8765/", "http://127.0.0.1:8765/"},
+        {"https://token@anki.example/", "https://anki.example/"},
+        {"127.0.0.1:8765", "127.0.0.1:8765"}, // as given, not an empty host
+        {"http://127.0.0.1:8765/?q=a@b", "http://127.0.0.1:8765/?q=a@b"},
+    };
+    for (const auto& [given, shown] : cases)
+        EXPECT_EQ(sivra::services::shownAddress(QString::fromUtf8(given)), QString::fromUtf8(shown))
+            << given;
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "sivra/engine/annotate.h"
 #include "sivra/services/anki.h"
+#include "sivra/services/outside_text.h"
 #include "sivra/ui/file_dialog.h"
 #include "sivra/ui/history_view.h"
 #include "sivra/ui/popup.h"
@@ -45,7 +46,7 @@ QString ankiFailureText(const services::AnkiOutcome& outcome) {
         // It answered the door but not the question: open, and busy.
         return QStringLiteral("Anki 没有及时回答：它可能正忙（同步或有对话框开着），稍后再试");
     case services::AnkiFailure::Refused:
-        return QStringLiteral("Anki 没有接受：") + outcome.detail;
+        return QStringLiteral("Anki 没有接受：") + services::cutServerText(outcome.detail, 200);
     case services::AnkiFailure::BadAnswer:
         return QStringLiteral("AnkiConnect 的地址上回答的不是 AnkiConnect");
     case services::AnkiFailure::BadAddress:

@@ -1,5 +1,7 @@
 #include "sivra/services/outside_text.h"
 
+#include <QRegularExpression>
+
 namespace sivra::services {
 namespace {
 
@@ -31,6 +33,18 @@ QString terminalSafe(const QString& text) {
             out += c;
     }
     return out;
+}
+
+QString terminalLine(const QString& text, qsizetype maxChars) {
+    return terminalSafe(cutServerText(text, maxChars));
+}
+
+QString shownAddress(const QString& given) {
+    static const QRegularExpression userInfo(
+        QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)[^/?#@]*@"));
+    QString shown = given;
+    shown.replace(userInfo, QStringLiteral("\\1"));
+    return terminalLine(shown);
 }
 
 } // namespace sivra::services

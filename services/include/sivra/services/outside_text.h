@@ -24,4 +24,14 @@ constexpr bool isBidiControl(char32_t c) {
 // written as visible escapes ("\x1b", "\u202e"); everything else is kept.
 QString terminalSafe(const QString& text);
 
+// What a command prints of outside text on one line: made terminal-safe
+// and cut to about `maxChars` characters.
+inline constexpr qsizetype kMaxTerminalLineChars = 200;
+QString terminalLine(const QString& text, qsizetype maxChars = kMaxTerminalLineChars);
+
+// An address as the user gave it, for a message: without the user name and
+// password it may carry ("http://me:secret@host/" http://host/), and safe
+// on a terminal.
+QString shownAddress(const QString& given);
+
 } // namespace sivra::services
