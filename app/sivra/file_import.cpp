@@ -1,5 +1,7 @@
 #include "file_import.h"
 
+#include "sivra/base/work_pool.h"
+
 #include "sivra/services/user_files.h"
 
 #include <QBuffer>
@@ -11,7 +13,7 @@ namespace sivra::app {
 
 // A slow disk or a network mount never holds the popup.
 void FileImport::readTextFile(const QString& path, Done done) {
-    QThreadPool::globalInstance()->start([path, done = std::move(done)] {
+    base::workPool().start([path, done = std::move(done)] {
         auto file = services::readTextFile(path);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [file = std::move(file), done] { done(file); },
@@ -25,7 +27,7 @@ void FileImport::recogniseImage(const QString& path, Done done) {
 
 void FileImport::recogniseRegion(const QImage& region, Done done) {
     QPointer<services::OcrService> ocr(&m_ocr);
-    QThreadPool::globalInstance()->start([ocr, region, done = std::move(done)] {
+    base::workPool().start([ocr, region, done = std::move(done)] {
         QByteArray png = regionForRecognition(region);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

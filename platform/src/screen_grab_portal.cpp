@@ -3,16 +3,23 @@
 #include "portal_names.h"
 #include "portal_registry.h"
 
+#include "sivra/base/regular_file.h"
+#include "sivra/base/work_pool.h"
+
+#include <QBuffer>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 namespace sivra::platform {
 namespace {
@@ -31,12 +38,33 @@ bool portalMissing(const QDBusError& error) {
     }
 }
 
+// A whole screen at 8K is well under this as PNG.
+constexpr qint64 kMaxScreenshotBytes = 256LL << 20;
+
 // Read off the window's thread: a whole screen at 4K is tens of
-// milliseconds to decode.
+// milliseconds to decode. Only a regular file is read, and opening it never
+// waits (a FIFO named by a hostile or broken portal would hold the thread
+// for good); the image is decoded from memory.
 QImage loadImage(const QString& file) {
-    QImageReader reader(file);
+    base::ReadFile read = base::readRegularFile(file, kMaxScreenshotBytes);
+    if (!read.ok)
+        return {};
+    QBuffer buffer(&read.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+// The file a portal's answer names, or none: only an absolute path on this
+// computer ("file:shot.png" would be read against the working folder).
+std::optional<QString> screenshotPath(const QUrl& uri) {
+    if (!uri.isLocalFile() || (!uri.host().isEmpty() && uri.host() != QStringLiteral("localhost")))
+        return std::nullopt;
+    const QString path = uri.toLocalFile();
+    if (!QDir::isAbsolutePath(path))
+        return std::nullopt;
+    return path;
 }
 
 int g_token = 0;
@@ -113,20 +141,21 @@ void PortalScreenGrabber::onResponse(const QDBusMessage& message) {
         return;
     }
     const QUrl uri(results.value(QStringLiteral("uri")).toString());
-    if (code != 0 || !uri.isLocalFile()) {
+    const std::optional<QString> path = screenshotPath(uri);
+    if (code != 0 || !path) {
         finish(GrabOutcome::failed(
             GrabFailure::Failed,
             code != 0 ? QStringLiteral("the desktop refused the screenshot (response %1)").arg(code)
                       : QStringLiteral("the screenshot portal named no local file")));
         return;
     }
-    readImage(uri.toLocalFile());
+    readImage(*path);
 }
 
 void PortalScreenGrabber::readImage(const QString& file) {
     const int grab = m_grab;
     QPointer<PortalScreenGrabber> self(this);
-    QThreadPool::globalInstance()->start([self, grab, file] {
+    base::workPool().start([self, grab, file] {
         QImage image = loadImage(file);
         if (!self)
             return;

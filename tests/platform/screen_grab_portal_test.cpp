@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -18,6 +19,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,7 @@ public:
 
     Manner manner = Manner::Answer;
     QString file;
+    QString uri; // sent as it is instead of `file`, when set
     QVariantMap options;
     int calls = 0;
 
@@ -65,9 +69,11 @@ private:
         QVariantMap results;
         if (code == 0)
             results[QStringLiteral("uri")] =
-                QUrl::fromLocalFile(manner == Manner::NoFile ? file + QStringLiteral(".gone")
-                                                             : file)
-                    .toString();
+                !uri.isEmpty()
+                    ? uri
+                    : QUrl::fromLocalFile(manner == Manner::NoFile ? file + QStringLiteral(".gone")
+                                                                   : file)
+                          .toString();
         QDBusMessage response = QDBusMessage::createSignal(
             request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
         response << code << results;
@@ -204,6 +210,34 @@ TEST(ScreenshotPortalMissing, NoPortalOnTheBusIsNamed) {
     PortalScreenGrabber grabber(QDBusConnection::sessionBus());
     const GrabOutcome outcome = grabbed(grabber);
     EXPECT_EQ(outcome.failure, GrabFailure::NoService);
+}
+
+// A portal that names a FIFO (or any file that is no regular file) is
+// refused at once, however often: the threads that read screenshots are not
+// held, and a valid answer after them is read as usual. A relative file: URI
+// would be read against the working folder, and is refused too.
+TEST_F(ScreenshotPortalTest, AFifoOrARelativePathIsRefusedAtOnce) {
+    const QString fifo = m_dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    m_portal->file = fifo;
+    PortalScreenGrabber grabber(QDBusConnection::sessionBus(), 2000, 2000);
+    for (int i = 0; i < 8; ++i) {
+        const GrabOutcome outcome = grabbed(grabber);
+        ASSERT_TRUE(outcome.failure) << i;
+        EXPECT_EQ(*outcome.failure, GrabFailure::Failed) << i;
+    }
+    for (const QString& uri :
+         {QStringLiteral("file:shot.png"), QStringLiteral("file://elsewhere/tmp/x.png")}) {
+        m_portal->uri = uri;
+        const GrabOutcome outcome = grabbed(grabber);
+        ASSERT_TRUE(outcome.failure) << uri.toStdString();
+        EXPECT_TRUE(outcome.detail.contains(QStringLiteral("no local file"))) << uri.toStdString();
+    }
+    m_portal->uri.clear();
+    m_portal->file = writePng(m_dir, {200, 60});
+    const GrabOutcome outcome = grabbed(grabber);
+    ASSERT_FALSE(outcome.failure) << outcome.detail.toStdString();
+    EXPECT_EQ(outcome.region.size(), QSize(200, 60));
 }
 
 } // namespace

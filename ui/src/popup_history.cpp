@@ -3,6 +3,8 @@
 // AnkiConnect.
 
 #include "sivra/engine/annotate.h"
+
+#include "sivra/base/work_pool.h"
 #include "sivra/services/anki.h"
 #include "sivra/services/outside_text.h"
 #include "sivra/ui/file_dialog.h"
@@ -204,7 +206,7 @@ void Popup::exportToAnki(bool history) {
 // thousands of them taking a while.
 void Popup::exportFavoritesTo(const QString& path) {
     QPointer<Popup> self(this);
-    QThreadPool::globalInstance()->start([self, path, favorites = favorites()] {
+    base::workPool().start([self, path, favorites = favorites()] {
         QList<services::AnkiNote> notes;
         for (const Favorite& favorite : favorites)
             notes << services::ankiNoteOf(favorite);

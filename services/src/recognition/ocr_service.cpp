@@ -1,5 +1,7 @@
 #include "sivra/services/ocr.h"
 
+#include "sivra/base/work_pool.h"
+
 #include "sivra/services/helper_program.h"
 #include "sivra/services/settings.h"
 #include "sivra/services/user_files.h"
@@ -85,7 +87,7 @@ OcrService::OcrService(OcrConfig config, QObject* parent)
 void OcrService::recognise(const QString& path, OcrCallback done) {
     // The read blocks; it runs on a pool thread and hands the bytes back.
     QPointer<OcrService> self(this);
-    QThreadPool::globalInstance()->start([self, path, done = std::move(done)]() mutable {
+    base::workPool().start([self, path, done = std::move(done)]() mutable {
         FileBytes file = readUserFile(path, kImageFileLimit);
         QByteArray bytes = QByteArray::fromStdString(file.bytes);
         file.bytes.clear();

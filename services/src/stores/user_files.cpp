@@ -3,15 +3,15 @@
 #include "sivra/engine/lookup.h"
 #include "sivra/engine/unicode.h"
 
+#include "sivra/base/regular_file.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sivra::services {
@@ -66,32 +66,21 @@ QString decodeKeepingMark(const std::string& bytes) {
 } // namespace
 
 FileBytes readUserFile(const QString& path, FileLimit limit) {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
-    // writer; it is refused below as not a regular file.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return {false, {}, osError(errno)};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return {false, {}, osError(error)};
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+    const base::OpenedFile opened = base::openRegularFile(path);
+    if (!opened.ok())
         return {false,
                 {},
-                S_ISDIR(st.st_mode)
+                opened.error != 0 ? osError(opened.error)
+                : opened.folder
                     ? osError(EISDIR)
                     : Failure{FailureKind::NotARegularFile, QStringLiteral("not a regular file")}};
-    }
-    if (st.st_size > limit.maxBytes && !limit.cutAtLimit) {
+    const int fd = opened.fd;
+    if (opened.size > limit.maxBytes && !limit.cutAtLimit) {
         ::close(fd);
         return {false,
                 {},
                 {FailureKind::TooLarge, QStringLiteral("too large (%1 MiB; at most %2 MiB)")
-                                            .arg(double(st.st_size) / (1 << 20), 0, 'f', 1)
+                                            .arg(double(opened.size) / (1 << 20), 0, 'f', 1)
                                             .arg(limit.maxBytes >> 20)}};
     }
     FileBytes file{true, {}, {}};

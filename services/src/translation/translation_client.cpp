@@ -1,5 +1,7 @@
 #include "sivra/services/translation_client.h"
 
+#include "sivra/base/work_pool.h"
+
 #include "sivra/services/outside_text.h"
 
 #include "reply_limits.h"
@@ -271,7 +273,7 @@ void TranslationClient::prepareTls() {
             sendNext(job);
     });
     ready->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, caFile = m_config.caFile] {
+    base::workPool().start([promise, caFile = m_config.caFile] {
         promise->addResult(sslConfiguration(caFile));
         promise->finish();
     });
