@@ -2,16 +2,22 @@
 // long the history view takes to show its first page and to answer a search
 // (from the call to the rows on screen). Not a Google Benchmark: the figures
 // are wall times of a whole path through the history's own thread.
+// With --long, the file's size after ENTRIES (default 10,000) lookups each
+// longer than what an entry keeps.
 //   history_bench [ENTRIES]
+//   history_bench --long [ENTRIES]
 
 #include "sivra/services/history.h"
 #include "sivra/ui/history_view.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -35,11 +41,40 @@ double waitShown(sivra::ui::HistoryView& view, const std::function<void()>& star
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// Every lookup longer than the cap in each field: the bound on the file.
+int longLookups(int entries) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("h.sqlite"));
+    const qsizetype over = 2 * sivra::services::kMaxHistoryFieldChars;
+    {
+        sivra::services::HistoryStore store(path);
+        const QString english(over, QLatin1Char('e'));
+        const QString ipa(2 * over, QChar(0x0259));
+        const QString chinese(over, QChar(0x4e2d));
+        for (int i = 0; i < entries; ++i) {
+            const QString text = QString::number(i) + QString(over, QLatin1Char('w'));
+            if (store.record({text, english, ipa, chinese, QStringLiteral("mymemory"), i, i, 1},
+                             0)) {
+                std::fprintf(stderr, "history_bench: recording failed\n");
+                return 1;
+            }
+        }
+    }
+    qint64 bytes = 0;
+    for (const QFileInfo& info : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden))
+        bytes += info.size();
+    std::printf("%d lookups longer than an entry keeps: %.1f MB on disk (%.1f KB each)\n", entries,
+                double(bytes) / 1e6, double(bytes) / 1e3 / entries);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "--long")
+        return longLookups(argc > 2 ? std::atoi(argv[2]) : 10000);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("h.sqlite"));

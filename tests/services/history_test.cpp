@@ -83,6 +83,32 @@ TEST_F(HistoryStoreTest, OneEntryPerTextNewestFirstWithCountAndTimes) {
     EXPECT_EQ(updated.count, 2) << "a translation is not a lookup";
 }
 
+// A long lookup keeps its first characters, marked as cut, so the file
+// stays bounded; the translation that comes later finds the cut entry.
+TEST_F(HistoryStoreTest, ALongLookupIsCutAndTheFileStaysBounded) {
+    HistoryStore store(path);
+    for (int i = 0; i < 12; ++i) {
+        const QString text = QString::number(i) + QString(1 << 20, QLatin1Char('w'));
+        ASSERT_FALSE(store.record(
+            {text, text, QString(1 << 20, QLatin1Char('i')), QString(), QString(), i, i, 1}, 0));
+        ASSERT_FALSE(store.setTranslation(text, QString(1 << 20, QChar(0x4e2d)), QString()));
+    }
+    const HistoryPage page = store.page({}, 0, -1);
+    ASSERT_EQ(page.total, 12);
+    const HistoryEntry& newest = page.entries[0];
+    EXPECT_EQ(newest.text.size(), kMaxHistoryFieldChars);
+    EXPECT_TRUE(newest.text.endsWith(QChar(0x2026))) << "a cut entry says so";
+    EXPECT_EQ(newest.englishText.size(), kMaxHistoryFieldChars);
+    EXPECT_EQ(newest.ipa.size(), 2 * kMaxHistoryFieldChars);
+    EXPECT_EQ(newest.translation.size(), kMaxHistoryFieldChars) << "the later translation found it";
+    store.release();
+    // Twelve megabyte lookups used to make 61 MB.
+    qint64 bytes = 0;
+    for (const QFileInfo& info : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden))
+        bytes += info.size();
+    EXPECT_LT(bytes, 2 << 20) << "the history's files hold " << bytes << " bytes";
+}
+
 TEST_F(HistoryStoreTest, TranslatedEntriesKeepTheirSourceAndEnglish) {
     HistoryStore store(path);
     ASSERT_FALSE(store.record(entry(QStringLiteral("你好世界"), 5, QStringLiteral("你好世界"),

@@ -13,6 +13,32 @@
 #include <atomic>
 
 namespace sivra::services {
+
+namespace {
+
+QString cappedField(const QString& text, qsizetype most) {
+    if (text.size() <= most)
+        return text;
+    qsizetype end = most - 1;
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end; // never half a character
+    return text.left(end) + QChar(0x2026);
+}
+
+} // namespace
+
+QString cappedHistoryText(const QString& text) {
+    return cappedField(text, kMaxHistoryFieldChars);
+}
+
+HistoryEntry cappedForHistory(HistoryEntry entry) {
+    entry.text = cappedField(entry.text, kMaxHistoryFieldChars);
+    entry.englishText = cappedField(entry.englishText, kMaxHistoryFieldChars);
+    entry.translation = cappedField(entry.translation, kMaxHistoryFieldChars);
+    entry.ipa = cappedField(entry.ipa, 2 * kMaxHistoryFieldChars);
+    return entry;
+}
+
 namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
@@ -210,9 +236,10 @@ std::optional<HistoryFailure> HistoryStore::openForReading(bool& empty) {
     return std::nullopt;
 }
 
-std::optional<HistoryFailure> HistoryStore::record(const HistoryEntry& entry, int limit) {
+std::optional<HistoryFailure> HistoryStore::record(const HistoryEntry& given, int limit) {
     if (auto failure = openForWriting())
         return failure;
+    const HistoryEntry entry = cappedForHistory(given);
     QSqlDatabase db = m_connection->database();
     if (!db.transaction())
         return HistoryFailure::Failed;
@@ -256,9 +283,9 @@ std::optional<HistoryFailure> HistoryStore::setTranslation(const QString& text,
     QSqlQuery query = m_connection->query();
     query.prepare(QStringLiteral(
         "UPDATE history SET translation = :translation, service = :service WHERE text = :text"));
-    query.bindValue(QStringLiteral(":translation"), notNull(translation));
+    query.bindValue(QStringLiteral(":translation"), notNull(cappedHistoryText(translation)));
     query.bindValue(QStringLiteral(":service"), notNull(service));
-    query.bindValue(QStringLiteral(":text"), notNull(text));
+    query.bindValue(QStringLiteral(":text"), notNull(cappedHistoryText(text)));
     return query.exec() ? std::nullopt : std::optional(HistoryFailure::Failed);
 }
 
@@ -324,7 +351,7 @@ std::optional<HistoryFailure> HistoryStore::restore(const HistoryEntry& entry) {
     query.prepare(QStringLiteral("INSERT OR IGNORE INTO history (%1) VALUES (:text, :english, "
                                  ":ipa, :translation, :service, :first, :last, :count)")
                       .arg(kColumns));
-    bindTexts(query, entry);
+    bindTexts(query, cappedForHistory(entry));
     query.bindValue(QStringLiteral(":first"), entry.firstAt);
     query.bindValue(QStringLiteral(":last"), entry.lastAt);
     query.bindValue(QStringLiteral(":count"), entry.count);

@@ -42,6 +42,15 @@ struct HistoryPage {
     std::optional<HistoryFailure> failure{};
 };
 
+// What one entry keeps of a long lookup: the text, its English and its
+// translation up to this many characters each, its IPA line up to twice as
+// many; a field cut there ends in "…". A selection of a megabyte would
+// otherwise cost five in the file, and 10,000 of them fifty gigabytes.
+inline constexpr qsizetype kMaxHistoryFieldChars = 1000;
+// The entry as it is stored: each field within its cap.
+HistoryEntry cappedForHistory(HistoryEntry entry);
+QString cappedHistoryText(const QString& text);
+
 // The most entries kept unless the settings say otherwise; 0 keeps all.
 inline constexpr int kDefaultHistoryLimit = 10000;
 // A larger stored limit reads as the default.
@@ -71,7 +80,7 @@ public:
     // Adds the entry, or updates the one of its text (count + 1, the last
     // time, the new reading; a translation only when the entry brings one).
     // Then the oldest go until `limit` remain (0: no limit).
-    std::optional<HistoryFailure> record(const HistoryEntry& entry, int limit);
+    std::optional<HistoryFailure> record(const HistoryEntry& given, int limit);
     // The translation that came for a text recorded before it.
     std::optional<HistoryFailure> setTranslation(const QString& text, const QString& translation,
                                                  const QString& service);
