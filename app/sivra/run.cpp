@@ -282,7 +282,9 @@ int run(int argc, char** argv) {
     });
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,
-                             [popup](const QString& text) { popup->lookUpSelection(text); });
+                             [popup](const QString& text, bool fromClipboardFallback) {
+                                 popup->lookUpSelection(text, fromClipboardFallback);
+                             });
     shortcut->setHandler([&capture, &shortcut](bool pressed) {
         if (!pressed)
             return;

@@ -26,7 +26,8 @@ void SelectionCapture::start() {
 
 void SelectionCapture::launch() {
     m_thread = std::thread([this, source = m_source] {
-        const QByteArray captured = source->capture().toUtf8();
+        const platform::CapturedText took = source->capture();
+        const QByteArray captured = took.text.toUtf8();
         // A selection of many megabytes (a whole log file) would hold the
         // popup for seconds and its memory for good; the start of it is what
         // anyone reads. A blank one does not bring the window up.
@@ -34,8 +35,10 @@ void SelectionCapture::launch() {
             {captured.constData(), std::size_t(captured.size())}, kMaxCapturedBytes);
         if (!engine::isBlankText(kept)) {
             const QString text = QString::fromUtf8(kept.data(), qsizetype(kept.size()));
+            const bool fromClipboard = took.fromClipboardFallback;
             QMetaObject::invokeMethod(
-                this, [this, text] { deliver(text); }, Qt::QueuedConnection);
+                this, [this, text, fromClipboard] { deliver(text, fromClipboard); },
+                Qt::QueuedConnection);
         }
         QMetaObject::invokeMethod(
             this, [this] { finished(); }, Qt::QueuedConnection);
@@ -52,9 +55,9 @@ void SelectionCapture::finished() {
 
 // Show, focus, then the text: the popup gets it after the window has been
 // asked to appear.
-void SelectionCapture::deliver(const QString& text) {
+void SelectionCapture::deliver(const QString& text, bool fromClipboardFallback) {
     showMainWindow(m_window);
-    m_deliver(text);
+    m_deliver(text, fromClipboardFallback);
 }
 
 } // namespace sivra::app

@@ -26,7 +26,8 @@ public:
     // The most of a selection handed to the popup, in UTF-8 bytes.
     static constexpr std::size_t kMaxCapturedBytes = engine::kMaxLookupTextBytes;
 
-    using Deliver = std::function<void(const QString& text)>;
+    // `fromClipboardFallback`: nothing was highlighted, the clipboard was read.
+    using Deliver = std::function<void(const QString& text, bool fromClipboardFallback)>;
 
     SelectionCapture(std::shared_ptr<platform::SelectionSource> source, MainWindow& window,
                      Deliver deliver);
@@ -40,7 +41,7 @@ public:
 private:
     void launch();
     void finished();
-    void deliver(const QString& text);
+    void deliver(const QString& text, bool fromClipboardFallback);
 
     std::shared_ptr<platform::SelectionSource> m_source;
     QPointer<MainWindow> m_window;

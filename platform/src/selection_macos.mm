@@ -51,7 +51,7 @@ void post(CGEventSourceRef source, CGKeyCode key, bool down) {
 
 class MacSelectionSource final : public SelectionSource {
 public:
-    QString capture() override {
+    CapturedText capture() override {
         if (CGEventSourceRef source = CGEventSourceCreate(kCGEventSourceStateHIDSystemState)) {
             const CGKeyCode c = keyTypingC();
             post(source, kVK_Command, true);
@@ -62,9 +62,13 @@ public:
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         @autoreleasepool {
-            NSString* text =
-                [[NSPasteboard generalPasteboard] stringForType:NSPasteboardTypeString];
-            return text ? QString::fromNSString(text) : QString();
+            NSPasteboard* board = [NSPasteboard generalPasteboard];
+            // Password managers mark what they copy as concealed.
+            if ([board.types containsObject:@"org.nspasteboard.ConcealedType"])
+                return {};
+            NSString* text = [board stringForType:NSPasteboardTypeString];
+            // The copy the keystroke just made is the selection itself.
+            return {text ? QString::fromNSString(text) : QString(), false};
         }
     }
 };

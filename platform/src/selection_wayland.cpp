@@ -168,6 +168,16 @@ template <typename P> struct Offers {
     typename P::Offer* primary = nullptr;
     bool primaryTold = false; // even "none": the compositor keeps one
 
+    bool marked(typename P::Offer* offer) const {
+        const auto found = types.find(offer);
+        if (found == types.end())
+            return false;
+        for (const char* mark : {kPasswordManagerHint, kPasswordManagerHintMime})
+            if (std::find(found->second.begin(), found->second.end(), mark) != found->second.end())
+                return true;
+        return false;
+    }
+
     const char* textType(typename P::Offer* offer) const {
         const auto found = types.find(offer);
         if (found == types.end())
@@ -226,6 +236,7 @@ std::string readPipe(int fd, Clock::time_point deadline) {
 // selection at all.
 struct Told {
     QString text;
+    bool fromClipboardFallback = false;
     bool primary = false;
     bool answered = false;
 };
@@ -250,7 +261,9 @@ Told readWith(wl_display* display, wl_registry* registry, const Globals& globals
         typename P::Offer* chosen = mode == CaptureMode::Copy || !offers.textType(offers.primary)
                                         ? offers.clipboard
                                         : offers.primary;
-        const char* type = offers.textType(chosen);
+        told.fromClipboardFallback = mode == CaptureMode::Selection && chosen == offers.clipboard;
+        // What a password manager marked secret is not taken.
+        const char* type = offers.marked(chosen) ? nullptr : offers.textType(chosen);
         int ends[2];
         if (type && pipe2(ends, O_CLOEXEC) == 0) {
             P::receive(chosen, type, ends[1]);
@@ -305,10 +318,12 @@ class WaylandSelectionSource final : public SelectionSource {
 public:
     explicit WaylandSelectionSource(CaptureMode mode) : m_mode(mode) {}
 
-    QString capture() override {
+    CapturedText capture() override {
         bool offered = false;
         const auto told = askCompositor(m_mode, Clock::now() + kSelectionTimeout, offered);
-        return told ? told->text : QString();
+        if (!told)
+            return {};
+        return {told->text, told->fromClipboardFallback};
     }
 
 private:

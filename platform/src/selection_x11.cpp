@@ -105,8 +105,33 @@ bool readIncrementally(const Connection& x, xcb_window_t window, xcb_atom_t prop
     }
 }
 
+// Whether the owner lists a password manager's mark among its TARGETS.
+bool markedSecret(const Connection& x, xcb_window_t window, xcb_atom_t selection,
+                  xcb_atom_t property) {
+    xcb_convert_selection(x.get(), window, selection, x.atom("TARGETS"), property,
+                          XCB_CURRENT_TIME);
+    xcb_flush(x.get());
+    auto event = x.waitFor(XCB_SELECTION_NOTIFY, Clock::now() + kSelectionTimeout);
+    if (!event ||
+        reinterpret_cast<xcb_selection_notify_event_t*>(event.get())->property == XCB_NONE)
+        return false;
+    std::string bytes;
+    xcb_atom_t type = XCB_ATOM_NONE;
+    if (!appendProperty(x, window, property, bytes, type))
+        return false;
+    const xcb_atom_t marks[] = {x.atom(kPasswordManagerHint), x.atom(kPasswordManagerHintMime)};
+    for (std::size_t at = 0; at + sizeof(xcb_atom_t) <= bytes.size(); at += sizeof(xcb_atom_t)) {
+        xcb_atom_t target = XCB_ATOM_NONE;
+        std::memcpy(&target, bytes.data() + at, sizeof target);
+        if (target == marks[0] || target == marks[1])
+            return true;
+    }
+    return false;
+}
+
 // Asks the owner of `selection` for its text as UTF8_STRING (or, from old
-// programs, Latin-1 STRING) and waits for the answer.
+// programs, Latin-1 STRING) and waits for the answer; none for what a
+// password manager marked secret.
 QString readSelection(const Connection& x, const char* selectionName) {
     const xcb_atom_t selection = x.atom(selectionName);
     auto owner = own(xcb_get_selection_owner_reply(
@@ -121,7 +146,10 @@ QString readSelection(const Connection& x, const char* selectionName) {
     const xcb_atom_t property = x.atom("SIVRA_SELECTION");
     const xcb_atom_t incr = x.atom("INCR");
     QString text;
+    const bool secret = markedSecret(x, window, selection, property);
     for (const char* target : {"UTF8_STRING", "STRING"}) {
+        if (secret)
+            break;
         const auto deadline = Clock::now() + kSelectionTimeout;
         xcb_convert_selection(x.get(), window, selection, x.atom(target), property,
                               XCB_CURRENT_TIME);
@@ -202,18 +230,21 @@ class X11SelectionSource final : public SelectionSource {
 public:
     explicit X11SelectionSource(CaptureMode mode) : m_mode(mode) {}
 
-    QString capture() override {
+    CapturedText capture() override {
         Connection x;
         if (!x.ok())
             return {};
         if (m_mode == CaptureMode::Copy) {
+            // The copy the keystroke just made is the selection itself.
             waitForModifiersUp(x);
             typeCopyShortcut(x);
             std::this_thread::sleep_for(kCopySettle);
-            return readSelection(x, "CLIPBOARD");
+            return {readSelection(x, "CLIPBOARD"), false};
         }
         QString text = readSelection(x, "PRIMARY");
-        return text.isEmpty() ? readSelection(x, "CLIPBOARD") : text;
+        if (!text.isEmpty())
+            return {text, false};
+        return {readSelection(x, "CLIPBOARD"), true};
     }
 
 private:

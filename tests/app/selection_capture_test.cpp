@@ -21,7 +21,7 @@ protected:
         source->text = text;
         m_payload.reset();
         app::SelectionCapture capture(source, m_window,
-                                      [this](const QString& got) { m_payload = got; });
+                                      [this](const QString& got, bool) { m_payload = got; });
         capture.start();
         sivra::testing::waitUntil([&] { return m_payload.has_value(); }, 2000);
         return m_payload;
@@ -57,14 +57,14 @@ TEST_F(SelectionCaptureTest, AHugeSelectionIsCutAtAWordBefore1MiB) {
 // captures wait on it at once.
 class HeldSource final : public platform::SelectionSource {
 public:
-    QString capture() override {
+    platform::CapturedText capture() override {
         std::unique_lock lock(m_mutex);
         ++m_waiting;
         m_peak = std::max(m_peak, m_waiting);
         ++m_captures;
         m_released.wait(lock, [this] { return m_open; });
         --m_waiting;
-        return QStringLiteral("selection %1").arg(m_captures);
+        return {QStringLiteral("selection %1").arg(m_captures), false};
     }
     void release() {
         const std::lock_guard lock(m_mutex);
@@ -97,7 +97,7 @@ TEST_F(SelectionCaptureTest, PressesWhileACaptureWaitsAreMergedIntoOne) {
     QStringList delivered;
     {
         app::SelectionCapture capture(source, m_window,
-                                      [&](const QString& got) { delivered << got; });
+                                      [&](const QString& got, bool) { delivered << got; });
         for (int i = 0; i < 300; ++i)
             capture.start();
         EXPECT_TRUE(capture.running());

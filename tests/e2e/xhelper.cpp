@@ -8,6 +8,10 @@
 //                          nanoseconds when the next top-level window maps
 //   xhelper silent-primary own the PRIMARY selection and never answer a
 //                          request for it, until killed
+//   xhelper marked-clipboard TEXT
+//                          own the CLIPBOARD with TEXT as a password manager
+//                          does (x-kde-passwordManagerHint among its
+//                          targets), until killed
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -73,11 +77,57 @@ int ownPrimarySilently(Display* display) {
         XNextEvent(display, &event); // SelectionRequest events go unanswered
 }
 
+// Answers TARGETS with UTF8_STRING and the password manager's mark, and
+// UTF8_STRING with the text; refuses the rest.
+int ownMarkedClipboard(Display* display, const char* text) {
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom targets = XInternAtom(display, "TARGETS", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom mark = XInternAtom(display, "x-kde-passwordManagerHint", False);
+    XSetSelectionOwner(display, clipboard, window, CurrentTime);
+    XSync(display, False);
+    if (XGetSelectionOwner(display, clipboard) != window)
+        return 1;
+    std::printf("owned\n");
+    std::fflush(stdout);
+    for (XEvent event;;) {
+        XNextEvent(display, &event);
+        if (event.type != SelectionRequest)
+            continue;
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = request.property;
+        if (request.target == targets) {
+            const Atom offered[] = {targets, utf8, mark};
+            XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(offered), 3);
+        } else if (request.target == utf8 || request.target == mark) {
+            const char* value = request.target == utf8 ? text : "secret";
+            XChangeProperty(display, request.requestor, request.property, request.target, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(value),
+                            int(std::strlen(value)));
+        } else {
+            reply.property = None;
+        }
+        XSendEvent(display, request.requestor, False, NoEventMask,
+                   reinterpret_cast<XEvent*>(&reply));
+        XFlush(display);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: xhelper close WINDOW | grab | wait-map | silent-primary\n");
+        std::fprintf(stderr, "usage: xhelper close WINDOW | grab | wait-map | silent-primary | "
+                             "marked-clipboard TEXT\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -94,6 +144,8 @@ int main(int argc, char** argv) {
         status = waitForMap(display);
     else if (std::strcmp(argv[1], "silent-primary") == 0)
         status = ownPrimarySilently(display);
+    else if (std::strcmp(argv[1], "marked-clipboard") == 0 && argc == 3)
+        status = ownMarkedClipboard(display, argv[2]);
     XCloseDisplay(display);
     return status;
 }

@@ -73,7 +73,7 @@ TEST_F(WaylandProbeTest, ACaptureFromASilentCompositorGivesNothing) {
     const auto source = createWaylandSelectionSource(CaptureMode::Selection);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(source->capture(), QString());
+    EXPECT_EQ(source->capture().text, QString());
     EXPECT_LT(timer.elapsed(), 5000);
 }
 

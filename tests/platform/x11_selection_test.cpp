@@ -44,13 +44,15 @@ protected:
     }
 };
 
+// The clipboard is the fallback, and says so: it may hold what was copied
+// long ago.
 TEST_F(X11SelectionTest, ReadsPrimaryElseClipboard) {
     auto source = createSelectionSource(CaptureMode::Selection);
     own("primary", "  highlighted 文字\n");
     own("clipboard", "copied earlier");
-    EXPECT_EQ(source->capture(), QStringLiteral("  highlighted 文字\n"));
+    EXPECT_EQ(source->capture(), (CapturedText{QStringLiteral("  highlighted 文字\n"), false}));
     own("primary", "");
-    EXPECT_EQ(source->capture(), QStringLiteral("copied earlier"));
+    EXPECT_EQ(source->capture(), (CapturedText{QStringLiteral("copied earlier"), true}));
 }
 
 TEST_F(X11SelectionTest, ReadsLargeSelectionsInPieces) {
@@ -58,9 +60,28 @@ TEST_F(X11SelectionTest, ReadsLargeSelectionsInPieces) {
     for (int i = 0; i < 40000; ++i)
         large += "word" + QByteArray::number(i) + ' ';
     own("primary", large);
-    auto text = createSelectionSource(CaptureMode::Selection)->capture();
+    auto text = createSelectionSource(CaptureMode::Selection)->capture().text;
     EXPECT_EQ(text.size(), large.size());
     EXPECT_EQ(text.toUtf8(), large);
+}
+
+// What a password manager puts on the clipboard carries its mark: it is
+// not taken.
+TEST_F(X11SelectionTest, WhatAPasswordManagerMarksIsNotTaken) {
+    own("primary", "");
+    QProcess owner;
+    owner.start(QStringLiteral(SIVRA_XHELPER),
+                {QStringLiteral("marked-clipboard"), QStringLiteral("hunter2")});
+    ASSERT_TRUE(owner.waitForReadyRead(5000));
+    ASSERT_EQ(owner.readLine().trimmed(), QByteArray("owned"));
+    EXPECT_EQ(createSelectionSource(CaptureMode::Selection)->capture().text, QString())
+        << "a password is not looked up";
+    owner.kill();
+    owner.waitForFinished();
+    own("clipboard", "hunter2");
+    EXPECT_EQ(createSelectionSource(CaptureMode::Selection)->capture(),
+              (CapturedText{QStringLiteral("hunter2"), true}))
+        << "the same text, unmarked, is";
 }
 
 } // namespace

@@ -423,3 +423,30 @@ TEST_F(HistoryPopupTest, StoredTextThatLooksLikeHtmlIsShownAsWritten) {
 }
 
 } // namespace
+
+namespace {
+
+// With nothing highlighted the clipboard is read, and may hold a password
+// copied long ago: such a lookup is not kept, and the popup says so, until
+// the user keeps it with ☆.
+TEST_F(HistoryPopupTest, AClipboardLookupIsKeptOnlyWhenTheUserKeepsIt) {
+    m_popup->lookUpSelection(QStringLiteral("correct horse battery"), true);
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer("正确的马电池");
+    EXPECT_EQ(stored().total, 0);
+    auto* stateLine = m_popup->findChild<QLabel*>(QStringLiteral("stateLine"));
+    ASSERT_TRUE(stateLine);
+    EXPECT_TRUE(stateLine->isVisibleTo(m_popup));
+    EXPECT_TRUE(stateLine->text().contains(QStringLiteral("剪贴板")))
+        << stateLine->text().toStdString();
+
+    m_popup->toggleFavorite();
+    const services::HistoryPage kept = stored();
+    ASSERT_EQ(kept.total, 1);
+    EXPECT_EQ(kept.entries[0].translation, QStringLiteral("正确的马电池"));
+
+    lookUp(QStringLiteral("highlighted words"), "选中的词");
+    EXPECT_EQ(stored().total, 2) << "a highlighted selection is kept as always";
+}
+
+} // namespace

@@ -165,14 +165,16 @@ void Popup::schedule(int milliseconds, std::function<void()> task) {
     QTimer::singleShot(milliseconds, this, std::move(task));
 }
 
-void Popup::lookUpSelection(const QString& text) {
+void Popup::lookUpSelection(const QString& text, bool fromClipboardFallback) {
     logEvent("selection", text);
+    m_nextFromClipboard = fromClipboardFallback;
     runLookup(text);
 }
 
 void Popup::runLookup(const QString& text, std::function<void()> done) {
     m_refreshing = false;
     m_fromHistory = false;
+    m_fromClipboard = std::exchange(m_nextFromClipboard, false);
     m_reading.clear();
     m_resultSetAside = false;
     m_session.start(text, std::move(done));
@@ -254,6 +256,8 @@ QString Popup::stateLine() const {
     if (canRetry())
         return QStringLiteral("翻译没有成功 · ") +
                accentLink(QStringLiteral("retry"), QStringLiteral("重试 ›"));
+    if (m_fromClipboard && m_context.history && m_context.history->keeping())
+        return QStringLiteral("没有选中文字，查的是剪贴板：没有记入历史（点 ☆ 收藏可保留）");
     // Quiet, and as long as the pause lasts: a lookup the user may expect
     // to find again later was not kept.
     if (m_context.history && !m_context.history->keeping() && !m_fromHistory)
@@ -383,6 +387,11 @@ void Popup::toggleFavorite() {
     if (!result() || m_session.translationPending())
         return;
     m_isFavorite = m_favoritesControl.toggle(*result());
+    // Kept by the user: what came from the clipboard joins the history too.
+    if (m_isFavorite && std::exchange(m_fromClipboard, false)) {
+        recordLookup(*result());
+        recordTranslation(*result());
+    }
     refresh();
 }
 

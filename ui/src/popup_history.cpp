@@ -64,7 +64,7 @@ QString ankiFailureText(const services::AnkiOutcome& outcome) {
 // selected, without a reading, so the history can look it up again; only
 // reopening an entry (and refreshing one with a new service) is no lookup.
 void Popup::recordLookup(const engine::LookupResult& result) {
-    if (!m_context.history || m_fromHistory || m_refreshing)
+    if (!m_context.history || m_fromHistory || m_refreshing || m_fromClipboard)
         return;
     const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
     if (result.englishFailure) {
@@ -84,8 +84,8 @@ void Popup::recordLookup(const engine::LookupResult& result) {
 void Popup::recordTranslation(const engine::LookupResult& result) {
     // A long text is recorded once all its words are in, with whatever
     // translation came by then.
-    if (!m_context.history || m_fromHistory || !result.translation || !m_session.allWordsShown() ||
-        result.englishFailure)
+    if (!m_context.history || m_fromHistory || m_fromClipboard || !result.translation ||
+        !m_session.allWordsShown() || result.englishFailure)
         return;
     m_context.history->setTranslation(fromStd(result.sourceText), fromStd(*result.translation),
                                       m_context.translationService ? m_context.translationService()

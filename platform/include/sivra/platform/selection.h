@@ -18,13 +18,27 @@ enum class CaptureMode {
 // "copy" selects Copy; anything else Selection.
 CaptureMode captureModeFromSetting(const QString& value);
 
+// What a capture took, and from where. The clipboard read when nothing is
+// highlighted may hold what the user copied long ago, a password among it:
+// the caller may treat it apart (not keep it in the history).
+struct CapturedText {
+    QString text; // empty when there is no text
+    bool fromClipboardFallback = false;
+    bool operator==(const CapturedText&) const = default;
+};
+
+// The type a password manager adds to what it puts on the clipboard (KDE's
+// Klipper and KeePassXC do): such text is not taken at all.
+inline constexpr const char* kPasswordManagerHint = "x-kde-passwordManagerHint";
+inline constexpr const char* kPasswordManagerHintMime = "application/x-kde-passwordManagerHint";
+
 // Takes the text the user has selected in another program. capture() blocks
 // for up to a second or two and is meant for a worker thread: it uses its own
 // connection to the window system, never the event loop's.
 class SelectionSource {
 public:
     virtual ~SelectionSource() = default;
-    virtual QString capture() = 0; // empty when there is no text
+    virtual CapturedText capture() = 0;
 };
 
 // The backend of the running platform: X11's selections, natively on
@@ -53,8 +67,9 @@ WaylandDataControl probeWaylandDataControl(int limitMs);
 // Hands out whatever the test put in `text`; nothing by default.
 class NullSelectionSource final : public SelectionSource {
 public:
-    QString capture() override { return text; }
+    CapturedText capture() override { return {text, fromClipboard}; }
     QString text;
+    bool fromClipboard = false;
 };
 
 } // namespace sivra::platform

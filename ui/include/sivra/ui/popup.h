@@ -56,7 +56,10 @@ public:
 
     // A selection captured by the hotkey: looked up like any other text,
     // and written to the event log as the selection.
-    void lookUpSelection(const QString& text);
+    // `fromClipboardFallback`: nothing was highlighted and the clipboard was
+    // read; such a lookup is not kept in the history unless it is kept as a
+    // favorite (the clipboard may hold a password copied long ago).
+    void lookUpSelection(const QString& text, bool fromClipboardFallback = false);
     // The lookup flow; `done` runs when the lookup has finished (not for a
     // blank text, which changes nothing).
     void runLookup(const QString& text, std::function<void()> done = {});
@@ -201,6 +204,8 @@ private:
     bool m_menuOpen = false;
     View m_view = View::Lookup;
     QString m_message;
+    bool m_nextFromClipboard = false; // for the lookup about to start
+    bool m_fromClipboard = false;     // the result on screen came from the clipboard
     QLabel* m_pageTitle = nullptr;
     // What a file, an image or a region is being read for ("识别中…"),
     // while it is; the earlier result is then set aside until a new one.
