@@ -29,7 +29,14 @@ constexpr const char* kHistoryUsage =
 const char* failureText(services::HistoryFailure failure) {
     switch (failure) {
     case services::HistoryFailure::CannotOpen:
-        return "the history file cannot be opened";
+        return "the history file cannot be opened (no folder for it, or the disk refuses)";
+    case services::HistoryFailure::ReadOnly:
+        return "the history file or its folder may not be written; it is only read";
+    case services::HistoryFailure::Locked:
+        return "another program holds the history file locked; try again when it lets go";
+    case services::HistoryFailure::Damaged:
+        return "the history file is damaged; open 历史记录 in SIVRA to keep it aside and start "
+               "a new one with what can be read";
     case services::HistoryFailure::NotHistory:
         return "the history file holds something else; it is left as it is";
     case services::HistoryFailure::Failed:

@@ -26,10 +26,12 @@
 #include "sivra/platform/launch_at_login.h"
 #include "sivra/platform/single_instance.h"
 #include "sivra/platform/window_presentation.h"
+#include "sivra/ui/failure_text.h"
 #include "sivra/ui/popup.h"
 #include "sivra/ui/style.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QDir>
 #include <QImageReader>
 #include <QPixmap>
@@ -231,11 +233,18 @@ int run(int argc, char** argv) {
          .captureRegion = [&regionLookup] { startRegionLookup(regionLookup.get()); }});
     regionLookup = std::make_unique<RegionLookup>([] { return platform::createScreenGrabber(); },
                                                   window, *popup, printLine);
-    history.setFailureHandler([popup](services::HistoryFailure failure) {
-        popup->showMessage(failure == services::HistoryFailure::NotHistory
-                               ? QStringLiteral("历史记录没有保存：历史文件无法识别，已原样保留")
-                               : QStringLiteral("历史记录没有保存：历史文件无法写入"));
-    });
+    // Said once for each cause, not at every lookup; the history view says
+    // it for as long as it lasts, with the way out.
+    history.setFailureHandler(
+        [popup, told = std::make_shared<QSet<int>>()](services::HistoryFailure failure) {
+            if (told->contains(int(failure)))
+                return;
+            told->insert(int(failure));
+            popup->showMessage(QStringLiteral("历史记录没有保存：") +
+                                   ui::historyFailureText(failure) +
+                                   QStringLiteral("（详见 历史记录）"),
+                               ui::kPathMessageMs);
+        });
     window.setPopup(popup);
     markStart("popup");
     popup->applyAppearance(appearance.state().dark, appearance.state().composited);

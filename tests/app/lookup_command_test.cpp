@@ -3,6 +3,8 @@
 
 #include "fake_translate_server.h"
 
+#include "sivra/services/history.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -14,10 +16,13 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using sivra::testing::FakeTranslateServer;
 using sivra::testing::waitUntil;
@@ -445,6 +450,58 @@ TEST_F(ExportCommandTest, StoredEscapesReachNoTerminal) {
     const QByteArray shown = typed.readAll();
     EXPECT_TRUE(shown.contains("hello")) << shown.constData();
     EXPECT_FALSE(shown.contains("\x1b]52")) << "the escape was sent to the terminal";
+}
+
+} // namespace
+
+namespace {
+
+// A history in a folder its user may not write (another account's, a
+// read-only disk) is still listed and exported, and the command says why
+// nothing new is kept. Run as "nobody" on a root's file: root writes
+// anything, so under root the folder is read-only only to another user.
+TEST(HistoryCommand, AHistoryThatMayNotBeWrittenIsStillListed) {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty())
+        GTEST_SKIP() << "needs root and runuser to be another user";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("data/SIVRA"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/sivra-history.sqlite");
+    {
+        sivra::services::HistoryStore store(file);
+        ASSERT_FALSE(store.record({QStringLiteral("read only words"),
+                                   QStringLiteral("read only words"),
+                                   QStringLiteral("/ˈriːd/"),
+                                   QStringLiteral("只读"),
+                                   {},
+                                   1,
+                                   1,
+                                   1},
+                                  0));
+    }
+    for (const QString& path : {home.path(), home.filePath(QStringLiteral("data")), folder})
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                        QFileDevice::ExeOther);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadOther);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("data")));
+    env.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("runuser"),
+                  {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                   QStringLiteral(SIVRA_BINARY), QStringLiteral("history")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 0) << err.constData();
+    EXPECT_TRUE(out.contains("read only words")) << out.constData() << err.constData();
+    EXPECT_FALSE(err.contains("holds something else")) << err.constData();
 }
 
 } // namespace

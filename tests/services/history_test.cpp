@@ -400,3 +400,72 @@ TEST(History, SaysARecordingThatFailed) {
 }
 
 } // namespace
+
+namespace {
+
+// A history with one damaged page says so, shows what it can, and moved
+// aside is kept under a name of its own while a new history takes every row
+// that can still be read.
+TEST_F(HistoryStoreTest, ADamagedHistoryIsMovedAsideWithItsReadableRows) {
+    {
+        HistoryStore store(path);
+        for (int i = 0; i < 2000; ++i) {
+            const QString text = QStringLiteral("entry number %1 with some words").arg(i);
+            ASSERT_FALSE(store.record({text, text, QStringLiteral("/ˈwɜːrdz/"),
+                                       QStringLiteral("第 %1 条").arg(i), QString(), i, i, 1},
+                                      0));
+        }
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 40 * 4096);
+        file.seek(20 * 4096); // a 4 KB page in the middle of the table
+        file.write(QByteArray(4096, '\xAB'));
+    }
+    HistoryStore store(path);
+    const HistoryPage damaged = store.page({}, 0, -1);
+    ASSERT_TRUE(damaged.failure);
+    EXPECT_EQ(*damaged.failure, HistoryFailure::Damaged);
+
+    const MovedAside moved = store.moveAside();
+    EXPECT_FALSE(moved.failure);
+    EXPECT_TRUE(QFileInfo::exists(moved.keptAs)) << "the damaged file is kept";
+    EXPECT_TRUE(moved.keptAs.contains(QStringLiteral("damaged")));
+    EXPECT_GT(moved.salvaged, 1500) << "one bad page loses a few rows, not all";
+    EXPECT_LT(moved.salvaged, 2000);
+    const HistoryPage fresh = store.page({}, 0, -1);
+    EXPECT_FALSE(fresh.failure);
+    EXPECT_EQ(fresh.total, moved.salvaged);
+    EXPECT_FALSE(
+        store.record({QStringLiteral("new"), QStringLiteral("new"), {}, {}, {}, 9, 9, 1}, 0))
+        << "and it records again";
+}
+
+// Another program holding the file locked is named as such.
+TEST_F(HistoryStoreTest, AFileLockedByAnotherProgramIsSaidToBeLocked) {
+    {
+        HistoryStore store(path);
+        ASSERT_FALSE(
+            store.record({QStringLiteral("a"), QStringLiteral("a"), {}, {}, {}, 1, 1, 1}, 0));
+    }
+    const QString name = QStringLiteral("other-program");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(hold.exec(QStringLiteral("UPDATE history SET count = count")));
+        HistoryStore store(path);
+        const HistoryPage page = store.page({}, 0, -1);
+        ASSERT_TRUE(page.failure);
+        EXPECT_EQ(*page.failure, HistoryFailure::Locked);
+        hold.exec(QStringLiteral("COMMIT"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace

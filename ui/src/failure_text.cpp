@@ -165,4 +165,23 @@ QString speechFailureText(services::SpeechFailure failure) {
     return QStringLiteral("未找到语音服务");
 }
 
+QString historyFailureText(services::HistoryFailure failure) {
+    using services::HistoryFailure;
+    switch (failure) {
+    case HistoryFailure::CannotOpen:
+        return QStringLiteral("历史文件打不开：没有它的文件夹，或磁盘拒绝");
+    case HistoryFailure::ReadOnly:
+        return QStringLiteral("历史文件或其文件夹不可写：只能查看，新的查询不会保存");
+    case HistoryFailure::Locked:
+        return QStringLiteral("另一个程序锁住了历史文件，稍后再试");
+    case HistoryFailure::Damaged:
+        return QStringLiteral("历史文件已损坏");
+    case HistoryFailure::NotHistory:
+        return QStringLiteral("历史文件无法识别，已原样保留");
+    case HistoryFailure::Failed:
+        break;
+    }
+    return QStringLiteral("历史文件无法写入（磁盘满了？）");
+}
+
 } // namespace sivra::ui

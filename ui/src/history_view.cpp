@@ -1,6 +1,7 @@
 #include "sivra/ui/history_view.h"
 
 #include "sivra/ui/event_log.h"
+#include "sivra/ui/failure_text.h"
 #include "sivra/ui/favorites_view.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/style.h"
@@ -117,6 +118,14 @@ HistoryView::HistoryView(services::History& history, Handlers handlers, QWidget*
     connect(m_paused, &QLabel::linkActivated, this, [this] { m_handlers.resume(); });
     m_paused->hide();
     layout->addWidget(m_paused);
+
+    m_problem = styledLabel(QString(), "histPaused", this);
+    m_problem->setObjectName(QStringLiteral("histProblem"));
+    m_problem->setTextFormat(Qt::RichText);
+    m_problem->setWordWrap(true);
+    connect(m_problem, &QLabel::linkActivated, this, [this] { moveAside(); });
+    m_problem->hide();
+    layout->addWidget(m_problem);
 
     m_confirm = new QWidget(this);
     m_confirm->setObjectName(QStringLiteral("histConfirm"));
@@ -259,11 +268,10 @@ void HistoryView::showPage(const services::HistoryPage& page, bool fromTop) {
         m_scroll->verticalScrollBar()->setValue(0);
     }
     m_loading = false;
-    if (page.failure) {
+    showProblem(page);
+    if (page.failure && page.entries.isEmpty()) {
         m_total = m_entries.size();
-        m_hint->setText(page.failure == services::HistoryFailure::NotHistory
-                            ? QStringLiteral("历史记录文件无法读取，已原样保留")
-                            : QStringLiteral("历史记录暂时无法读取"));
+        m_hint->setText(historyFailureText(*page.failure));
         m_states->setCurrentIndex(m_entries.isEmpty() ? 0 : 1);
         showCount();
         return;
@@ -282,6 +290,37 @@ void HistoryView::showPage(const services::HistoryPage& page, bool fromTop) {
     if (eventLogEnabled())
         logEvent("history",
                  QStringLiteral("%1 rows, %2").arg(m_rows->count()).arg(m_count->text()));
+}
+
+// A history that cannot be written or read whole says why above the list,
+// for as long as it lasts, with the way out where there is one.
+void HistoryView::showProblem(const services::HistoryPage& page) {
+    using services::HistoryFailure;
+    QString text;
+    if (page.failure == HistoryFailure::Damaged)
+        text = historyFailureText(HistoryFailure::Damaged) +
+               QStringLiteral("：能读出的记录照常显示 · ") +
+               accentLink(QStringLiteral("moveAside"), QStringLiteral("移到一旁并新建 ›"));
+    else if (page.failure)
+        text = historyFailureText(*page.failure).toHtmlEscaped();
+    else if (page.readOnly)
+        text = historyFailureText(HistoryFailure::ReadOnly).toHtmlEscaped();
+    m_problem->setText(text);
+    m_problem->setVisible(!text.isEmpty());
+}
+
+void HistoryView::moveAside() {
+    m_history.moveAside([this](const services::MovedAside& moved) {
+        if (moved.keptAs.isEmpty())
+            m_handlers.message(
+                QStringLiteral("损坏的历史文件没能移开：") +
+                historyFailureText(moved.failure.value_or(services::HistoryFailure::Failed)));
+        else
+            m_handlers.message(QStringLiteral("损坏的文件已移到 %1，新的历史记录救回了 %2 条")
+                                   .arg(moved.keptAs)
+                                   .arg(moved.salvaged));
+        reload();
+    });
 }
 
 void HistoryView::showCount() {

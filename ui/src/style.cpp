@@ -82,7 +82,7 @@ QPushButton#histStar { border: none; background: transparent; color: @muted; fon
     padding: 0 4px; }
 QPushButton#histStar[kept="true"] { color: @accentText; }
 QLabel#histMeta { color: @muted; font-size: 11px; }
-QLabel#histPaused { color: @accentText; background: @accentSoft; border-radius: 6px; font-size: 12px;
+QLabel#histPaused, QLabel#histProblem { color: @accentText; background: @accentSoft; border-radius: 6px; font-size: 12px;
     padding: 4px 8px; }
 QWidget#histConfirm { background: @accentSoft; border-radius: 8px; }
 QPushButton#histClearYes { border: 1px solid @error; background: transparent; color: @error;

@@ -119,4 +119,10 @@ void History::clear(std::function<void(std::optional<HistoryFailure>)> done) {
     });
 }
 
+void History::moveAside(std::function<void(MovedAside)> done) {
+    post([this, done = std::move(done)](HistoryStore& store) mutable {
+        answer(std::move(done), store.moveAside());
+    });
+}
+
 } // namespace sivra::services

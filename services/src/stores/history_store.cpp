@@ -2,10 +2,12 @@
 
 #include "sivra/services/key_value_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
@@ -109,6 +111,36 @@ bool createPrivateFile(const QString& path) {
                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// What SQLite's own error code says went wrong.
+HistoryFailure failureOf(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return HistoryFailure::Failed;
+    switch (code) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return HistoryFailure::Locked;
+    case 8: // SQLITE_READONLY
+        return HistoryFailure::ReadOnly;
+    case 11: // SQLITE_CORRUPT
+        return HistoryFailure::Damaged;
+    case 26: // SQLITE_NOTADB
+        return HistoryFailure::NotHistory;
+    case 14: // SQLITE_CANTOPEN
+        return HistoryFailure::CannotOpen;
+    default:
+        return HistoryFailure::Failed;
+    }
+}
+
+// A history in WAL mode is written beside itself (-wal, -shm): its folder
+// must take new files, the file itself changes.
+bool writable(const QFileInfo& info) {
+    const QFileInfo folder(info.absolutePath());
+    return folder.isWritable() && (!info.exists() || info.isWritable());
+}
+
 } // namespace
 
 struct HistoryStore::Connection {
@@ -156,6 +188,8 @@ std::optional<HistoryFailure> HistoryStore::openForWriting() {
         return HistoryFailure::NotHistory;
     if (!QSqlDatabase::isDriverAvailable(kDriver))
         return HistoryFailure::CannotOpen;
+    if (QFileInfo::exists(info.absolutePath()) && !writable(info))
+        return HistoryFailure::ReadOnly;
     if (!info.exists() && !createPrivateFile(m_path))
         return HistoryFailure::CannotOpen;
     auto connection = std::make_unique<Connection>();
@@ -164,10 +198,11 @@ std::optional<HistoryFailure> HistoryStore::openForWriting() {
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     if (!db.open())
-        return HistoryFailure::CannotOpen;
+        return failureOf(db.lastError());
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
-        return HistoryFailure::NotHistory;
+        return query.lastError().isValid() ? failureOf(query.lastError())
+                                           : HistoryFailure::NotHistory;
     const qint64 id = query.value(0).toLongLong();
     if (id != kApplicationId) {
         // A new file has no tables; anything else is not SIVRA's to change.
@@ -189,7 +224,7 @@ std::optional<HistoryFailure> HistoryStore::openForWriting() {
     };
     for (const char* statement : setUp) {
         if (!query.exec(QString::fromLatin1(statement)))
-            return HistoryFailure::Failed;
+            return failureOf(query.lastError());
     }
     if (id == 0 && (!query.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId)) ||
                     !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion))))
@@ -198,8 +233,7 @@ std::optional<HistoryFailure> HistoryStore::openForWriting() {
     return std::nullopt;
 }
 
-// Paused, the file is read as it is: opened immutable, SQLite takes no lock
-// and makes neither of the log's side files.
+// Paused (or not writable), the file is read as it is.
 std::optional<HistoryFailure> HistoryStore::openForReading(bool& empty) {
     empty = false;
     if (m_connection)
@@ -210,8 +244,21 @@ std::optional<HistoryFailure> HistoryStore::openForReading(bool& empty) {
         empty = true;
         return std::nullopt;
     }
-    if (m_writable)
-        return openForWriting();
+    if (m_writable) {
+        // A history that may not be written is still read, as it is: it
+        // can be listed, searched and exported.
+        const std::optional<HistoryFailure> failure = openForWriting();
+        if (failure != HistoryFailure::ReadOnly)
+            return failure;
+        m_readOnly = true;
+    }
+    return openImmutable(empty);
+}
+
+// The file read as it is: opened immutable, SQLite takes no lock and makes
+// neither of the log's side files.
+std::optional<HistoryFailure> HistoryStore::openImmutable(bool& empty) {
+    const QFileInfo info(m_path);
     if (info.isSymLink() || !info.isFile())
         return HistoryFailure::NotHistory;
     if (!QSqlDatabase::isDriverAvailable(kDriver))
@@ -222,10 +269,11 @@ std::optional<HistoryFailure> HistoryStore::openForReading(bool& empty) {
                        QStringLiteral("?immutable=1"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     if (!db.open())
-        return HistoryFailure::CannotOpen;
+        return failureOf(db.lastError());
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
-        return HistoryFailure::NotHistory;
+        return query.lastError().isValid() ? failureOf(query.lastError())
+                                           : HistoryFailure::NotHistory;
     if (query.value(0).toLongLong() != kApplicationId) {
         empty = query.value(0).toLongLong() == 0 &&
                 query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && query.next() &&
@@ -292,10 +340,12 @@ std::optional<HistoryFailure> HistoryStore::setTranslation(const QString& text,
 HistoryPage HistoryStore::page(const QString& search, qint64 offset, qint64 rows) {
     HistoryPage page;
     bool empty = false;
+    m_readOnly = false;
     if (auto failure = openForReading(empty)) {
         page.failure = failure;
         return page;
     }
+    page.readOnly = m_readOnly || (m_connection && !m_connection->writer && m_writable);
     if (empty)
         return page;
     const QString where = whereSearch(search);
@@ -303,7 +353,7 @@ HistoryPage HistoryStore::page(const QString& search, qint64 offset, qint64 rows
     count.prepare(QStringLiteral("SELECT count(*) FROM history") + where);
     bindSearch(count, search);
     if (!count.exec() || !count.next()) {
-        page.failure = HistoryFailure::Failed;
+        page.failure = failureOf(count.lastError());
         return page;
     }
     page.total = count.value(0).toLongLong();
@@ -316,11 +366,14 @@ HistoryPage HistoryStore::page(const QString& search, qint64 offset, qint64 rows
     query.bindValue(QStringLiteral(":rows"), rows < 0 ? -1 : rows);
     query.bindValue(QStringLiteral(":offset"), std::max<qint64>(offset, 0));
     if (!query.exec()) {
-        page.failure = HistoryFailure::Failed;
+        page.failure = failureOf(query.lastError());
         return page;
     }
     while (query.next())
         page.entries.append(entryAt(query));
+    // A damaged page ends the rows early, with an error.
+    if (query.lastError().isValid())
+        page.failure = failureOf(query.lastError());
     return page;
 }
 
@@ -372,6 +425,87 @@ std::optional<HistoryFailure> HistoryStore::clear() {
         !query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
         return HistoryFailure::Failed;
     return std::nullopt;
+}
+
+namespace {
+
+// Every row of the damaged file that can still be read, in id order: a
+// range that fails is skipped over in ever longer steps, so one bad page
+// costs a few attempts, not one per id.
+QList<HistoryEntry> readableRows(const QString& path) {
+    QList<HistoryEntry> rows;
+    const QString name = uniqueConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        if (db.open()) {
+            qint64 after = 0;
+            qint64 step = 1;
+            for (int misses = 0; misses < 64;) {
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                query.prepare(QStringLiteral("SELECT %1, id FROM history WHERE id > :after "
+                                             "ORDER BY id LIMIT 256")
+                                  .arg(kColumns));
+                query.bindValue(QStringLiteral(":after"), after);
+                const qint64 before = after;
+                int got = 0;
+                if (query.exec())
+                    for (; query.next(); ++got) {
+                        rows.append(entryAt(query));
+                        after = query.value(8).toLongLong();
+                    }
+                const bool failed = !query.lastError().text().trimmed().isEmpty();
+                if (!failed && got == 0)
+                    break; // the end
+                if (failed && after == before) {
+                    after += step;
+                    step *= 2;
+                    ++misses;
+                } else if (failed) {
+                    step = 1;
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+} // namespace
+
+MovedAside HistoryStore::moveAside() {
+    MovedAside moved;
+    release();
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return moved;
+    // Beside it, with the time in its name: never over an earlier one.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString keptAs =
+        info.absolutePath() + QStringLiteral("/sivra-history.damaged-%1.sqlite").arg(stamp);
+    for (int n = 2; QFileInfo::exists(keptAs); ++n)
+        keptAs = info.absolutePath() +
+                 QStringLiteral("/sivra-history.damaged-%1-%2.sqlite").arg(stamp).arg(n);
+    if (!QFile::rename(m_path, keptAs)) {
+        moved.failure = writable(info) ? HistoryFailure::Failed : HistoryFailure::ReadOnly;
+        return moved;
+    }
+    // The log's files go with it: a new history must not take them for its own.
+    for (const char* side : {"-wal", "-shm"})
+        QFile::rename(m_path + QLatin1String(side), keptAs + QLatin1String(side));
+    moved.keptAs = keptAs;
+    const QList<HistoryEntry> rows = readableRows(keptAs);
+    for (const HistoryEntry& entry : rows) {
+        if (restore(entry))
+            break;
+        ++moved.salvaged;
+    }
+    if (rows.isEmpty())
+        moved.failure = openForWriting(); // an empty new history, made now
+    return moved;
 }
 
 } // namespace sivra::services

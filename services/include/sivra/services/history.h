@@ -31,15 +31,27 @@ struct HistoryEntry {
 // Why the history could not be read or changed; what is stored is then as
 // it was.
 enum class HistoryFailure {
-    CannotOpen, // no folder, no permission, a disk that refuses
-    NotHistory, // the file holds something else, or is damaged: it is left alone
-    Failed,     // a statement failed (disk full, locked for too long)
+    CannotOpen, // no folder and none can be made, a disk that refuses
+    ReadOnly,   // the file or its folder may not be written: it is read as it is
+    Locked,     // another program holds the file locked
+    Damaged,    // a history, but damaged: moveAside() keeps it and starts again
+    NotHistory, // the file holds something else: it is left alone
+    Failed,     // a statement failed (disk full)
+};
+
+// What became of a damaged history moved aside.
+struct MovedAside {
+    std::optional<HistoryFailure> failure; // it could not be moved
+    QString keptAs;                        // where the damaged file is now
+    qint64 salvaged = 0;                   // rows read from it into the new history
 };
 
 struct HistoryPage {
     QList<HistoryEntry> entries; // newest first
     qint64 total = 0;            // entries matching the search in all
     std::optional<HistoryFailure> failure{};
+    // Read, though the file may not be written (lookups are not recorded).
+    bool readOnly = false;
 };
 
 // What one entry keeps of a long lookup: the text, its English and its
@@ -93,6 +105,9 @@ public:
     std::optional<HistoryFailure> restore(const HistoryEntry& entry);
     // Removes every entry and rewrites the file without their bytes.
     std::optional<HistoryFailure> clear();
+    // A damaged history is renamed beside itself (kept, never deleted), a new
+    // one is started, and every row that can still be read goes into it.
+    MovedAside moveAside();
     // Closes the connection; the next call opens it again.
     void release();
 
@@ -100,9 +115,11 @@ private:
     struct Connection;
     std::optional<HistoryFailure> openForWriting();
     std::optional<HistoryFailure> openForReading(bool& empty);
+    std::optional<HistoryFailure> openImmutable(bool& empty);
 
     QString m_path;
     bool m_writable = true;
+    bool m_readOnly = false; // wanted for writing, opened for reading only
     std::unique_ptr<Connection> m_connection;
 };
 
@@ -134,6 +151,7 @@ public:
     void restore(const HistoryEntry& entry,
                  std::function<void(std::optional<HistoryFailure>)> done);
     void clear(std::function<void(std::optional<HistoryFailure>)> done);
+    void moveAside(std::function<void(MovedAside)> done);
 
 private:
     // Runs `task` with the store on the history's thread.

@@ -3,6 +3,7 @@
 #include "sivra/engine/lookup.h"
 #include "sivra/platform/screen_grab.h"
 #include "sivra/services/failure.h"
+#include "sivra/services/history.h"
 #include "sivra/services/speech.h"
 
 #include <QString>
@@ -27,5 +28,8 @@ QString importFailureCause(const services::Failure& failure);
 QString regionCaptureFailureText(platform::GrabFailure failure);
 // Why nothing could be heard.
 QString speechFailureText(services::SpeechFailure failure);
+
+// Why the history could not be read or written, in the UI's language.
+QString historyFailureText(services::HistoryFailure failure);
 
 } // namespace sivra::ui

@@ -60,6 +60,8 @@ protected:
 
 private:
     void fetchMore();
+    void showProblem(const services::HistoryPage& page);
+    void moveAside();
     void showPage(const services::HistoryPage& page, bool fromTop);
     void showCount();
     void remove(const services::HistoryEntry& entry);
@@ -71,6 +73,7 @@ private:
     QLineEdit* m_search = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_paused = nullptr;
+    QLabel* m_problem = nullptr; // why the history cannot be read or written
     QWidget* m_confirm = nullptr;
     QLabel* m_confirmText = nullptr;
     QStackedWidget* m_states = nullptr;
