@@ -12,13 +12,16 @@
 #include "sivra/services/settings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QUrl>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -148,6 +151,22 @@ std::string failureLine(const services::AnkiOutcome& outcome) {
     return "Anki could not be reached";
 }
 
+// On a terminal, how far the sending is and how fast, on one line that is
+// written over; nothing when the output goes to a file.
+services::AnkiConnect::Progress progressLine() {
+    if (!isatty(fileno(stderr)))
+        return {};
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return [clock](qsizetype sent, qsizetype total) {
+        const double minutes = std::max(1.0, double(clock->elapsed())) / 60000.0;
+        std::fprintf(stderr, "\rsent %lld of %lld cards (%.0f a minute)%s",
+                     static_cast<long long>(sent), static_cast<long long>(total),
+                     double(sent) / minutes, sent == total ? "\n" : "");
+        std::fflush(stderr);
+    };
+}
+
 int sendToAnki(const QList<services::AnkiNote>& notes) {
     services::FileKeyValueStore files;
     const services::SpeechOptions voice = services::loadSettings(files).speech();
@@ -174,9 +193,13 @@ int sendToAnki(const QList<services::AnkiNote>& notes) {
             if (outcome.withoutAudio > 0 && outcome.added > 0)
                 std::printf("%d without sound: the voice could not be rendered\n",
                             outcome.withoutAudio);
+            if (outcome.soundGivenUp)
+                std::printf("the voice failed %d cards in a row: the rest went without sound\n",
+                            services::AnkiConnect::kSoundFailuresInARow);
             status = outcome.failure ? 1 : 0;
             QCoreApplication::exit(status);
-        });
+        },
+        progressLine());
     QCoreApplication::exec();
     return status;
 }

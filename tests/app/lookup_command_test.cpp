@@ -2,6 +2,7 @@
 // function.
 
 #include "fake_translate_server.h"
+#include "stand_in_anki.h"
 
 #include "sivra/services/history.h"
 
@@ -502,6 +503,36 @@ TEST(HistoryCommand, AHistoryThatMayNotBeWrittenIsStillListed) {
     EXPECT_EQ(process.exitCode(), 0) << err.constData();
     EXPECT_TRUE(out.contains("read only words")) << out.constData() << err.constData();
     EXPECT_FALSE(err.contains("holds something else")) << err.constData();
+}
+
+} // namespace
+
+namespace {
+
+// On a terminal the sending says how far it is; the cards arrive in a batch.
+TEST_F(ExportCommandTest, SendingToAnkiShowsItsProgressOnATerminal) {
+    sivra::testing::StandInAnki anki;
+    m_extraEnvironment[QStringLiteral("ANKICONNECT_URL")] = anki.url();
+    const QString script = m_home.filePath(QStringLiteral("typescript"));
+    QProcess process;
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
+        env.insert(it.key(), it.value());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("script"),
+                  {QStringLiteral("-qec"),
+                   QStringLiteral(SIVRA_BINARY) + QStringLiteral(" export anki --connect"),
+                   script});
+    bool finished = false;
+    QObject::connect(&process, &QProcess::finished, [&] { finished = true; });
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+    QFile typed(script);
+    ASSERT_TRUE(typed.open(QIODevice::ReadOnly));
+    const QByteArray shown = typed.readAll();
+    EXPECT_TRUE(shown.contains("sent 1 of 1 cards")) << shown.constData();
+    EXPECT_TRUE(shown.contains("added 1, skipped 0")) << shown.constData();
+    EXPECT_TRUE(anki.actions().contains(QStringLiteral("addNotes")));
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST(AnkiConnect, SendsEachActionAsAnkiConnectReadsIt) {
     EXPECT_EQ(outcome.added, 2);
     EXPECT_EQ(outcome.skipped, 1);
     EXPECT_EQ(outcome.withoutAudio, 1);
-    ASSERT_EQ(anki.actions(), (QStringList{"createDeck", "canAddNotes", "addNote", "addNote"}));
+    ASSERT_EQ(anki.actions(), (QStringList{"createDeck", "canAddNotes", "addNotes"}));
 
     const auto& requests = anki.requests();
     EXPECT_EQ(requests[0], (QJsonObject{{"action", "createDeck"},
@@ -162,14 +162,49 @@ TEST(AnkiConnect, SendsEachActionAsAnkiConnectReadsIt) {
     withAudio.insert("audio", QJsonArray{QJsonObject{{"data", QString::fromLatin1(wav.toBase64())},
                                                      {"filename", "sivra-d0be2dc421be4fcd.wav"},
                                                      {"fields", QJsonArray{"Front"}}}});
-    EXPECT_EQ(requests[2], (QJsonObject{{"action", "addNote"},
-                                        {"version", 6},
-                                        {"params", QJsonObject{{"note", withAudio}}}}));
-    EXPECT_EQ(requests[3],
-              (QJsonObject{{"action", "addNote"},
-                           {"version", 6},
-                           {"params", QJsonObject{{"note", expectedNote(kNotes[2])}}}}))
-        << "a note whose sound could not be made goes without it";
+    // A note whose sound could not be made goes without it.
+    EXPECT_EQ(
+        requests[2],
+        (QJsonObject{
+            {"action", "addNotes"},
+            {"version", 6},
+            {"params", QJsonObject{{"notes", QJsonArray{withAudio, expectedNote(kNotes[2])}}}}}));
+}
+
+// A large history goes a batch at a time, each batch's size whatever the
+// total, with progress after each; a voice that fails cards in a row is not
+// asked for the rest.
+TEST(AnkiConnect, ALargeExportGoesInBatchesAndGivesUpOnAFailingVoice) {
+    StandInAnki anki;
+    AnkiConnect client{QUrl(anki.url())};
+    QList<AnkiNote> notes;
+    for (int i = 0; i < 120; ++i)
+        notes.append(
+            {QStringLiteral("word %1").arg(i), QStringLiteral("/w/"), QStringLiteral("词")});
+    int asked = 0;
+    QList<qsizetype> progress;
+    std::optional<AnkiOutcome> outcome;
+    client.addNotes(
+        notes,
+        [&](const QString&, auto done) {
+            ++asked;
+            done(std::nullopt); // a voice that never makes sound
+        },
+        [&](const AnkiOutcome& answer) { outcome = answer; },
+        [&](qsizetype sent, qsizetype total) {
+            EXPECT_EQ(total, 120);
+            progress.append(sent);
+        });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 10000));
+    EXPECT_FALSE(outcome->failure);
+    EXPECT_EQ(outcome->added, 120);
+    EXPECT_TRUE(outcome->soundGivenUp);
+    EXPECT_EQ(asked, AnkiConnect::kSoundFailuresInARow) << "no voice asked after it gave up";
+    EXPECT_EQ(progress, (QList<qsizetype>{50, 100, 120}));
+    EXPECT_EQ(anki.actions().count(QStringLiteral("addNotes")), 3);
+    for (const QJsonObject& request : anki.requests())
+        EXPECT_LE(request.value("params").toObject().value("notes").toArray().size(),
+                  AnkiConnect::kBatchNotes);
 }
 
 TEST(AnkiConnect, DuplicatesAreSkippedBeforeTheyAreSent) {

@@ -94,6 +94,20 @@ QJsonObject StandInAnki::answer(const QJsonObject& request) {
             answers.append(!m_fronts.contains(frontOf(note.toObject())));
         return result(answers);
     }
+    if (action == QStringLiteral("addNotes")) {
+        // AnkiConnect answers each note with its id, or null where it added none.
+        QJsonArray ids;
+        for (const QJsonValue& note : params.value(QStringLiteral("notes")).toArray()) {
+            const QString front = frontOf(note.toObject());
+            if (m_fronts.contains(front)) {
+                ids.append(QJsonValue::Null);
+                continue;
+            }
+            m_fronts.insert(front);
+            ids.append(m_nextId++);
+        }
+        return result(ids);
+    }
     if (action == QStringLiteral("addNote")) {
         const QString front = frontOf(params.value(QStringLiteral("note")).toObject());
         if (m_fronts.contains(front))

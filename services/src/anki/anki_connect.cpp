@@ -126,11 +126,14 @@ void AnkiConnect::probe(std::function<void(bool reachable)> done) {
 
 struct AnkiConnect::Run {
     QList<AnkiNote> notes;
-    QList<qsizetype> addable; // indexes into notes, in order
-    qsizetype next = 0;
+    qsizetype start = 0;      // the batch's first note
+    QList<qsizetype> addable; // the batch's notes Anki takes, as indexes
+    QJsonArray ready;         // their JSON, sound made, for addNotes
     AudioMaker audio;
+    int soundFailures = 0; // in a row
     AnkiOutcome outcome;
     std::function<void(const AnkiOutcome&)> done;
+    Progress progress;
 
     void fail(std::optional<AnkiFailure> failure, const QString& detail) {
         outcome.failure = failure;
@@ -140,70 +143,135 @@ struct AnkiConnect::Run {
 };
 
 void AnkiConnect::addNotes(const QList<AnkiNote>& notes, AudioMaker audio,
-                           std::function<void(const AnkiOutcome&)> done) {
+                           std::function<void(const AnkiOutcome&)> done, Progress progress) {
     auto run = std::make_shared<Run>();
     run->notes = notes;
     run->audio = std::move(audio);
     run->done = std::move(done);
+    run->progress = std::move(progress);
     QPointer<AnkiConnect> self(this);
     call(QStringLiteral("createDeck"), {{QStringLiteral("deck"), kAnkiDeck}}, m_requestMs,
          [self, run](const QJsonValue&, std::optional<AnkiFailure> failure, const QString& error) {
              if (failure)
                  return run->fail(failure, error);
-             QJsonArray candidates;
-             for (const AnkiNote& note : run->notes)
-                 candidates.append(ankiConnectNote(note));
-             self->call(QStringLiteral("canAddNotes"), {{QStringLiteral("notes"), candidates}},
-                        self->m_requestMs,
-                        [self, run](const QJsonValue& result, std::optional<AnkiFailure> refused,
-                                    const QString& why) {
-                            if (refused)
-                                return run->fail(refused, why);
-                            const QJsonArray answers = result.toArray();
-                            if (!result.isArray() || answers.size() != run->notes.size())
-                                return run->fail(AnkiFailure::BadAnswer, {});
-                            for (qsizetype i = 0; i < answers.size(); ++i) {
-                                if (answers[i].toBool())
-                                    run->addable.append(i);
-                                else
-                                    ++run->outcome.skipped;
-                            }
-                            self->addNext(run);
-                        });
+             if (self)
+                 self->sendBatch(run);
          });
 }
 
-// Each note after the one before, its sound made first: Anki takes one
-// note a request, and a sound that cannot be made leaves the card silent
-// rather than unsent.
-void AnkiConnect::addNext(std::shared_ptr<Run> run) {
-    if (run->next >= run->addable.size())
+// Which of the next batch Anki would take.
+void AnkiConnect::sendBatch(std::shared_ptr<Run> run) {
+    if (run->start >= run->notes.size())
         return run->done(run->outcome);
-    const AnkiNote& note = run->notes[run->addable[run->next++]];
+    const qsizetype end = std::min(run->notes.size(), run->start + kBatchNotes);
+    QJsonArray candidates;
+    for (qsizetype i = run->start; i < end; ++i)
+        candidates.append(ankiConnectNote(run->notes[i]));
     QPointer<AnkiConnect> self(this);
-    const auto send = [self, run, note](std::optional<QByteArray> wav) {
+    call(QStringLiteral("canAddNotes"), {{QStringLiteral("notes"), candidates}}, m_requestMs,
+         [self, run, end](const QJsonValue& result, std::optional<AnkiFailure> refused,
+                          const QString& why) {
+             if (refused)
+                 return run->fail(refused, why);
+             const QJsonArray answers = result.toArray();
+             if (!result.isArray() || answers.size() != end - run->start)
+                 return run->fail(AnkiFailure::BadAnswer, {});
+             run->addable.clear();
+             run->ready = {};
+             for (qsizetype i = 0; i < answers.size(); ++i) {
+                 if (answers[i].toBool())
+                     run->addable.append(run->start + i);
+                 else
+                     ++run->outcome.skipped;
+             }
+             if (self)
+                 self->soundNext(run);
+         });
+}
+
+// Each card's sound in turn: a sound that cannot be made leaves the card
+// silent rather than unsent, and a voice that fails several in a row is not
+// asked again (each failure can take its full time limit).
+void AnkiConnect::soundNext(std::shared_ptr<Run> run) {
+    if (run->ready.size() >= run->addable.size())
+        return addBatch(run);
+    const AnkiNote& note = run->notes[run->addable[run->ready.size()]];
+    QPointer<AnkiConnect> self(this);
+    const auto made = [self, run, note](std::optional<QByteArray> wav) {
         if (!self)
             return;
-        if (!wav)
+        if (!wav) {
             ++run->outcome.withoutAudio;
-        self->call(QStringLiteral("addNote"),
-                   {{QStringLiteral("note"), ankiConnectNote(note, wav)}}, self->m_requestMs,
-                   [self, run](const QJsonValue&, std::optional<AnkiFailure> failure,
-                               const QString& error) {
-                       if (failure == AnkiFailure::Refused && isDuplicateError(error))
-                           ++run->outcome.skipped;
-                       else if (failure)
-                           return run->fail(failure, error);
-                       else
-                           ++run->outcome.added;
-                       if (self)
-                           self->addNext(run);
-                   });
+            if (++run->soundFailures >= kSoundFailuresInARow)
+                run->outcome.soundGivenUp = true;
+        } else {
+            run->soundFailures = 0;
+        }
+        run->ready.append(ankiConnectNote(note, wav));
+        self->soundNext(run);
     };
-    if (run->audio)
-        run->audio(note.english, send);
+    if (run->audio && !run->outcome.soundGivenUp)
+        run->audio(note.english, made);
     else
-        send(std::nullopt);
+        made(std::nullopt);
+}
+
+// The batch in one request; a note Anki turns down (a duplicate added
+// meanwhile) is counted as skipped.
+void AnkiConnect::addBatch(std::shared_ptr<Run> run) {
+    const qsizetype end = std::min(run->notes.size(), run->start + kBatchNotes);
+    const auto next = [this, run, end] {
+        run->start = end;
+        if (run->progress)
+            run->progress(end, run->notes.size());
+        sendBatch(run);
+    };
+    if (run->ready.isEmpty())
+        return next();
+    QPointer<AnkiConnect> self(this);
+    const qsizetype sent = run->ready.size();
+    call(QStringLiteral("addNotes"), {{QStringLiteral("notes"), run->ready}}, m_requestMs,
+         [self, run, next, sent](const QJsonValue& result, std::optional<AnkiFailure> failure,
+                                 const QString& error) {
+             // Some versions refuse the whole batch for one bad note: the
+             // batch then goes a note at a time, as older ones took it.
+             if (failure == AnkiFailure::Refused && self)
+                 return self->addOneByOne(run, 0, next);
+             if (failure)
+                 return run->fail(failure, error);
+             const QJsonArray ids = result.toArray();
+             if (!result.isArray() || ids.size() != sent)
+                 return run->fail(AnkiFailure::BadAnswer, {});
+             for (const QJsonValue& id : ids) {
+                 if (id.isNull())
+                     ++run->outcome.skipped;
+                 else
+                     ++run->outcome.added;
+             }
+             run->ready = {};
+             if (self)
+                 next();
+         });
+}
+
+void AnkiConnect::addOneByOne(std::shared_ptr<Run> run, qsizetype at, std::function<void()> next) {
+    if (at >= run->ready.size()) {
+        run->ready = {};
+        return next();
+    }
+    QPointer<AnkiConnect> self(this);
+    call(QStringLiteral("addNote"), {{QStringLiteral("note"), run->ready[at]}}, m_requestMs,
+         [self, run, at, next](const QJsonValue&, std::optional<AnkiFailure> failure,
+                               const QString& error) {
+             if (failure == AnkiFailure::Refused && isDuplicateError(error))
+                 ++run->outcome.skipped;
+             else if (failure)
+                 return run->fail(failure, error);
+             else
+                 ++run->outcome.added;
+             if (self)
+                 self->addOneByOne(run, at + 1, next);
+         });
 }
 
 } // namespace sivra::services

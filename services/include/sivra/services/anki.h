@@ -65,6 +65,8 @@ struct AnkiOutcome {
     int added = 0;
     int skipped = 0; // already in the deck
     int withoutAudio = 0;
+    // The voice failed several cards in a row: the rest went without sound.
+    bool soundGivenUp = false;
     std::optional<AnkiFailure> failure{};
     QString detail{}; // AnkiConnect's own words, for Refused
 };
@@ -87,18 +89,28 @@ public:
     void setTimeouts(int probeMs, int requestMs);
     // Whether AnkiConnect answers (its "version" action).
     void probe(std::function<void(bool reachable)> done);
-    // Makes the deck, asks which notes Anki would take (a note whose front
-    // the deck holds is skipped), then adds those one by one, each with its
-    // speech when `audio` makes it.
+    // Cards sent a batch at a time; the number sent so far, of all.
+    using Progress = std::function<void(qsizetype sent, qsizetype total)>;
+    static constexpr qsizetype kBatchNotes = 50;
+    // After this many cards in a row without sound, the rest get none.
+    static constexpr int kSoundFailuresInARow = 3;
+
+    // Makes the deck, then a batch at a time: asks which notes Anki would
+    // take (a note whose front the deck holds is skipped), makes their
+    // speech when `audio` makes it, and adds them in one request. Memory and
+    // each request stay one batch's size, whatever the history's.
     void addNotes(const QList<AnkiNote>& notes, AudioMaker audio,
-                  std::function<void(const AnkiOutcome&)> done);
+                  std::function<void(const AnkiOutcome&)> done, Progress progress = {});
 
 private:
     struct Run;
     using Answer = std::function<void(const QJsonValue& result, std::optional<AnkiFailure>,
                                       const QString& error)>;
     void call(const QString& action, const QJsonObject& params, int timeoutMs, Answer answer);
-    void addNext(std::shared_ptr<Run> run);
+    void sendBatch(std::shared_ptr<Run> run);
+    void soundNext(std::shared_ptr<Run> run);
+    void addBatch(std::shared_ptr<Run> run);
+    void addOneByOne(std::shared_ptr<Run> run, qsizetype at, std::function<void()> next);
 
     QUrl m_url;
     QNetworkAccessManager* m_network = nullptr;
