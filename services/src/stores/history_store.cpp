@@ -12,7 +12,9 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace sivra::services {
 
@@ -432,6 +434,8 @@ namespace {
 // Every row of the damaged file that can still be read, in id order: a
 // range that fails is skipped over in ever longer steps, so one bad page
 // costs a few attempts, not one per id.
+constexpr qsizetype kMaxSalvagedRows = 1000000;
+
 QList<HistoryEntry> readableRows(const QString& path) {
     QList<HistoryEntry> rows;
     const QString name = uniqueConnectionName();
@@ -443,7 +447,7 @@ QList<HistoryEntry> readableRows(const QString& path) {
         if (db.open()) {
             qint64 after = 0;
             qint64 step = 1;
-            for (int misses = 0; misses < 64;) {
+            for (int misses = 0; misses < 48;) {
                 QSqlQuery query(db);
                 query.setForwardOnly(true);
                 query.prepare(QStringLiteral("SELECT %1, id FROM history WHERE id > :after "
@@ -457,12 +461,20 @@ QList<HistoryEntry> readableRows(const QString& path) {
                         rows.append(entryAt(query));
                         after = query.value(8).toLongLong();
                     }
-                const bool failed = !query.lastError().text().trimmed().isEmpty();
-                if (!failed && got == 0)
+                // A damaged index may give ids out of order: a query that
+                // does not move on counts as one that failed.
+                const bool failed =
+                    !query.lastError().text().trimmed().isEmpty() || (got > 0 && after <= before);
+                if (after < before)
+                    after = before;
+                if ((!failed && got == 0) || rows.size() > kMaxSalvagedRows)
                     break; // the end
                 if (failed && after == before) {
+                    // Skipped in ever longer steps, never past the largest id.
+                    if (after > std::numeric_limits<qint64>::max() - step)
+                        break;
                     after += step;
-                    step *= 2;
+                    step = std::min(step * 2, qint64(1) << 40);
                     ++misses;
                 } else if (failed) {
                     step = 1;
