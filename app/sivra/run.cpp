@@ -31,11 +31,11 @@
 #include "sivra/ui/style.h"
 
 #include <QApplication>
-#include <QSet>
 #include <QDir>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
@@ -235,16 +235,15 @@ int run(int argc, char** argv) {
                                                   window, *popup, printLine);
     // Said once for each cause, not at every lookup; the history view says
     // it for as long as it lasts, with the way out.
-    history.setFailureHandler(
-        [popup, told = std::make_shared<QSet<int>>()](services::HistoryFailure failure) {
-            if (told->contains(int(failure)))
-                return;
-            told->insert(int(failure));
-            popup->showMessage(QStringLiteral("历史记录没有保存：") +
-                                   ui::historyFailureText(failure) +
-                                   QStringLiteral("（详见 历史记录）"),
-                               ui::kPathMessageMs);
-        });
+    history.setFailureHandler([popup, told = std::make_shared<QSet<int>>()](
+                                  services::HistoryFailure failure) {
+        if (told->contains(int(failure)))
+            return;
+        told->insert(int(failure));
+        popup->showMessage(QStringLiteral("历史记录没有保存：") + ui::historyFailureText(failure) +
+                               QStringLiteral("（详见 历史记录）"),
+                           ui::kPathMessageMs);
+    });
     window.setPopup(popup);
     markStart("popup");
     popup->applyAppearance(appearance.state().dark, appearance.state().composited);
