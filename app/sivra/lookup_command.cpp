@@ -54,7 +54,7 @@ void sayFailures(const engine::LookupResult& result) {
                                        : (*failure)->detail;
         std::fprintf(
             stderr, "sivra: %s: %s\n", what,
-            services::terminalSafe(QString::fromStdString(detail)).toLocal8Bit().constData());
+            services::terminalLine(QString::fromStdString(detail)).toLocal8Bit().constData());
         // The tray app may still translate: a key it was given while the
         // keyring did not answer lives in that process alone.
         if ((*failure)->kind == engine::TranslationFailureKind::KeyringUnreachable)

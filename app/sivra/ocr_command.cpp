@@ -21,7 +21,7 @@ int runOcrCommand(int argc, char** argv) {
         // Both texts come from outside (a server, an image): what could
         // drive the terminal is shown, not obeyed.
         if (!outcome.ok) {
-            const QByteArray error = services::terminalSafe(outcome.failure.detail).toUtf8();
+            const QByteArray error = services::terminalLine(outcome.failure.detail).toUtf8();
             std::fprintf(stderr, "%s\n", error.constData());
             QCoreApplication::exit(1);
             return;

@@ -73,7 +73,7 @@ int runPosterCommand(int argc, char** argv) {
         const auto [path, error] = writePoster(out, png);
         if (path.isEmpty()) {
             std::fprintf(stderr, "sivra: %s\n",
-                         services::terminalSafe(error).toLocal8Bit().constData());
+                         services::terminalLine(error).toLocal8Bit().constData());
             QCoreApplication::exit(1);
             return;
         }

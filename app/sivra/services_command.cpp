@@ -73,7 +73,7 @@ int testService(int argc, char** argv) {
                             std::fprintf(
                                 stderr, "sivra: %s: %s (%s)\n", name.toLocal8Bit().constData(),
                                 ui::translationCause(failure).toLocal8Bit().constData(),
-                                services::terminalSafe(QString::fromStdString(failure.detail))
+                                services::terminalLine(QString::fromStdString(failure.detail))
                                     .toLocal8Bit()
                                     .constData());
                         }
