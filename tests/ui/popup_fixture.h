@@ -23,6 +23,9 @@ protected:
     // A new popup, with the settings and favorites read again from the
     // store, as at a start of the program.
     void createPopup() {
+        // What the popup before asked for later dies with it, as a QTimer
+        // bound to it would.
+        m_clock.tasks.clear();
         m_window = std::make_unique<QWidget>();
         m_window->resize(440, 340);
         m_settings.emplace(m_store);
