@@ -319,7 +319,8 @@ TEST_F(HistoryPopupTest, FavoritesAndHistoryExportAsAnkiFiles) {
         EXPECT_EQ(lines[4], QStringLiteral("#tags:sivra"));
         EXPECT_TRUE(lines.last().startsWith(QStringLiteral("apple pie<br>")));
         EXPECT_TRUE(lines.last().endsWith(QStringLiteral("\t苹果派")));
-        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("已导出 ")));
+        EXPECT_TRUE(waitUntil([&] { return lastMessage().startsWith(QStringLiteral("已导出 ")); }))
+            << lastMessage().toStdString();
     }
 }
 
@@ -353,7 +354,8 @@ TEST_F(HistoryPopupTest, TheFavoritesViewExportsAndCardsWithoutChineseAreCounted
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_FALSE(text.contains(QStringLiteral("no service today"))) << "an empty back is no card";
-    EXPECT_EQ(lastMessage(), QStringLiteral("已导出 1 张卡片（1 条没有中文，已跳过）：") + history);
+    const QString said = QStringLiteral("已导出 1 张卡片（1 条没有中文，已跳过）：") + history;
+    EXPECT_TRUE(waitUntil([&] { return lastMessage() == said; })) << lastMessage().toStdString();
 }
 
 } // namespace

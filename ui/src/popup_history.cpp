@@ -249,15 +249,24 @@ void Popup::writeAnkiFile(const QString& path, const QList<services::AnkiNote>& 
                     kPathMessageMs);
         return;
     }
-    const QByteArray text = services::ankiImportText(notes);
-    if (const auto error = base::writeFileAtomically(path, text, 0600)) {
-        showMessage(QStringLiteral("导出失败：") + *error, kPathMessageMs);
-        return;
-    }
     QString said = QStringLiteral("已导出 %1 张卡片").arg(notes.size());
     if (skipped > 0)
         said += QStringLiteral("（%1 条没有中文，已跳过）").arg(skipped);
-    showMessage(said + QStringLiteral("：") + path, kPathMessageMs);
+    said += QStringLiteral("：") + path;
+    // Thousands of cards on a slow disk: written off the window's thread.
+    QPointer<Popup> self(this);
+    base::workPool().start([self, path, notes, said] {
+        const QByteArray text = services::ankiImportText(notes);
+        const std::optional<QString> error = base::writeFileAtomically(path, text, 0600);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, error, said] {
+                if (self)
+                    self->showMessage(error ? QStringLiteral("导出失败：") + *error : said,
+                                      kPathMessageMs);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace sivra::ui

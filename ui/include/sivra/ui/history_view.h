@@ -48,7 +48,6 @@ public:
     void setPaused(bool paused);
     // For tests and the event log.
     qint64 total() const { return m_total; }
-    qsizetype shownRows() const { return m_entries.size(); }
     bool loading() const { return m_loading; }
     bool undoOffered() const { return m_undo.has_value(); }
     void search(const QString& text);
