@@ -252,12 +252,12 @@ RenderedPieces::readPartInContext(const Part& part, const HugeVector<std::string
             window.clear();
             for (std::size_t k = 0; k < around.size; ++k)
                 window.push_back(distinct[around.pieces[k]]);
-            engine::WordToken token = m_aloneTokens[alone - 1];
-            engine::readInContext(window, around.at, token);
+            const std::optional<engine::WordToken> token =
+                engine::readOtherwiseInContext(window, around.at, m_aloneTokens[alone - 1]);
             std::uint32_t index = kAsDistinct;
-            if (!(token == m_aloneTokens[alone - 1])) {
+            if (token) {
                 rendering.clear();
-                render(token, rendering);
+                render(*token, rendering);
                 const auto [found, added] =
                     renderingIndex.emplace(rendering, std::uint32_t(out.renderings.size()));
                 if (added)

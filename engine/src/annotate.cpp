@@ -235,6 +235,24 @@ void readInContext(std::span<const std::string_view> window, std::size_t at, Wor
             token.phonetic = std::move(*ipa);
 }
 
+std::optional<WordToken> readOtherwiseInContext(std::span<const std::string_view> window,
+                                                std::size_t at, const WordToken& alone) {
+    if (readsByContext(alone)) {
+        if (const auto spoken = spokenFormInContext(window, at)) {
+            WordToken token = alone;
+            setSpoken(token, *spoken);
+            return token == alone ? std::nullopt : std::optional(std::move(token));
+        }
+    }
+    if (alone.phonetic && isHeteronym(withoutEdgeMarks(alone.clean)))
+        if (auto ipa = transcribeInContext(window, at); ipa && ipa != alone.phonetic) {
+            WordToken token = alone;
+            token.phonetic = std::move(*ipa);
+            return token;
+        }
+    return std::nullopt;
+}
+
 WordToken annotateInContext(std::span<const std::string_view> window, std::size_t at) {
     WordToken token = annotatePiece(window[at]);
     readInContext(window, at, token);

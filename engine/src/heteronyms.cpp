@@ -621,10 +621,11 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
         return std::nullopt;
     std::string keys[4];
     WordContext context = contextAt(window, at, keys, h->past != 0, h->performed);
-    // The tagger's rules look three tokens away at most: four pieces on
-    // either side are all it needs, at half the cost of the whole window.
-    const std::size_t first = at > 4 ? at - 4 : 0;
-    const std::size_t last = std::min(window.size(), at + 5);
+    // The tagger's rules look three tokens away at most: three pieces on
+    // either side read every sentence set and the corpus as four did, at
+    // a third of the cost of the whole window.
+    const std::size_t first = at > 3 ? at - 3 : 0;
+    const std::size_t last = std::min(window.size(), at + 4);
     std::optional<std::string_view> tag;
     context.tagWhenAsked = [&] {
         if (!tag)

@@ -22,25 +22,18 @@ std::string_view firstTag(std::string_view tags) {
     return tags.substr(0, tags.find(' '));
 }
 
-bool allows(std::string_view tags, std::string_view tag) {
-    for (std::size_t start = 0; start < tags.size();) {
-        std::size_t space = tags.find(' ', start);
-        if (space == std::string_view::npos)
-            space = tags.size();
-        if (tags.substr(start, space - start) == tag)
-            return true;
-        start = space + 1;
-    }
-    return false;
-}
-
+// A hash table over the lexicon, made on first use: a look-up is a hash
+// and a compare instead of a binary search's fourteen compares.
 const pos::WordTags* findWord(std::string_view word) {
-    const pos::WordTags* begin = pos::kWords;
-    const pos::WordTags* end = pos::kWords + pos::kWordCount;
-    const auto* at =
-        std::lower_bound(begin, end, word,
-                         [](const pos::WordTags& w, std::string_view key) { return w.word < key; });
-    return at != end && at->word == word ? at : nullptr;
+    static const auto* table = [] {
+        auto* made = new std::unordered_map<std::string_view, const pos::WordTags*>;
+        made->reserve(pos::kWordCount);
+        for (std::size_t i = 0; i < pos::kWordCount; ++i)
+            made->emplace(pos::kWords[i].word, &pos::kWords[i]);
+        return made;
+    }();
+    const auto at = table->find(word);
+    return at == table->end() ? nullptr : at->second;
 }
 
 std::string_view suffixTag(std::string_view word) {
@@ -79,6 +72,8 @@ std::string_view punctuationTag(std::string_view p) {
 }
 
 bool isPunctuation(std::string_view text) {
+    if (text.size() > 3) // the longest mark, "…" or "“", is three bytes
+        return false;
     static constexpr std::string_view kMarks[] = {
         ".", "!",  "?",      "(",   "[", "{",  ")", "]",      "}",      ",",      ":",
         ";", "--", "\u2026", "...", "-", "\"", "'", "\u201c", "\u201d", "\u2018", "\u2019"};
@@ -124,65 +119,166 @@ void startTags(std::vector<TaggedToken>& tokens) {
     }
 }
 
-bool valueMatches(std::string_view values, std::string_view text, bool isTag) {
-    std::size_t start = 0;
-    while (start <= values.size()) {
-        std::size_t bar = values.find('|', start);
-        if (bar == std::string_view::npos)
-            bar = values.size();
-        const std::string_view value = values.substr(start, bar - start);
-        if (value == text)
-            return true;
-        if (isTag && value == "." && text.size() == 1)
-            return true;
-        if (!isTag && value == "*ing" && text.size() >= 5 && text.ends_with("ing"))
-            return true;
-        start = bar + 1;
+// The rules compiled once: tags as small numbers, each test's alternatives
+// split, so tagging compares numbers instead of parsing strings.
+class TagNames {
+public:
+    int idOf(std::string_view tag) {
+        const auto [at, added] = m_ids.emplace(tag, int(m_names.size()));
+        if (added)
+            m_names.push_back(tag);
+        return at->second;
     }
-    return false;
+    int find(std::string_view tag) const {
+        const auto at = m_ids.find(tag);
+        return at == m_ids.end() ? -1 : at->second;
+    }
+    std::string_view name(int id) const { return m_names[std::size_t(id)]; }
+
+private:
+    std::unordered_map<std::string_view, int> m_ids;
+    std::vector<std::string_view> m_names;
+};
+
+struct CompiledCondition {
+    bool word = false;
+    bool asWritten = false;
+    int from = 0;
+    int to = 0;
+    bool anyOneCharTag = false; // "." among a tag test's alternatives
+    bool ing = false;           // "*ing" among a word test's alternatives
+    std::vector<int> tags;
+    std::vector<std::string_view> words;
+};
+
+struct CompiledRule {
+    int thenAt = 0;
+    int willBe = 0;
+    std::vector<CompiledCondition> conditions;
+};
+
+struct CompiledRules {
+    TagNames names;
+    // Per pass, per current tag id, the rules in their order.
+    std::array<std::vector<std::vector<CompiledRule>>, 4> byTag;
+};
+
+std::vector<std::string_view> splitAt(std::string_view text, char mark) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find(mark, start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
 }
 
-bool conditionHolds(const std::vector<TaggedToken>& tokens, std::size_t at,
-                    const pos::Condition& c) {
+CompiledCondition compiled(const pos::Condition& from, TagNames& names) {
+    CompiledCondition c;
+    c.word = from.word;
+    c.asWritten = from.asWritten;
+    c.from = from.from;
+    c.to = from.to;
+    for (std::string_view value : splitAt(from.values, '|')) {
+        if (!from.word && value == ".")
+            c.anyOneCharTag = true;
+        if (from.word && value == "*ing")
+            c.ing = true;
+        if (from.word)
+            c.words.push_back(value);
+        else
+            c.tags.push_back(names.idOf(value));
+    }
+    return c;
+}
+
+const CompiledRules& compiledRules() {
+    static const CompiledRules rules = [] {
+        CompiledRules c;
+        for (std::size_t i = 0; i < pos::kRuleCount; ++i) {
+            const pos::Rule& rule = pos::kRules[i];
+            const int current = c.names.idOf(rule.current);
+            CompiledRule r;
+            r.willBe = c.names.idOf(rule.willBe);
+            r.thenAt = rule.thenAt;
+            for (std::size_t k = 0; k < rule.count; ++k)
+                r.conditions.push_back(compiled(rule.conditions[k], c.names));
+            auto& pass = c.byTag[std::size_t(rule.pass)];
+            if (pass.size() <= std::size_t(current))
+                pass.resize(std::size_t(current) + 1);
+            pass[std::size_t(current)].push_back(std::move(r));
+        }
+        return c;
+    }();
+    return rules;
+}
+
+// The tags of each token as numbers while the rules run (-1: a tag no rule
+// names, which no rule can test for or give).
+struct Working {
+    int tag = -1;
+    std::array<int, 12> allowed{};
+    std::size_t allowedCount = 0;
+    bool allows(int id) const {
+        const auto end = allowed.begin() + long(allowedCount);
+        return std::find(allowed.begin(), end, id) != end;
+    }
+};
+
+Working workingOf(const TaggedToken& token, const TagNames& names) {
+    Working w;
+    w.tag = names.find(token.tag);
+    for (std::size_t start = 0;
+         start < token.allowed.size() && w.allowedCount < w.allowed.size();) {
+        std::size_t space = token.allowed.find(' ', start);
+        if (space == std::string_view::npos)
+            space = token.allowed.size();
+        const int id = names.find(token.allowed.substr(start, space - start));
+        if (id >= 0)
+            w.allowed[w.allowedCount++] = id;
+        start = space + 1;
+    }
+    return w;
+}
+
+bool conditionHolds(const std::vector<TaggedToken>& tokens, const std::vector<Working>& work,
+                    std::size_t at, const CompiledCondition& c) {
     for (int delta = c.from; delta <= c.to; ++delta) {
         const long index = long(at) + delta;
         if (index < 0 || index >= long(tokens.size()))
             continue;
-        const TaggedToken& t = tokens[std::size_t(index)];
-        const std::string_view text = !c.word       ? t.tag
-                                      : c.asWritten ? t.value
-                                                    : std::string_view(t.normal);
-        if (valueMatches(c.values, text, !c.word))
+        const std::size_t i = std::size_t(index);
+        if (!c.word) {
+            const int tag = work[i].tag;
+            if (tag >= 0 && std::find(c.tags.begin(), c.tags.end(), tag) != c.tags.end())
+                return true;
+            if (c.anyOneCharTag && tokens[i].tag.size() == 1)
+                return true;
+            continue;
+        }
+        const std::string_view text =
+            c.asWritten ? tokens[i].value : std::string_view(tokens[i].normal);
+        if (std::find(c.words.begin(), c.words.end(), text) != c.words.end())
+            return true;
+        if (c.ing && text.size() >= 5 && text.ends_with("ing"))
             return true;
     }
     return false;
 }
 
-bool applyRule(std::vector<TaggedToken>& tokens, std::size_t at, const pos::Rule& rule) {
-    for (std::size_t k = 0; k < rule.count; ++k)
-        if (!conditionHolds(tokens, at, rule.conditions[k]))
+bool applyRule(std::vector<TaggedToken>& tokens, std::vector<Working>& work, std::size_t at,
+               const CompiledRule& rule, const TagNames& names) {
+    for (const CompiledCondition& c : rule.conditions)
+        if (!conditionHolds(tokens, work, at, c))
             return false;
     const long target = long(at) + rule.thenAt;
-    if (!allows(tokens[at].allowed, rule.willBe) || target < 0 || target >= long(tokens.size()))
+    if (!work[at].allows(rule.willBe) || target < 0 || target >= long(tokens.size()))
         return false;
-    tokens[std::size_t(target)].tag = rule.willBe;
+    work[std::size_t(target)].tag = rule.willBe;
+    tokens[std::size_t(target)].tag = names.name(rule.willBe);
     return true;
-}
-
-// The rules of each pass by the tag they start from, in their order.
-constexpr int kPasses = 4;
-using RuleIndex =
-    std::array<std::unordered_map<std::string_view, std::vector<const pos::Rule*>>, kPasses>;
-
-const RuleIndex& ruleIndex() {
-    static const RuleIndex index = [] {
-        RuleIndex built;
-        for (std::size_t i = 0; i < pos::kRuleCount; ++i)
-            built[std::size_t(pos::kRules[i].pass)][pos::kRules[i].current].push_back(
-                &pos::kRules[i]);
-        return built;
-    }();
-    return index;
 }
 
 void splitPiece(std::string_view piece, std::size_t index, std::vector<TaggedToken>& out) {
@@ -242,14 +338,18 @@ std::vector<TaggedToken> tokenizeForTagging(std::span<const std::string_view> pi
 
 void tagTokens(std::vector<TaggedToken>& tokens) {
     startTags(tokens);
-    const RuleIndex& index = ruleIndex();
-    for (const auto& pass : index) {
+    const CompiledRules& rules = compiledRules();
+    std::vector<Working> work;
+    work.reserve(tokens.size());
+    for (const TaggedToken& token : tokens)
+        work.push_back(workingOf(token, rules.names));
+    for (const auto& pass : rules.byTag) {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const auto rules = pass.find(tokens[i].tag);
-            if (rules == pass.end())
+            const int tag = work[i].tag;
+            if (tag < 0 || std::size_t(tag) >= pass.size())
                 continue;
-            for (const pos::Rule* rule : rules->second)
-                if (applyRule(tokens, i, *rule))
+            for (const CompiledRule& rule : pass[std::size_t(tag)])
+                if (applyRule(tokens, work, i, rule, rules.names))
                     break;
         }
     }

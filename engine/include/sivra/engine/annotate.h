@@ -58,6 +58,10 @@ WordToken annotateInContext(std::span<const std::string_view> window, std::size_
 // The same for a token already annotated alone (annotatePiece(window[at])),
 // which is read again in place.
 void readInContext(std::span<const std::string_view> window, std::size_t at, WordToken& token);
+// The same, for a reader of many places: the token read in place only where
+// it reads otherwise than `alone`, which is not copied where it does not.
+std::optional<WordToken> readOtherwiseInContext(std::span<const std::string_view> window,
+                                                std::size_t at, const WordToken& alone);
 
 std::vector<WordToken> annotateText(std::string_view text);
 
