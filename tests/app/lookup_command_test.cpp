@@ -387,6 +387,28 @@ protected:
         EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
         return server.serverPort();
     }
+
+    // What `sivra ARGUMENTS` printed on a terminal: script(1) gives it one
+    // and keeps what it wrote. This process's event loop serves the
+    // stand-ins meanwhile.
+    QByteArray onATerminal(const QString& arguments) {
+        const QString script = m_home.filePath(QStringLiteral("typescript"));
+        QProcess process;
+        QProcessEnvironment env = environment(false);
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
+            env.insert(it.key(), it.value());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("script"),
+                      {QStringLiteral("-qec"),
+                       QStringLiteral(SIVRA_BINARY) + QLatin1Char(' ') + arguments, script});
+        bool finished = false;
+        QObject::connect(&process, &QProcess::finished, [&] { finished = true; });
+        EXPECT_TRUE(waitUntil([&] { return finished; }, 60000)) << "script did not finish";
+        QFile typed(script);
+        EXPECT_TRUE(typed.open(QIODevice::ReadOnly));
+        return typed.readAll();
+    }
 };
 
 TEST_F(ExportCommandTest, AddressesAreShownWithoutTheirPasswordAndAsGiven) {
@@ -434,21 +456,7 @@ TEST_F(ExportCommandTest, StoredEscapesReachNoTerminal) {
     EXPECT_EQ(piped.status, 0);
     EXPECT_TRUE(piped.out.contains("\x1b]52")) << "a pipe gets the cards as stored";
 
-    const QString script = m_home.filePath(QStringLiteral("typescript"));
-    QProcess process;
-    QProcessEnvironment env = environment(false);
-    env.insert(QStringLiteral("HOME"), m_home.path());
-    for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
-        env.insert(it.key(), it.value());
-    process.setProcessEnvironment(env);
-    // script(1) gives the command a terminal and keeps what it printed.
-    process.start(QStringLiteral("script"),
-                  {QStringLiteral("-qec"),
-                   QStringLiteral(SIVRA_BINARY) + QStringLiteral(" export anki -"), script});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    QFile typed(script);
-    ASSERT_TRUE(typed.open(QIODevice::ReadOnly));
-    const QByteArray shown = typed.readAll();
+    const QByteArray shown = onATerminal(QStringLiteral("export anki -"));
     EXPECT_TRUE(shown.contains("hello")) << shown.constData();
     EXPECT_FALSE(shown.contains("\x1b]52")) << "the escape was sent to the terminal";
 }
@@ -513,23 +521,7 @@ namespace {
 TEST_F(ExportCommandTest, SendingToAnkiShowsItsProgressOnATerminal) {
     sivra::testing::StandInAnki anki;
     m_extraEnvironment[QStringLiteral("ANKICONNECT_URL")] = anki.url();
-    const QString script = m_home.filePath(QStringLiteral("typescript"));
-    QProcess process;
-    QProcessEnvironment env = environment(false);
-    env.insert(QStringLiteral("HOME"), m_home.path());
-    for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
-        env.insert(it.key(), it.value());
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral("script"),
-                  {QStringLiteral("-qec"),
-                   QStringLiteral(SIVRA_BINARY) + QStringLiteral(" export anki --connect"),
-                   script});
-    bool finished = false;
-    QObject::connect(&process, &QProcess::finished, [&] { finished = true; });
-    ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
-    QFile typed(script);
-    ASSERT_TRUE(typed.open(QIODevice::ReadOnly));
-    const QByteArray shown = typed.readAll();
+    const QByteArray shown = onATerminal(QStringLiteral("export anki --connect"));
     EXPECT_TRUE(shown.contains("sent 1 of 1 cards")) << shown.constData();
     EXPECT_TRUE(shown.contains("added 1, skipped 0")) << shown.constData();
     EXPECT_TRUE(anki.actions().contains(QStringLiteral("addNotes")));

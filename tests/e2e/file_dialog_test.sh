@@ -9,14 +9,6 @@ start_tray
 mkdir -p "$SIVRA_ARTIFACTS" "$HOME/Pictures" "$HOME/Documents"
 convert -size 40x40 xc:orange "$HOME/Pictures/shot.png"
 
-dialog_window() {
-    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        [ "$WIDTH" -gt 300 ] && [ "$w" != "$(main_window)" ] && { echo "$w"; return 0; }
-    done
-    return 1
-}
-
 for appearance in light dark; do
     echo "-- $appearance"
     SIVRA_APPEARANCE=$appearance "$SIVRA" 2>"$E2E_ROOT/err-$appearance" &

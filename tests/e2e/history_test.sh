@@ -24,14 +24,6 @@ export TRANSLATE_PROVIDER=mymemory SIVRA_EVENT_LOG=$E2E_ROOT/events
 
 history_lines() { "$SIVRA" history --json | wc -l; }
 
-dialog_window() {
-    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        [ "$WIDTH" -gt 300 ] && [ "$w" != "$(main_window)" ] && { echo "$w"; return 0; }
-    done
-    return 1
-}
-
 start_sivra() {
     SIVRA_APPEARANCE=$1 "$SIVRA" 2>>"$E2E_ROOT/err" &
     pid=$!

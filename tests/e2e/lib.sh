@@ -87,6 +87,15 @@ look_up() {
 
 # Clicks a point of the window "main", given relative to its top-left corner,
 # as a user would (XTest), then lets the popup settle.
+# A visible window other than the popup, wider than 300 pixels: a dialog.
+dialog_window() {
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [ "$WIDTH" -gt 300 ] && [ "$w" != "$(main_window)" ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
 # Moves the pointer to a point of the window "main", as click_in_main does.
 move_in_main() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
