@@ -216,30 +216,11 @@ constexpr std::string_view kInBetween[] = {
 constexpr std::string_view kHeSheIt[] = {"anybody", "anyone", "everybody", "everyone", "he",
                                          "it",      "nobody", "she",       "somebody", "someone"};
 constexpr std::string_view kSubjects[] = {"i", "they", "we", "who", "you"};
-// Determiners, possessives and prepositions: a noun follows.
-constexpr std::string_view kNounBefore[] = {
-    "a",   "about", "an",    "another", "any",   "at",    "by",   "each",    "every", "for", "from",
-    "her", "his",   "in",    "into",    "its",   "my",    "no",   "of",      "on",    "our", "some",
-    "the", "their", "these", "this",    "those", "under", "with", "without", "your"};
 // Verbs that link a subject to an adjective: "seems close", "looks live".
 constexpr std::string_view kLinking[] = {
     "appear",  "appeared", "appears", "became", "become", "becomes", "feel",
     "feels",   "felt",     "look",    "looked", "looks",  "remain",  "remained",
     "remains", "seem",     "seemed",  "seems",  "sound",  "sounded", "sounds"};
-// Determiners: a noun follows, maybe after adjectives.
-constexpr std::string_view kDeterminers[] = {
-    "a",  "an",  "another", "any",  "each", "every", "her",   "his",  "its",   "my",
-    "no", "our", "some",    "that", "the",  "their", "these", "this", "those", "your"};
-// Short everyday adjectives, which no ending gives away.
-constexpr std::string_view kPlainAdjectives[] = {
-    "bad",   "best",    "big",    "cold",   "deep", "easy",  "fast",  "final",  "fine",
-    "first", "free",    "full",   "fun",    "good", "great", "hard",  "high",   "hot",
-    "huge",  "last",    "light",  "little", "long", "low",   "main",  "new",    "nice",
-    "old",   "open",    "poor",   "quick",  "real", "rich",  "short", "single", "slow",
-    "small", "strange", "strong", "tiny",   "warm", "weak",  "whole", "wide",   "young"};
-// Prepositions: what follows is a noun phrase ("for kitchen use").
-constexpr std::string_view kPrepositions[] = {"about", "at", "by", "for",   "from", "in",
-                                              "into",  "of", "on", "under", "with", "without"};
 constexpr std::string_view kDegree[] = {"as",     "extremely", "fairly", "how",   "less",
                                         "more",   "most",      "pretty", "quite", "rather",
                                         "really", "so",        "too",    "very"};
@@ -289,64 +270,6 @@ WordRole verbOrPast(const Heteronym& h, const WordContext& c) {
 bool afterModal(const WordContext& c) {
     return holds(kVerbBefore, c.twoBefore) && c.twoBefore != "to" &&
            (holds(kSubjects, c.before) || holds(kHeSheIt, c.before) || holds(kInBetween, c.before));
-}
-
-// "personal use", "historic record": an adjective's usual endings.
-bool looksLikeAdjective(std::string_view word) {
-    if (word.size() < 5)
-        return false;
-    for (std::string_view ending : {"al", "ic", "ful", "ive", "ous", "able", "ible"})
-        if (word.ends_with(ending))
-            return true;
-    return false;
-}
-
-WordRole notAVerb(const Heteronym& h) {
-    if (h.noun || h.adjective)
-        return h.noun ? Noun : Adjective;
-    return h.usual;
-}
-
-// "a quick read", "the old record", "for kitchen use": the last word of a
-// noun phrase after a determiner and an adjective, or after a preposition
-// and a word.
-bool endsNounPhrase(const WordContext& c) {
-    if (c.before.empty() || c.twoBefore.empty())
-        return false;
-    if (holds(kPrepositions, c.twoBefore))
-        return !holds(kDeterminers, c.before) && !holds(kSubjects, c.before) &&
-               !holds(kHeSheIt, c.before);
-    return holds(kDeterminers, c.twoBefore) &&
-           (holds(kPlainAdjectives, c.before) || looksLikeAdjective(c.before));
-}
-
-std::optional<WordRole> roleFromBefore(const Heteronym& h, const WordContext& c) {
-    if (h.adjective &&
-        (holds(kLinking, c.before) || (holds(kDegree, c.before) && holds(kLinking, c.twoBefore)) ||
-         (holds(kInBetween, c.before) && holds(kLinking, c.twoBefore))))
-        return Adjective;
-    if (afterHaveOrBe(c, kHaveOrBe)) {
-        if (h.past)
-            return Past;
-        if (h.adjective && afterHaveOrBe(c, kBe))
-            return Adjective;
-    }
-    if (holds(kVerbBefore, c.before) || afterModal(c))
-        return Verb;
-    if (holds(kHeSheIt, c.before)) {
-        if (h.past)
-            return Past;
-        return h.word.ends_with('s') ? Verb : notAVerb(h);
-    }
-    if (holds(kSubjects, c.before))
-        return verbOrPast(h, c);
-    if (holds(kNounBefore, c.before) || (looksLikeAdjective(c.before) && h.noun))
-        return h.noun ? Noun : Adjective;
-    if (h.noun && endsNounPhrase(c))
-        return Noun;
-    if (holds(kDegree, c.before) && h.adjective)
-        return Adjective;
-    return std::nullopt;
 }
 
 // The role the tagger's tag gives a heteronym; none for a tag that names
@@ -427,25 +350,6 @@ WordRole roleOf(const Heteronym& h, const WordContext& c) {
         return tagOf(c) == "NNP" ? Other : Verb;
     if (auto role = roleOfTag(h, tagOf(c), c))
         return *role;
-    return h.usual == Verb ? verbOrPast(h, c) : h.usual;
-}
-
-[[maybe_unused]] WordRole roleByNeighbours(const Heteronym& h, const WordContext& c) {
-    if (cueMatches(h, c))
-        return h.cueRole;
-    // Shown or performed "live": no verb comes after the sentence's own
-    // verb of showing, unless something asks for one ("to live").
-    if (h.performed && c.afterPerforming && !holds(kVerbBefore, c.before) &&
-        !holds(kSubjects, c.before))
-        return h.cueRole;
-    if (auto role = roleFromBefore(h, c))
-        return *role;
-    if (holds(kObjectAfter, c.after))
-        return verbOrPast(h, c);
-    // A word that ends its clause after a noun is seldom a verb wanting an
-    // object: "what is the use?", "keep it close."
-    if (c.endsClause && !c.before.empty() && !h.standsAlone && (h.noun || h.adjective))
-        return notAVerb(h);
     return h.usual == Verb ? verbOrPast(h, c) : h.usual;
 }
 
