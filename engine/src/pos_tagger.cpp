@@ -1,5 +1,6 @@
 #include "sivra/engine/pos_tagger.h"
 
+#include "ascii_text.h"
 #include "pos_data.h"
 
 #include <algorithm>
@@ -10,13 +11,7 @@
 namespace sivra::engine {
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c | 0x20);
-    return out;
-}
+using ascii::lower;
 
 std::string_view firstTag(std::string_view tags) {
     return tags.substr(0, tags.find(' '));

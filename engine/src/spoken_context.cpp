@@ -1,5 +1,7 @@
 #include "sivra/engine/spoken_context.h"
 
+#include "ascii_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,22 +11,11 @@ namespace {
 
 using Words = std::vector<SpokenWord>;
 using Window = std::span<const std::string_view>;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isCapital(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-
-bool isLower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-
-bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-}
+using ascii::allDigits;
+using ascii::isCapital;
+using ascii::isDigit;
+using ascii::isLower;
+using ascii::lower;
 
 std::optional<unsigned> smallNumber(std::string_view digits) {
     unsigned value = 0;
@@ -58,14 +49,6 @@ void appendDigits(Words& words, std::string_view digits) {
     for (const char c : digits)
         if (isDigit(c))
             words.push_back({kDigitNames[c - '0'], false});
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (isCapital(c))
-            c = char(c | 0x20);
-    return out;
 }
 
 bool holds(std::span<const std::string_view> list, std::string_view word) {

@@ -1,5 +1,7 @@
 #include "sivra/engine/spoken_forms.h"
 
+#include "ascii_text.h"
+
 #include "sivra/engine/transcription.h"
 
 #include <array>
@@ -8,6 +10,10 @@
 
 namespace sivra::engine {
 namespace {
+
+using ascii::allDigits;
+using ascii::isCapital;
+using ascii::isDigit;
 
 using Words = std::vector<SpokenWord>;
 
@@ -62,19 +68,6 @@ void appendDigits(Words& words, std::string_view digits) {
     for (const char c : digits)
         if (c >= '0' && c <= '9')
             words.push_back({kOnes[c - '0'], false});
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool allDigits(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (const char c : text)
-        if (!isDigit(c))
-            return false;
-    return true;
 }
 
 std::optional<unsigned long long> number(std::string_view digits) {
@@ -436,10 +429,6 @@ std::optional<Words> meridiemTime(std::string_view text) {
         append(words, cardinalWords(minute));
     appendLetters(words, half);
     return words;
-}
-
-bool isCapital(char c) {
-    return c >= 'A' && c <= 'Z';
 }
 
 // A flight: two letters (or a letter and a digit), three or four digits,
