@@ -15,6 +15,8 @@ import os
 import subprocess
 import sys
 
+from accuracy_report import print_report
+
 
 def cases(path):
     with open(path, encoding="utf-8") as f:
@@ -49,15 +51,7 @@ def main():
             right[word] += 1
         else:
             wrong.append(f"  {word}: /{expected}/ expected, {got} shown: {sentence}")
-    print(f"{'word':<10} right")
-    for word in total:
-        print(f"{word:<10} {right[word]:>2}/{total[word]:<2} {100 * right[word] / total[word]:5.1f} %")
-    all_right, all_total = sum(right.values()), sum(total.values())
-    print(f"{'all':<10} {all_right}/{all_total} {100 * all_right / all_total:5.1f} %")
-    if wrong:
-        print("read wrongly:")
-        print("\n".join(wrong))
-
+    print_report("word", right, total, wrong, percent_each=True)
 
 if __name__ == "__main__":
     main()

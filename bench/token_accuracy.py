@@ -18,6 +18,8 @@ import re
 import subprocess
 import sys
 
+from accuracy_report import print_report
+
 LETTERS = dict(zip("ABCDEFGHIJKLMNOPQRSTUVWXYZ", [
     "eɪ", "biː", "siː", "diː", "iː", "ef", "dʒiː", "eɪtʃ", "aɪ", "dʒeɪ", "keɪ", "el", "em", "en",
     "oʊ", "piː", "kjuː", "ɑːr", "es", "tiː", "juː", "viː", "ˈdʌbəljuː", "eks", "waɪ", "ziː"]))
@@ -90,15 +92,7 @@ def main():
             right[kind] += 1
         else:
             wrong.append(f"  {kind}: {span!r} should say {said!r}; says {got_said!r} {got}")
-    print(f"{'class':<10} right")
-    for kind in total:
-        print(f"{kind:<10} {right[kind]:>2}/{total[kind]:<2}")
-    all_right, all_total = sum(right.values()), sum(total.values())
-    print(f"{'all':<10} {all_right}/{all_total} {100 * all_right / all_total:5.1f} %")
-    if wrong:
-        print("read wrongly:")
-        print("\n".join(wrong))
-
+    print_report("class", right, total, wrong)
 
 if __name__ == "__main__":
     main()
