@@ -331,7 +331,7 @@ TEST_F(PopupTest, TheSetUpLinkStaysUntilAServiceIsSaved) {
     EXPECT_EQ(m_popup->view(), View::TranslationServices);
     m_popup->translationSetUp();
     EXPECT_EQ(m_popup->view(), View::TranslationServices);
-    EXPECT_TRUE(m_popup->stateLine().isEmpty());
+    EXPECT_TRUE(m_popup->stateLine().text.isEmpty());
     ASSERT_EQ(m_translation.pending.size(), 1u);
     EXPECT_EQ(m_translation.pending.front().text, "Hello");
     m_translation.answer("你好");
@@ -343,9 +343,9 @@ TEST_F(PopupTest, TheSetUpLinkStaysUntilAServiceIsSaved) {
 TEST_F(PopupTest, AKeyringThatDoesNotAnswerIsSaidAndLeadsToThePage) {
     lookUp(QStringLiteral("Hello"), sivra::engine::TranslationFailure{
                                         sivra::engine::TranslationFailureKind::KeyringUnreachable});
-    EXPECT_TRUE(m_popup->stateLine().contains(QStringLiteral("系统密钥环没有响应")));
+    EXPECT_TRUE(m_popup->stateLine().text.contains(QStringLiteral("系统密钥环没有响应")));
     lookUp(QStringLiteral("Hello"), "你好");
-    EXPECT_TRUE(m_popup->stateLine().isEmpty()) << "an answer ends it";
+    EXPECT_TRUE(m_popup->stateLine().text.isEmpty()) << "an answer ends it";
 }
 
 // Tooltips are drawn in the popup's colours, in both appearances, not in

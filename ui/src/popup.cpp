@@ -112,9 +112,8 @@ Popup::Popup(PopupContext context, QWidget* parent)
     m_stateLine->setWordWrap(true);
     m_stateLine->hide();
     connect(m_stateLine, &QLabel::linkActivated, this,
-            [this](const QString& link) { actOnStateLine(link); });
+            [this] { actOnStateLine(stateLine().action); });
     // The whole line is the way out, not only its few linked characters.
-    m_stateLine->setCursor(Qt::PointingHandCursor);
     m_stateLine->installEventFilter(this);
     layout->addWidget(m_stateLine);
     m_messageLine = new QLabel(this);
@@ -241,28 +240,30 @@ void Popup::noteTranslationState(const engine::LookupResult& result) {
         m_translationState = TranslationState::Ready;
 }
 
-QString Popup::stateLine() const {
+Popup::StateLine Popup::stateLine() const {
     if (!m_context.translationSetup)
         return {};
     const QString link = setUpServiceLink();
     switch (m_translationState) {
     case TranslationState::NotSetUp:
-        return QStringLiteral("选一个翻译服务即可看到中文 · ") + link;
+        return {QStringLiteral("选一个翻译服务即可看到中文 · ") + link, StateAction::SetUp};
     case TranslationState::KeyringUnreachable:
-        return QStringLiteral("系统密钥环没有响应，读不到密钥 · ") + link;
+        return {QStringLiteral("系统密钥环没有响应，读不到密钥 · ") + link, StateAction::SetUp};
     case TranslationState::Ready:
         break;
     }
     if (canRetry())
-        return QStringLiteral("翻译没有成功 · ") +
-               accentLink(QStringLiteral("retry"), QStringLiteral("重试 ›"));
+        return {QStringLiteral("翻译没有成功 · ") +
+                    accentLink(QStringLiteral("retry"), QStringLiteral("重试 ›")),
+                StateAction::Retry};
     if (m_fromClipboard && m_context.history && m_context.history->keeping())
-        return QStringLiteral("没有选中文字，查的是剪贴板：没有记入历史（点 ☆ 收藏可保留）");
+        return {QStringLiteral("没有选中文字，查的是剪贴板：没有记入历史（点 ☆ 收藏可保留）")};
     // Quiet, and as long as the pause lasts: a lookup the user may expect
     // to find again later was not kept.
     if (m_context.history && !m_context.history->keeping() && !m_fromHistory)
-        return QStringLiteral("历史记录已暂停，这次查询没有保存 · ") +
-               accentLink(QStringLiteral("resume"), QStringLiteral("继续记录 ›"));
+        return {QStringLiteral("历史记录已暂停，这次查询没有保存 · ") +
+                    accentLink(QStringLiteral("resume"), QStringLiteral("继续记录 ›")),
+                StateAction::Resume};
     return {};
 }
 
@@ -301,22 +302,21 @@ bool passing(const engine::TranslationFailure& failure) {
 
 } // namespace
 
-// The link the state line holds: the whole line acts as it does.
-QString Popup::stateLineAction() const {
-    const QString line = stateLine();
-    for (const QString& link : {QStringLiteral("retry"), QStringLiteral("resume")})
-        if (line.contains(QStringLiteral("href=\"%1\"").arg(link)))
-            return link;
-    return {};
-}
-
-void Popup::actOnStateLine(const QString& link) {
-    if (link == QStringLiteral("retry"))
-        retryTranslation();
-    else if (link == QStringLiteral("resume"))
-        setKeepHistory(true);
-    else
+// The line's link and the whole line do the same.
+void Popup::actOnStateLine(StateAction action) {
+    switch (action) {
+    case StateAction::SetUp:
         openTranslationServices();
+        break;
+    case StateAction::Retry:
+        retryTranslation();
+        break;
+    case StateAction::Resume:
+        setKeepHistory(true);
+        break;
+    case StateAction::None:
+        break;
+    }
 }
 
 bool Popup::canRetry() const {
@@ -467,7 +467,7 @@ void Popup::hideEvent(QHideEvent* event) {
 bool Popup::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_stateLine && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        actOnStateLine(stateLineAction());
+        actOnStateLine(stateLine().action);
         return true;
     }
     if (event->type() == QEvent::Paint && m_speechAfterPaint &&
@@ -593,7 +593,10 @@ void Popup::refresh() {
         m_menu->setAnkiReachable(m_ankiReachable);
         m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     }
-    const QString state = m_view == View::Lookup && shown && !busy ? stateLine() : QString();
+    const StateLine line = m_view == View::Lookup && shown && !busy ? stateLine() : StateLine{};
+    const QString& state = line.text;
+    m_stateLine->setCursor(line.action == StateAction::None ? Qt::ArrowCursor
+                                                            : Qt::PointingHandCursor);
     if (state != m_stateLine->text() && eventLogEnabled())
         logEvent("state", state);
     m_stateLine->setText(state);

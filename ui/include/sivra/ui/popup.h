@@ -124,13 +124,18 @@ public:
     QString reading() const { return m_reading; }
     // Whether the result on screen is shown (not set aside for a reading).
     bool resultShown() const { return result().has_value() && !m_resultSetAside; }
-    // The lasting state's line (no service, a keyring that does not
-    // answer), empty when all is well; it holds a link to the services page.
-    QString stateLine() const;
+    // The lasting state's line under a result (no service, a keyring that
+    // does not answer, a failure worth another try, a lookup not kept),
+    // empty when all is well, and what a click on it does.
+    enum class StateAction { None, SetUp, Retry, Resume };
+    struct StateLine {
+        QString text;
+        StateAction action = StateAction::None;
+    };
+    StateLine stateLine() const;
     bool canRetry() const;
     static QString pageTitle(View view);
-    QString stateLineAction() const;
-    void actOnStateLine(const QString& link);
+    void actOnStateLine(StateAction action);
     void startReading(const QString& what);
     bool isFavorite() const { return m_isFavorite; }
     bool justCopied() const { return m_justCopied; }
