@@ -3,15 +3,22 @@
 #include <algorithm>
 
 namespace sivra::base {
+namespace {
 
+class WorkPool final : public QThreadPool {
+public:
+    WorkPool() {
+        setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+        setExpiryTimeout(30000);
+    }
+};
+
+} // namespace
+
+// Destroyed at exit like Qt's own pool, which waits for the jobs in flight.
 QThreadPool& workPool() {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
-        made->setExpiryTimeout(30000);
-        return made;
-    }();
-    return *pool;
+    static WorkPool pool;
+    return pool;
 }
 
 } // namespace sivra::base
