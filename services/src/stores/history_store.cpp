@@ -252,7 +252,6 @@ std::optional<HistoryFailure> HistoryStore::openForReading(bool& empty) {
         const std::optional<HistoryFailure> failure = openForWriting();
         if (failure != HistoryFailure::ReadOnly)
             return failure;
-        m_readOnly = true;
     }
     return openImmutable(empty);
 }
@@ -342,12 +341,12 @@ std::optional<HistoryFailure> HistoryStore::setTranslation(const QString& text,
 HistoryPage HistoryStore::page(const QString& search, qint64 offset, qint64 rows) {
     HistoryPage page;
     bool empty = false;
-    m_readOnly = false;
     if (auto failure = openForReading(empty)) {
         page.failure = failure;
         return page;
     }
-    page.readOnly = m_readOnly || (m_connection && !m_connection->writer && m_writable);
+    // Wanted for writing, opened for reading only: lookups are not kept.
+    page.readOnly = m_connection && !m_connection->writer && m_writable;
     if (empty)
         return page;
     const QString where = whereSearch(search);

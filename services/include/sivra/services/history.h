@@ -119,7 +119,6 @@ private:
 
     QString m_path;
     bool m_writable = true;
-    bool m_readOnly = false; // wanted for writing, opened for reading only
     std::unique_ptr<Connection> m_connection;
 };
 
