@@ -1,5 +1,7 @@
 #include "sivra/platform/monitors.h"
 
+#include "monitors_qt.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 

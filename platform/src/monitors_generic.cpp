@@ -1,8 +1,8 @@
 #include "sivra/platform/monitors.h"
 
-namespace sivra::platform {
+#include "monitors_qt.h"
 
-std::vector<Monitor> qtMonitors();
+namespace sivra::platform {
 
 // Qt's screens are every monitor there is on macOS.
 std::vector<Monitor> monitors() {

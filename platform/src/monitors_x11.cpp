@@ -1,5 +1,7 @@
 #include "sivra/platform/monitors.h"
 
+#include "monitors_qt.h"
+
 #include "xinerama_heads.h"
 
 #include <QGuiApplication>
@@ -8,8 +10,6 @@
 #include <cmath>
 
 namespace sivra::platform {
-
-std::vector<Monitor> qtMonitors();
 
 std::vector<Monitor> monitors() {
     std::vector<Monitor> out = qtMonitors();
