@@ -1,3 +1,4 @@
+#include "define_command.h"
 #include "export_command.h"
 #include "history_command.h"
 #include "lookup_command.h"
@@ -27,6 +28,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"lookup", sivra::app::runLookupCommand, true},
+    {"define", sivra::app::runDefineCommand, false},
     {"history", sivra::app::runHistoryCommand, false},
     {"export", sivra::app::runExportCommand, false},
     {"ocr", sivra::app::runOcrCommand, false},

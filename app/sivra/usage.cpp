@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "\n"
     "Commands:\n"
     "  lookup TEXT...               look the text up; print the result as JSON\n"
+    "  define WORD [--json]         what the word means in Chinese (offline glossary)\n"
     "  ocr PATH                     recognise the text in an image; print it\n"
     "  history [--json]             list the texts looked up, newest first\n"
     "  history clear                empty the history\n"
