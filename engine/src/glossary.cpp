@@ -195,11 +195,13 @@ std::vector<Sense> groupedByPart(const std::vector<Sense>& senses) {
 } // namespace
 
 std::string keyOf(std::string_view word) {
+    // Typographic apostrophes as the dictionary writes them, typographic
+    // quotes as the ASCII ones the trimming knows.
     std::string text;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        // U+2019 and U+2018, the apostrophes of typeset text.
-        if (word.substr(i, 3) == "\u2019" || word.substr(i, 3) == "\u2018") {
-            text += '\'';
+        const std::string_view mark = word.substr(i, 3);
+        if (mark == "\u2019" || mark == "\u2018" || mark == "\u201c" || mark == "\u201d") {
+            text += mark == "\u201c" || mark == "\u201d" ? '"' : '\'';
             i += 2;
         } else {
             text += word[i];

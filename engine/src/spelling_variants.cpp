@@ -31,14 +31,22 @@ void addOnce(std::vector<std::string>& out, std::string word, std::string_view o
         out.push_back(std::move(word));
 }
 
-// "colour", "favourite", "neighbourhood": -our- after a consonant and a
-// vowel; "four", "tour" and "hour" have nothing before the vowel.
+bool isVowel(char c) {
+    return std::string_view("aeiou").find(c) != std::string_view::npos;
+}
+
+// "colour", "neighbourhood", "behaviour": -our- after a consonant (or the
+// "i" of "-iour") that follows a vowel; "four", "hour" and "flour" have
+// none before it.
 std::string withoutBritishOur(std::string word) {
     for (std::size_t at = word.find("our", 2); at != std::string::npos;
-         at = word.find("our", at + 1))
-        if (std::string_view("aeiou").find(word[at - 1]) == std::string_view::npos &&
-            std::string_view("aeiou").find(word[at - 2]) != std::string_view::npos)
+         at = word.find("our", at + 1)) {
+        const bool afterConsonant = !isVowel(word[at - 1]) || word[at - 1] == 'i';
+        const bool vowelBefore =
+            std::any_of(word.begin(), word.begin() + long(at - 1), isVowel);
+        if (afterConsonant && vowelBefore)
             word.replace(at, 3, "or");
+    }
     return word;
 }
 
