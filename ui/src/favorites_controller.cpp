@@ -53,15 +53,33 @@ bool FavoritesController::toggleEntry(const QString& english, const QString& tra
     return change ? !kept : kept;
 }
 
+bool FavoritesController::toggleWord(const services::Favorite& word) {
+    const QString sentence = word.word ? word.word->sentence : QString();
+    const bool kept = m_favorites.containsWord(word.text, sentence);
+    services::StoreChange change;
+    if (kept) {
+        change = m_favorites.removeWord(word.text, sentence);
+    } else {
+        services::Favorite entry = word;
+        entry.at = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
+        change = m_favorites.add(entry);
+    }
+    sayIfNotSaved(change);
+    return change ? !kept : kept;
+}
+
 std::optional<std::pair<services::Favorite, qsizetype>>
-FavoritesController::remove(const QString& text) {
+FavoritesController::remove(const services::Favorite& entry) {
     const QList<services::Favorite>& before = m_favorites.list();
-    const auto at = std::find_if(before.begin(), before.end(),
-                                 [&](const services::Favorite& f) { return f.text == text; });
+    const auto at =
+        std::find_if(before.begin(), before.end(),
+                     [&](const services::Favorite& f) { return services::sameEntry(f, entry); });
     if (at == before.end())
         return std::nullopt;
     std::pair<services::Favorite, qsizetype> removed{*at, at - before.begin()};
-    const services::StoreChange change = m_favorites.remove(text);
+    const services::StoreChange change =
+        entry.word ? m_favorites.removeWord(entry.text, entry.word->sentence)
+                   : m_favorites.remove(entry.text);
     sayIfNotSaved(change);
     if (!change)
         return std::nullopt;

@@ -27,6 +27,8 @@ public:
         const QString shortText =
             twoLinesOf(shownText(favorite.text), Style::font(15, QFont::DemiBold), kTextWidth);
         QLabel* text = addLine(shortText, "favText");
+        if (favorite.word && !favorite.word->ipa.isEmpty())
+            addLine(favorite.word->ipa, "favIpa");
         QPushButton* more = nullptr;
         if (shortText != shownText(favorite.text)) {
             more = styledButton(QStringLiteral("展开"), "favMore", this);
@@ -43,6 +45,11 @@ public:
                 twoLinesOf(shownText(favorite.translation), Style::font(13), kTextWidth);
             translation = addLine(shortTranslation, "favTr");
         }
+        // A kept word's sentence, where it was met.
+        if (favorite.word && !favorite.word->sentence.isEmpty())
+            addLine(QStringLiteral("例句：") + twoLinesOf(shownText(favorite.word->sentence),
+                                                        Style::font(13), kTextWidth),
+                    "favTr");
         if (shortTranslation != shownText(favorite.translation) && !more) {
             more = styledButton(QStringLiteral("展开"), "favMore", this);
             layout->addWidget(more, 0, Qt::AlignLeft);
@@ -210,9 +217,9 @@ QWidget* FavoritesView::row(const services::Favorite& favorite) {
                           favorite, [this, text] { m_handlers.speak(text); }, row),
                       1);
     auto* remove = styledButton(QStringLiteral("删除"), "favDel", row);
-    connect(remove, &QPushButton::clicked, this, [this, text] {
+    connect(remove, &QPushButton::clicked, this, [this, favorite] {
         if (m_deleteGuard.takesClick())
-            m_handlers.remove(text);
+            m_handlers.remove(favorite);
     });
     layout->addWidget(remove, 0, Qt::AlignTop);
     return row;

@@ -6,13 +6,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace sivra::ui {
 namespace {
 
-enum State { Busy, Empty, Result };
+enum State { Busy, Empty, Result, Card };
 
 QWidget* busyHint(QWidget* parent) {
     return viewHint(QStringLiteral("注音中…"), parent);
@@ -58,18 +60,90 @@ LookupView::LookupView(QWidget* parent) : QWidget(parent) {
         if (m_setUp)
             m_setUp();
     });
-    m_resultView = new ResultView(m_states);
-    m_states->insertWidget(Result, m_resultView);
+    m_resultPage = new QWidget(m_states);
+    auto* resultLayout = new QVBoxLayout(m_resultPage);
+    resultLayout->setContentsMargins(0, 0, 0, 0);
+    resultLayout->setSpacing(0);
+    m_resultView = new ResultView(m_resultPage);
+    resultLayout->addWidget(m_resultView, 1);
+    m_states->insertWidget(Result, m_resultPage);
     layout->addWidget(m_states, 1);
+}
+
+WordCardView* LookupView::makeCard(QWidget* parent) {
+    return new WordCardView(m_cardHandlers.value_or(WordCardView::Handlers{}), parent);
+}
+
+void LookupView::setCardHandlers(WordCardView::Handlers handlers,
+                                 std::function<void(const PickedWord&)> openWord) {
+    m_cardHandlers = std::move(handlers);
+    m_resultView->setOpenWordHandler(std::move(openWord));
+}
+
+void LookupView::openCard(const WordCardContent& content) {
+    if (!m_card) {
+        m_cardPage = new QScrollArea(m_states);
+        m_cardPage->setObjectName(QStringLiteral("body"));
+        m_cardPage->setWidgetResizable(true);
+        m_cardPage->setFrameShape(QFrame::NoFrame);
+        m_cardPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_card = makeCard(m_cardPage);
+        m_cardPage->setWidget(m_card);
+        m_states->insertWidget(Card, m_cardPage);
+    }
+    m_card->show(content, false);
+    m_cardPage->verticalScrollBar()->setValue(0);
+    m_cardOpen = true;
+    m_states->setCurrentIndex(Card);
+    m_card->setFocus();
+}
+
+void LookupView::closeCard() {
+    if (!m_cardOpen)
+        return;
+    m_cardOpen = false;
+    m_states->setCurrentIndex(m_resultShown ? Result : Empty);
+    m_resultView->setFocus();
+}
+
+bool LookupView::cardOpen() const {
+    return m_cardOpen;
+}
+
+void LookupView::setCardUnderResult(const std::optional<WordCardContent>& content) {
+    if (!content) {
+        if (m_cardUnder)
+            m_cardUnder->hide();
+        m_resultView->setFitsContent(false);
+        return;
+    }
+    if (!m_cardUnder) {
+        m_cardUnder = makeCard(m_resultPage);
+        static_cast<QVBoxLayout*>(m_resultPage->layout())->addWidget(m_cardUnder, 1);
+    }
+    m_cardUnder->show(*content, true);
+    m_cardUnder->setVisible(true);
+    m_resultView->setFitsContent(true);
+}
+
+WordCardView* LookupView::shownCard() const {
+    if (m_cardOpen)
+        return m_card;
+    return m_cardUnder && m_cardUnder->isVisibleTo(m_resultPage) ? m_cardUnder : nullptr;
 }
 
 void LookupView::render(bool busy, const std::optional<engine::LookupResult>& result,
                         const QString& busyText) {
     m_busyText->setText(busyText.isEmpty() ? QStringLiteral("注音中…") : busyText);
-    m_states->setCurrentIndex(busy ? Busy : result ? Result : Empty);
+    m_resultShown = result.has_value();
+    if (busy || !result)
+        m_cardOpen = false;
+    m_states->setCurrentIndex(busy ? Busy : !result ? Empty : m_cardOpen ? Card : Result);
 }
 
 void LookupView::setResult(const engine::LookupResult& result, bool translationPending) {
+    // A new result is read from its start: an open card belonged to the last.
+    closeCard();
     m_resultView->setResult(result, translationPending);
 }
 

@@ -438,8 +438,8 @@ void Popup::setView(View view) {
     refresh();
 }
 
-void Popup::removeFavoriteEntry(const QString& text) {
-    if (const auto removed = m_favoritesControl.remove(text))
+void Popup::removeFavoriteEntry(const Favorite& entry) {
+    if (const auto removed = m_favoritesControl.remove(entry))
         favoritesView().offerUndo(removed->first, removed->second);
     favoritesChanged();
 }
@@ -624,7 +624,7 @@ FavoritesView& Popup::favoritesView() {
     if (!m_favoritesView) {
         m_favoritesView =
             new FavoritesView({[this](const QString& text) { speak(text); },
-                               [this](const QString& text) { removeFavoriteEntry(text); },
+                               [this](const Favorite& entry) { removeFavoriteEntry(entry); },
                                [this](const Favorite& favorite, qsizetype index) {
                                    restoreFavoriteEntry(favorite, index);
                                },

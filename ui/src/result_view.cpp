@@ -4,8 +4,10 @@
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/style.h"
 
+#include "sivra/engine/spoken_forms.h"
 #include "sivra/engine/unicode.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -51,6 +53,8 @@ ResultView::ResultView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // Tab reaches the words; the arrows move among them, Enter opens one.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void ResultView::setResult(const engine::LookupResult& result, bool translationPending) {
@@ -63,6 +67,7 @@ void ResultView::setResult(const engine::LookupResult& result, bool translationP
     showTranslation(result, translationPending);
     m_layout.setTokens(result.words);
     m_hovered = -1;
+    m_focused = -1;
     verticalScrollBar()->setValue(0);
     relayout();
 }
@@ -70,6 +75,7 @@ void ResultView::setResult(const engine::LookupResult& result, bool translationP
 void ResultView::setAllWords(const std::vector<engine::WordToken>& words) {
     m_layout.setTokens(words);
     m_hovered = -1;
+    m_focused = -1;
     relayout();
 }
 
@@ -112,11 +118,28 @@ void ResultView::relayout() {
     m_fromHeight = m_from.isEmpty() ? 0 : textHeight(style.fromFont(), m_from) + kFromGap;
     const QFont translationFont = m_translationError ? Style::font(13) : style.translationFont();
     m_translationHeight = kTranslationPadding + textHeight(translationFont, m_translation);
-    const int total = translationTop() + m_translationHeight + kPadding;
+    const int total = contentHeight();
+    if (m_fitsContent && height() != total)
+        setFixedHeight(total);
     verticalScrollBar()->setRange(0, std::max(0, total - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(m_layout.rowHeight() + WordsLayout::kRowGap);
     viewport()->update();
+}
+
+int ResultView::contentHeight() const {
+    return translationTop() + m_translationHeight + kPadding;
+}
+
+void ResultView::setFitsContent(bool fits) {
+    if (fits == m_fitsContent)
+        return;
+    m_fitsContent = fits;
+    if (!fits) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    relayout();
 }
 
 void ResultView::resizeEvent(QResizeEvent* event) {
@@ -149,6 +172,11 @@ void ResultView::paintWords(QPainter& painter, const QRect& visible) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(style.accentSoft);
                 painter.drawRoundedRect(box, 6, 6);
+            }
+            if (i == m_focused && hasFocus()) {
+                painter.setPen(QPen(style.accent, 1.5));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
             }
             const bool elided = cell.width < cell.fullWidth;
             auto fitted = [&](const QFont& font, const QString& text) {
@@ -223,9 +251,114 @@ void ResultView::mouseReleaseEvent(QMouseEvent* event) {
     const int cell = cellAt(event->position().toPoint());
     if (cell < 0)
         return;
+    activate(cell);
+}
+
+bool ResultView::hasReading(int cell) const {
+    return cell >= 0 && std::size_t(cell) < m_layout.cells().size() &&
+           !m_layout.cells()[std::size_t(cell)].ipa.isEmpty();
+}
+
+void ResultView::activate(int cell) {
+    if (!hasReading(cell))
+        return;
     const auto& c = m_layout.cells()[std::size_t(cell)];
-    if (!c.spoken.isEmpty() && !c.ipa.isEmpty() && m_speak)
+    if (m_open)
+        m_open(pickedAt(cell));
+    else if (!c.spoken.isEmpty() && m_speak)
         m_speak(c.spoken);
+}
+
+// Sentences end at a word that ends in a full stop, a question or an
+// exclamation mark (closing quotes after it); a sentence longer than this
+// many words either way is cut.
+PickedWord ResultView::pickedAt(int cell) const {
+    constexpr int kReach = 40;
+    const auto& cells = m_layout.cells();
+    auto endsSentence = [&](int k) {
+        QString raw = cells[std::size_t(k)].raw;
+        while (!raw.isEmpty() && QStringLiteral("\"')]”’").contains(raw.back()))
+            raw.chop(1);
+        return !raw.isEmpty() && QStringLiteral(".!?。！？").contains(raw.back());
+    };
+    int first = cell;
+    while (first > 0 && cell - first < kReach && !endsSentence(first - 1))
+        --first;
+    int last = cell;
+    while (last + 1 < int(cells.size()) && last - cell < kReach && !endsSentence(last))
+        ++last;
+    PickedWord picked;
+    const auto& c = cells[std::size_t(cell)];
+    picked.word = QString::fromStdString(std::string(engine::trimPunctuation(c.raw.toStdString())));
+    picked.spoken = c.spoken.isEmpty() ? c.clean : c.spoken;
+    if (first == last)
+        return picked; // a word alone is no sentence
+    for (int k = first; k <= last; ++k) {
+        if (k > first)
+            picked.sentence += u' ';
+        if (k == cell) {
+            const qsizetype inRaw = c.raw.indexOf(picked.word);
+            picked.start = picked.sentence.size() + std::max<qsizetype>(0, inRaw);
+            picked.length = picked.word.size();
+        }
+        picked.sentence += cells[std::size_t(k)].raw;
+    }
+    return picked;
+}
+
+void ResultView::moveFocus(int step) {
+    const int count = int(m_layout.cells().size());
+    int next = m_focused;
+    do
+        next += step;
+    while (next >= 0 && next < count && !hasReading(next));
+    if (next < 0 || next >= count)
+        return;
+    if (m_focused >= 0)
+        viewport()->update(cellRect(m_focused));
+    m_focused = next;
+    // The focused word scrolls into view.
+    const QRect box = cellRect(next);
+    if (box.top() < 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + box.top() - kPadding);
+    else if (box.bottom() > viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + box.bottom() -
+                                      viewport()->height() + kPadding);
+    viewport()->update(cellRect(next));
+}
+
+void ResultView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        moveFocus(1);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        moveFocus(-1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        activate(m_focused);
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void ResultView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_focused < 0)
+        moveFocus(1);
+    else
+        viewport()->update(cellRect(m_focused));
+}
+
+void ResultView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    if (hasReading(m_focused))
+        viewport()->update(cellRect(m_focused));
 }
 
 bool ResultView::viewportEvent(QEvent* event) {

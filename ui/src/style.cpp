@@ -57,6 +57,17 @@ QToolTip { background: @bg; color: @ink; border: 1px solid @border; padding: 4px
     font-size: 12px; }
 QLabel#favText { font-size: 15px; font-weight: 600; }
 QLabel#favTr { color: @muted; font-size: 13px; }
+QLabel#favIpa { color: @accentText; font-size: 12px; }
+QLabel#cardWord { color: @ink; font-size: 22px; font-weight: 700; }
+QLabel#cardLemma { color: @muted; font-size: 13px; padding-bottom: 3px; }
+QLabel#cardIpa { color: @accentText; font-size: 15px; }
+QLabel#cardPos { color: @muted; font-size: 13px; font-style: italic; }
+QLabel#cardSense { color: @ink; font-size: 15px; }
+QLabel#cardNote { color: @muted; font-size: 12px; }
+QLabel#cardService { color: @ink; font-size: 13px; }
+QLabel#cardService[error="true"] { color: @error; }
+QLabel#cardSentence { color: @ink; background: @accentSoft; border-radius: 6px; padding: 8px;
+  font-size: 13px; }
 QPushButton#favMore { border: none; background: transparent; color: @accentText; font-size: 12px;
     padding: 2px 0; text-align: left; }
 QWidget#favUndo { background: @accentSoft; border-radius: 8px; }

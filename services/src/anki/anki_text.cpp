@@ -2,6 +2,8 @@
 
 #include "sivra/engine/annotate.h"
 
+#include <QRegularExpression>
+
 namespace sivra::services {
 namespace {
 
@@ -23,6 +25,18 @@ QString joinedLines(const QString& first, const QString& second) {
     return fieldText(first) + QStringLiteral("<br>") + fieldText(second);
 }
 
+// The sentence with the word's first whole occurrence in bold.
+QString markedSentence(const QString& sentence, const QString& word) {
+    const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = whole.match(sentence);
+    if (!match.hasMatch())
+        return fieldText(sentence);
+    return fieldText(sentence.left(match.capturedStart())) + QStringLiteral("<b>") +
+           fieldText(match.captured()) + QStringLiteral("</b>") +
+           fieldText(sentence.mid(match.capturedEnd()));
+}
+
 } // namespace
 
 AnkiNote ankiNoteOf(const HistoryEntry& entry) {
@@ -31,16 +45,24 @@ AnkiNote ankiNoteOf(const HistoryEntry& entry) {
 }
 
 AnkiNote ankiNoteOf(const Favorite& favorite) {
+    if (const auto& word = favorite.word)
+        return {favorite.text, word->ipa,       favorite.translation, {},
+                word->sentence, word->sentenceTranslation};
     const std::string line =
         engine::phoneticLine(engine::annotateText(favorite.text.toStdString()));
     return {favorite.text, QString::fromStdString(line), favorite.translation, favorite.source};
 }
 
 QString ankiFront(const AnkiNote& note) {
-    return joinedLines(note.english, note.ipa);
+    if (note.sentence.isEmpty())
+        return joinedLines(note.english, note.ipa);
+    return joinedLines(note.english, note.ipa) + QStringLiteral("<br>") +
+           markedSentence(note.sentence, note.english);
 }
 
 QString ankiBack(const AnkiNote& note) {
+    if (!note.sentenceChinese.isEmpty())
+        return joinedLines(note.chinese, note.sentenceChinese);
     if (note.source.isEmpty())
         return fieldText(note.chinese);
     return joinedLines(note.chinese, QStringLiteral("原文：") + note.source);

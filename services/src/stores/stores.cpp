@@ -41,6 +41,16 @@ QString favoritesJson(const QList<Favorite>& favorites) {
             out += ',';
             appendMember(out, "source", favorites[i].source);
         }
+        if (const auto& word = favorites[i].word) {
+            out += ",\"kind\":\"word\",";
+            appendMember(out, "lemma", word->lemma);
+            out += ',';
+            appendMember(out, "ipa", word->ipa);
+            out += ',';
+            appendMember(out, "sentence", word->sentence);
+            out += ',';
+            appendMember(out, "sentenceTranslation", word->sentenceTranslation);
+        }
         out += '}';
     }
     out += ']';
@@ -116,6 +126,26 @@ bool saveSettings(KeyValueStore& store, const Settings& settings) {
     return store.set(kSettingsKey, QString::fromStdString(out));
 }
 
+namespace {
+
+// Entries written before words could be kept have no kind: they are texts.
+std::optional<KeptWord> keptWordOf(const QJsonObject& entry) {
+    if (entry.value(QLatin1String("kind")).toString() != QLatin1String("word"))
+        return std::nullopt;
+    return KeptWord{entry.value(QLatin1String("lemma")).toString(),
+                    entry.value(QLatin1String("ipa")).toString(),
+                    entry.value(QLatin1String("sentence")).toString(),
+                    entry.value(QLatin1String("sentenceTranslation")).toString()};
+}
+
+} // namespace
+
+bool sameEntry(const Favorite& a, const Favorite& b) {
+    if (a.text != b.text || a.word.has_value() != b.word.has_value())
+        return false;
+    return !a.word || a.word->sentence == b.word->sentence;
+}
+
 std::optional<QList<Favorite>> parseFavorites(const QString& stored) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8(), &error);
@@ -133,7 +163,7 @@ std::optional<QList<Favorite>> parseFavorites(const QString& stored) {
                           // A time no qint64 holds (a hand-edited 1e22) reads as
                           // unknown instead of overflowing the conversion.
                           entry.value(QLatin1String("at")).toInteger(),
-                          entry.value(QLatin1String("source")).toString()});
+                          entry.value(QLatin1String("source")).toString(), keptWordOf(entry)});
     }
     return favorites;
 }
@@ -145,9 +175,20 @@ QList<Favorite> loadFavorites(const KeyValueStore& store) {
 
 namespace {
 
-bool holds(const QList<Favorite>& favorites, const QString& text) {
+bool holds(const QList<Favorite>& favorites, const Favorite& entry) {
     return std::any_of(favorites.begin(), favorites.end(),
-                       [&](const Favorite& f) { return f.text == text; });
+                       [&](const Favorite& f) { return sameEntry(f, entry); });
+}
+
+Favorite textEntry(const QString& text) {
+    return {text, {}};
+}
+
+Favorite wordEntry(const QString& word, const QString& sentence) {
+    Favorite entry{word, {}};
+    entry.word = KeptWord{};
+    entry.word->sentence = sentence;
+    return entry;
 }
 
 } // namespace
@@ -166,7 +207,11 @@ const QList<Favorite>& FavoritesModel::list() const {
 }
 
 bool FavoritesModel::contains(const QString& text) const {
-    return holds(list(), text);
+    return holds(list(), textEntry(text));
+}
+
+bool FavoritesModel::containsWord(const QString& word, const QString& sentence) const {
+    return holds(list(), wordEntry(word, sentence));
 }
 
 std::variant<QList<Favorite>, StoreFailure> FavoritesModel::readForChange() const {
@@ -196,7 +241,7 @@ StoreChange FavoritesModel::change(const std::function<bool(QList<Favorite>&)>& 
 
 StoreChange FavoritesModel::add(const Favorite& favorite) {
     return change([&](QList<Favorite>& favorites) {
-        if (holds(favorites, favorite.text))
+        if (holds(favorites, favorite))
             return false;
         favorites.prepend(favorite);
         return true;
@@ -205,7 +250,7 @@ StoreChange FavoritesModel::add(const Favorite& favorite) {
 
 StoreChange FavoritesModel::insert(const Favorite& favorite, qsizetype index) {
     return change([&](QList<Favorite>& favorites) {
-        if (holds(favorites, favorite.text))
+        if (holds(favorites, favorite))
             return false;
         favorites.insert(std::clamp<qsizetype>(index, 0, favorites.size()), favorite);
         return true;
@@ -214,7 +259,15 @@ StoreChange FavoritesModel::insert(const Favorite& favorite, qsizetype index) {
 
 StoreChange FavoritesModel::remove(const QString& text) {
     return change([&](QList<Favorite>& favorites) {
-        favorites.removeIf([&](const Favorite& f) { return f.text == text; });
+        favorites.removeIf([&](const Favorite& f) { return sameEntry(f, textEntry(text)); });
+        return true;
+    });
+}
+
+StoreChange FavoritesModel::removeWord(const QString& word, const QString& sentence) {
+    const Favorite entry = wordEntry(word, sentence);
+    return change([&](QList<Favorite>& favorites) {
+        favorites.removeIf([&](const Favorite& f) { return sameEntry(f, entry); });
         return true;
     });
 }

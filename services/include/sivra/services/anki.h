@@ -25,11 +25,17 @@ inline const QString kAnkiTag = QStringLiteral("sivra");
 // One flashcard: the English with its phonetics on the front, the Chinese
 // (and the text as selected, when it was translated into English) on the
 // back.
+// A word's card: the word with its reading and the sentence it was met in
+// (the word marked) on the front, its senses and the sentence's Chinese on
+// the back. Anki tells notes apart by their front: a word met in two
+// sentences makes two cards, the same word and sentence one.
 struct AnkiNote {
-    QString english;
+    QString english; // a word's card: the word
     QString ipa;
-    QString chinese;
+    QString chinese; // a word's card: its senses, a line per part of speech
     QString source{}; // empty unless the English is a translation
+    QString sentence{};        // a word's card: where it was met
+    QString sentenceChinese{}; // a word's card: the sentence's translation
 
     bool operator==(const AnkiNote&) const = default;
 };

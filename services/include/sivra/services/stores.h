@@ -40,14 +40,32 @@ Settings loadSettings(const KeyValueStore& store);
 // the write failed or the stored settings exist but cannot be read.
 bool saveSettings(KeyValueStore& store, const Settings& settings);
 
+// A word kept from its card, with the sentence it was met in.
+struct KeptWord {
+    QString lemma{};               // its headword, when another ("ran" → "run")
+    QString ipa{};                 // "/ˈræn/"
+    QString sentence{};            // where it was met; empty for a word looked up alone
+    QString sentenceTranslation{}; // the sentence's Chinese, when there was one
+
+    bool operator==(const KeptWord&) const = default;
+};
+
 struct Favorite {
-    QString text;        // the English text; identifies the entry
-    QString translation; // empty when the lookup had none
+    QString text;        // the English text (a kept word: the word); identifies the entry
+    QString translation; // empty when the lookup had none (a kept word: its senses)
     qint64 at = 0;       // milliseconds since the epoch
     QString source{};    // the text as selected, when it was translated into English
+    // A kept word, identified by its word and sentence together. Its text
+    // and translation are a text entry's, so versions that know no words
+    // list it as the word and its senses.
+    std::optional<KeptWord> word{};
 
     bool operator==(const Favorite&) const = default;
 };
+
+// Whether two entries are one: texts by their text, words by word and
+// sentence; a text and a word never.
+bool sameEntry(const Favorite& a, const Favorite& b);
 
 // The list a favorites file holds, newest first; none when it holds
 // something else (not JSON, not an array of entries with a text): such a
@@ -99,10 +117,14 @@ public:
     explicit FavoritesModel(KeyValueStore& store) : m_store(store) {}
 
     const QList<Favorite>& list() const;
+    // Whether a text (not a word) is kept.
     bool contains(const QString& text) const;
-    // Adds at the front unless the text is already kept.
+    bool containsWord(const QString& word, const QString& sentence) const;
+    // Adds at the front unless the entry is already kept (see sameEntry).
     StoreChange add(const Favorite& favorite);
+    // Removes the text entry of `text`; kept words stay.
     StoreChange remove(const QString& text);
+    StoreChange removeWord(const QString& word, const QString& sentence);
     // Puts back an entry just removed, at its place (undo), unless its text
     // is kept again meanwhile.
     StoreChange insert(const Favorite& favorite, qsizetype index);

@@ -29,9 +29,15 @@ public:
     // The same for an entry given by its parts (a history entry); `source`
     // is the text as selected when the English is its translation.
     bool toggleEntry(const QString& english, const QString& translation, const QString& source);
-    // Removes the entry of `text`: what was removed and where it stood, for
-    // 撤销; none when nothing was removed.
-    std::optional<std::pair<services::Favorite, qsizetype>> remove(const QString& text);
+    // Whether the word is kept with this sentence; keeps it (with its
+    // card's content) or lets it go; whether it is kept afterwards.
+    bool containsWord(const QString& word, const QString& sentence) const {
+        return m_favorites.containsWord(word, sentence);
+    }
+    bool toggleWord(const services::Favorite& word);
+    // Removes `entry` (see sameEntry): what was removed and where it stood,
+    // for 撤销; none when nothing was removed.
+    std::optional<std::pair<services::Favorite, qsizetype>> remove(const services::Favorite& entry);
     void restore(const services::Favorite& favorite, qsizetype index);
 
 private:

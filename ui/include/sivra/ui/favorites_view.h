@@ -19,14 +19,15 @@ namespace sivra::ui {
 // The "favorites" view: a hint when the list is empty, else the count and
 // one row per entry, newest first. A row shows two lines of its text (展开
 // shows the rest), the translation, and the selected text for entries that
-// were translated into English; a click on the text asks to speak it, 删除
+// were translated into English (a kept word: its reading, senses and
+// sentence); a click on the text asks to speak it, 删除
 // to delete it, and 撤销 puts a deleted entry back for a few seconds. Rows
 // come a page at a time: a list of thousands opens at once.
 class FavoritesView : public QWidget {
 public:
     struct Handlers {
         std::function<void(const QString& text)> speak;
-        std::function<void(const QString& text)> remove;
+        std::function<void(const services::Favorite& entry)> remove;
         std::function<void(const services::Favorite& favorite, qsizetype index)> restore;
         std::function<void()> exportToAnki;
     };

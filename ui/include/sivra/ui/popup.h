@@ -178,7 +178,7 @@ private:
     void lookupStarted() override;
     void wordsShown(const engine::LookupResult& result, bool first, bool complete) override;
     void translationShown(const engine::LookupResult& result) override;
-    void removeFavoriteEntry(const QString& text);
+    void removeFavoriteEntry(const Favorite& entry);
     void restoreFavoriteEntry(const Favorite& favorite, qsizetype index);
     void favoritesChanged();
     void speakAfterPaint(const QString& text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sivra/engine/lookup.h"
+#include "sivra/ui/word_card_view.h"
 #include "sivra/ui/words_layout.h"
 
 #include <QAbstractScrollArea>
@@ -34,10 +35,27 @@ public:
         return m_speechTrouble.isEmpty() ? QStringLiteral("点击朗读") : m_speechTrouble;
     }
 
-    // Called with a word's clean form when its cell is clicked.
+    // Called with a word's clean form when its cell is clicked, where no
+    // word opens its card.
     void setSpeakHandler(std::function<void(const QString&)> handler) {
         m_speak = std::move(handler);
     }
+    // Called with the word and its sentence when a word's cell is clicked,
+    // or Enter is pressed on the focused one.
+    void setOpenWordHandler(std::function<void(const PickedWord&)> handler) {
+        m_open = std::move(handler);
+    }
+    // The word of a cell with the sentence around it.
+    PickedWord pickedAt(int cell) const;
+    // The cell the keyboard is on, or -1; the arrows move it over the
+    // words that have a reading.
+    int focusedCell() const { return m_focused; }
+    // The height that shows all of the result, for a result with a card
+    // under it.
+    int contentHeight() const;
+    // Fits its height to its content (under a single word's result the card
+    // takes the rest).
+    void setFitsContent(bool fits);
 
     // Layout, for tests: the cell under a point of the viewport, or -1.
     int cellAt(const QPoint& viewportPoint) const;
@@ -51,6 +69,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -63,6 +84,9 @@ private:
     int wordsTop() const { return kPadding + m_fromHeight; }
     int translationTop() const;
     void setHovered(int cell);
+    bool hasReading(int cell) const;
+    void moveFocus(int step);
+    void activate(int cell);
     void paintWords(QPainter& painter, const QRect& visible);
 
     WordsLayout m_layout;
@@ -72,7 +96,10 @@ private:
     int m_fromHeight = 0;
     int m_translationHeight = 0;
     int m_hovered = -1;
+    int m_focused = -1;
+    bool m_fitsContent = false;
     std::function<void(const QString&)> m_speak;
+    std::function<void(const PickedWord&)> m_open;
 };
 
 } // namespace sivra::ui
