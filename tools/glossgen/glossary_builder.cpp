@@ -353,7 +353,7 @@ double scoreOf(const ChineseWord& word, bool known, std::string_view chinese, Pa
         score -= 0.5;
     // A character alone is often a bound or literary form of the word
     // ("佸" to meet); the commonest ("书", "水", "好") are words of their own.
-    constexpr double kCommonCharacter = 20000;
+    constexpr double kCommonCharacter = 5000;
     constexpr double kRareWord = 10; // jieba met it a handful of times
     if (word.count < kRareWord && known)
         score -= 2.0;

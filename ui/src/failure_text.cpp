@@ -1,5 +1,7 @@
 #include "sivra/ui/failure_text.h"
 
+#include "sivra/services/outside_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -182,6 +184,23 @@ QString historyFailureText(services::HistoryFailure failure) {
         break;
     }
     return QStringLiteral("历史文件无法写入（磁盘满了？）");
+}
+
+QString ankiFailureText(const services::AnkiOutcome& outcome) {
+    switch (*outcome.failure) {
+    case services::AnkiFailure::NotRunning:
+        return QStringLiteral("连不上 Anki：请先打开 Anki，并装好 AnkiConnect 插件");
+    case services::AnkiFailure::TimedOut:
+        // It answered the door but not the question: open, and busy.
+        return QStringLiteral("Anki 没有及时回答：它可能正忙（同步或有对话框开着），稍后再试");
+    case services::AnkiFailure::Refused:
+        return QStringLiteral("Anki 没有接受：") + services::cutServerText(outcome.detail, 200);
+    case services::AnkiFailure::BadAnswer:
+        return QStringLiteral("AnkiConnect 的地址上回答的不是 AnkiConnect");
+    case services::AnkiFailure::BadAddress:
+        return QStringLiteral("ANKICONNECT_URL 不是 http 地址");
+    }
+    return {};
 }
 
 } // namespace sivra::ui

@@ -44,6 +44,16 @@ QWidget* emptyHint(QWidget* parent, QLabel*& keyCap, QLabel*& setUpLink) {
     return empty;
 }
 
+// A card scrolls on its own when the popup is short.
+QScrollArea* cardScrollArea(QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("body"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+}
+
 } // namespace
 
 LookupView::LookupView(QWidget* parent) : QWidget(parent) {
@@ -82,11 +92,7 @@ void LookupView::setCardHandlers(WordCardView::Handlers handlers,
 
 void LookupView::openCard(const WordCardContent& content) {
     if (!m_card) {
-        m_cardPage = new QScrollArea(m_states);
-        m_cardPage->setObjectName(QStringLiteral("body"));
-        m_cardPage->setWidgetResizable(true);
-        m_cardPage->setFrameShape(QFrame::NoFrame);
-        m_cardPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_cardPage = cardScrollArea(m_states);
         m_card = makeCard(m_cardPage);
         m_cardPage->setWidget(m_card);
         m_states->insertWidget(Card, m_cardPage);
@@ -112,24 +118,27 @@ bool LookupView::cardOpen() const {
 
 void LookupView::setCardUnderResult(const std::optional<WordCardContent>& content) {
     if (!content) {
-        if (m_cardUnder)
-            m_cardUnder->hide();
+        if (m_cardUnderPage)
+            m_cardUnderPage->hide();
         m_resultView->setFitsContent(false);
         return;
     }
     if (!m_cardUnder) {
-        m_cardUnder = makeCard(m_resultPage);
-        static_cast<QVBoxLayout*>(m_resultPage->layout())->addWidget(m_cardUnder, 1);
+        m_cardUnderPage = cardScrollArea(m_resultPage);
+        m_cardUnder = makeCard(m_cardUnderPage);
+        m_cardUnderPage->setWidget(m_cardUnder);
+        static_cast<QVBoxLayout*>(m_resultPage->layout())->addWidget(m_cardUnderPage, 1);
     }
     m_cardUnder->show(*content, true);
-    m_cardUnder->setVisible(true);
+    m_cardUnderPage->verticalScrollBar()->setValue(0);
+    m_cardUnderPage->show();
     m_resultView->setFitsContent(true);
 }
 
 WordCardView* LookupView::shownCard() const {
     if (m_cardOpen)
         return m_card;
-    return m_cardUnder && m_cardUnder->isVisibleTo(m_resultPage) ? m_cardUnder : nullptr;
+    return m_cardUnderPage && m_cardUnderPage->isVisibleTo(m_resultPage) ? m_cardUnder : nullptr;
 }
 
 void LookupView::render(bool busy, const std::optional<engine::LookupResult>& result,

@@ -13,6 +13,7 @@
 #include "sivra/ui/file_dialog.h"
 #include "sivra/ui/history_view.h"
 #include "sivra/ui/lookup_view.h"
+#include "sivra/ui/word_card_controller.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/poster.h"
 #include "sivra/ui/result_view.h"
@@ -93,6 +94,22 @@ Popup::Popup(PopupContext context, QWidget* parent)
     }
     m_lookupView->setSetUpHandler([this] { openTranslationServices(); });
     m_lookupView->setSpeakHandler([this](const QString& clean) { speak(clean); });
+    m_wordCards = std::make_unique<WordCardController>(
+        WordCardController::Reach{
+            .favorites = m_favoritesControl,
+            .anki = m_context.anki,
+            .ankiAudio = m_context.ankiAudio,
+            .senses = m_context.wordSenses,
+            .message = [this](const QString& text, int milliseconds) {
+                showMessage(text, milliseconds);
+            },
+            .speak = [this](const QString& text) { speak(text); },
+            .favoritesChanged = [this] { favoritesChanged(); },
+            .ankiAnswered = [this](std::optional<bool> reachable) { m_ankiReachable = reachable; },
+            .shownResult = [this]() -> const engine::LookupResult* {
+                return resultShown() ? &*result() : nullptr;
+            }},
+        *m_lookupView);
     m_context.speaker.setOutcomeHandler(
         [self = QPointer<Popup>(this)](std::optional<services::SpeechFailure> failure) {
             if (self)
@@ -200,6 +217,7 @@ void Popup::wordsShown(const engine::LookupResult& result, bool first, bool comp
         if (m_context.settings.settings().autoSpeak && !m_refreshing && !result.englishFailure)
             speakAfterPaint(spokenEnglish(result, complete));
         m_lookupView->setResult(result, true);
+        m_wordCards->showUnder(result);
     } else {
         m_lookupView->resultView()->setAllWords(result.words);
     }
@@ -498,10 +516,13 @@ bool Popup::eventFilter(QObject* watched, QEvent* event) {
         return true; // the recorder keeps keys from doing anything else
     }
     if (key->key() == Qt::Key_Escape) {
-        // An open menu is what Escape closes first, as everywhere else.
+        // An open menu is what Escape closes first, as everywhere else;
+        // then a word's card, back to its result.
         if (m_menuOpen) {
             m_menuOpen = false;
             refresh();
+        } else if (m_view == View::Lookup && m_lookupView->cardOpen()) {
+            m_lookupView->closeCard();
         } else {
             window()->hide();
         }

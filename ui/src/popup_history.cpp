@@ -40,23 +40,6 @@ services::AnkiNote noteOf(const engine::LookupResult& result) {
             result.translatedFrom ? fromStd(*result.translatedFrom) : QString()};
 }
 
-QString ankiFailureText(const services::AnkiOutcome& outcome) {
-    switch (*outcome.failure) {
-    case services::AnkiFailure::NotRunning:
-        return QStringLiteral("连不上 Anki：请先打开 Anki，并装好 AnkiConnect 插件");
-    case services::AnkiFailure::TimedOut:
-        // It answered the door but not the question: open, and busy.
-        return QStringLiteral("Anki 没有及时回答：它可能正忙（同步或有对话框开着），稍后再试");
-    case services::AnkiFailure::Refused:
-        return QStringLiteral("Anki 没有接受：") + services::cutServerText(outcome.detail, 200);
-    case services::AnkiFailure::BadAnswer:
-        return QStringLiteral("AnkiConnect 的地址上回答的不是 AnkiConnect");
-    case services::AnkiFailure::BadAddress:
-        return QStringLiteral("ANKICONNECT_URL 不是 http 地址");
-    }
-    return {};
-}
-
 } // namespace
 
 // One rule: every lookup the popup shows is kept, whatever its translation

@@ -173,7 +173,7 @@ void ResultView::paintWords(QPainter& painter, const QRect& visible) {
                 painter.setBrush(style.accentSoft);
                 painter.drawRoundedRect(box, 6, 6);
             }
-            if (i == m_focused && hasFocus()) {
+            if (i == m_focused && hasFocus() && m_keyboardFocus) {
                 painter.setPen(QPen(style.accent, 1.5));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
@@ -328,6 +328,11 @@ void ResultView::moveFocus(int step) {
 }
 
 void ResultView::keyPressEvent(QKeyEvent* event) {
+    // The ring shows where the keys act once they do.
+    const bool wasShown = m_keyboardFocus;
+    m_keyboardFocus = true;
+    if (!wasShown && hasReading(m_focused))
+        viewport()->update(cellRect(m_focused));
     switch (event->key()) {
     case Qt::Key_Right:
     case Qt::Key_Down:
@@ -349,6 +354,10 @@ void ResultView::keyPressEvent(QKeyEvent* event) {
 
 void ResultView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // Reached by Tab, the focused word is ringed; by a click or the window
+    // coming up, not until a key is pressed.
+    m_keyboardFocus =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (m_focused < 0)
         moveFocus(1);
     else

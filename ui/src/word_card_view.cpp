@@ -168,6 +168,7 @@ void WordCardView::showSenses(const engine::WordCard& card) {
 void WordCardView::show(const WordCardContent& content, bool embedded) {
     m_content = content;
     const engine::WordCard& card = content.card;
+    layout()->setContentsMargins(16, embedded ? 4 : 12, 16, 12);
     m_back->setVisible(!embedded);
     m_word->setText(shownText(content.picked.word));
     m_word->setVisible(!embedded);

@@ -2,6 +2,7 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/platform/screen_grab.h"
+#include "sivra/services/anki.h"
 #include "sivra/services/failure.h"
 #include "sivra/services/history.h"
 #include "sivra/services/speech.h"
@@ -28,6 +29,9 @@ QString importFailureCause(const services::Failure& failure);
 QString regionCaptureFailureText(platform::GrabFailure failure);
 // Why nothing could be heard.
 QString speechFailureText(services::SpeechFailure failure);
+
+// Why notes did not reach Anki (the outcome holds a failure).
+QString ankiFailureText(const services::AnkiOutcome& outcome);
 
 // Why the history could not be read or written, in the UI's language.
 QString historyFailureText(services::HistoryFailure failure);

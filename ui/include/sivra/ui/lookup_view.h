@@ -62,6 +62,7 @@ private:
     WordCardView* m_card = nullptr;
     QScrollArea* m_cardPage = nullptr;
     WordCardView* m_cardUnder = nullptr;
+    QScrollArea* m_cardUnderPage = nullptr;
     std::optional<WordCardView::Handlers> m_cardHandlers;
     bool m_cardOpen = false;
     bool m_resultShown = false;

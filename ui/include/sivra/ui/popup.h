@@ -27,6 +27,7 @@ class LookupView;
 class ResultView;
 class SettingsView;
 class TranslationServicesView;
+class WordCardController;
 
 using services::Favorite;
 using services::Settings;
@@ -140,6 +141,7 @@ public:
     bool isFavorite() const { return m_isFavorite; }
     bool justCopied() const { return m_justCopied; }
     bool menuOpen() const { return m_menuOpen; }
+    LookupView* lookupView() const { return m_lookupView; }
     bool recording() const { return m_settingsControl.recording(); }
     bool launchAtLogin() const { return m_settingsControl.launchAtLogin(); }
     const Settings& settings() const { return m_settingsControl.settings(); }
@@ -227,6 +229,7 @@ private:
     QPushButton* m_back = nullptr;
     QStackedWidget* m_views = nullptr;
     LookupView* m_lookupView = nullptr;
+    std::unique_ptr<WordCardController> m_wordCards;
     FavoritesView* m_favoritesView = nullptr;          // made on first use
     HistoryView* m_historyView = nullptr;              // made on first use
     SettingsView* m_settingsView = nullptr;            // made on first use

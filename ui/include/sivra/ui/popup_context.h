@@ -18,6 +18,7 @@ namespace sivra::ui {
 class FileDialog;
 class PosterOutput;
 class TranslationSetup;
+class WordSensesSource;
 
 // Reads the files the user imports. Both answer later, on the popup's
 // thread, after the call has returned: reading and recognising take time
@@ -92,6 +93,9 @@ struct PopupContext {
     // Starts recognising a region of the screen; without it the menu
     // offers no 截图识字.
     std::function<void()> captureRegion{};
+    // What the translation service says of a word, for its card; without
+    // it the card offers no service's senses.
+    WordSensesSource* wordSenses = nullptr;
 };
 
 } // namespace sivra::ui

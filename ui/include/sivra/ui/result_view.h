@@ -97,6 +97,7 @@ private:
     int m_translationHeight = 0;
     int m_hovered = -1;
     int m_focused = -1;
+    bool m_keyboardFocus = false; // the focus came by the keyboard: the ring shows
     bool m_fitsContent = false;
     std::function<void(const QString&)> m_speak;
     std::function<void(const PickedWord&)> m_open;
