@@ -56,7 +56,8 @@ protected:
              .anki = m_anki,
              .ankiAudio = {},
              .captureRegion = m_offerRegion ? std::function<void()>([this] { ++m_regionStarts; })
-                                            : std::function<void()>()},
+                                            : std::function<void()>(),
+             .wordSenses = m_wordSenses},
             m_window.get());
         m_popup->resize(440, 340);
         m_window->show();
@@ -91,6 +92,8 @@ protected:
     QList<bool> m_toldKeeping;
     // 截图识字 is offered when a suite sets this before createPopup().
     bool m_offerRegion = false;
+    // What the word cards ask of a service, when a suite gives it.
+    ui::WordSensesSource* m_wordSenses = nullptr;
     int m_regionStarts = 0;
     std::unique_ptr<QWidget> m_window;
     ui::Popup* m_popup = nullptr;

@@ -83,7 +83,7 @@ QComboBox#setCombo::drop-down { border: none; background: transparent; width: 18
 QComboBox#setCombo::down-arrow { image: url(:/sivra/chevron.png); width: 10px; height: 6px; }
 QLabel#setLabel { font-size: 15px; font-weight: 600; }
 QLabel#setHint { color: @muted; font-size: 12px; }
-QPushButton#setBtn { border: 1px solid @accent; background: @accentSoft; color: @accentText;
+QPushButton#setBtn, QPushButton#cardAsk { border: 1px solid @accent; background: @accentSoft; color: @accentText;
     border-radius: 8px; padding: 6px 14px; font-size: 14px; font-weight: 700; min-width: 80px; }
 QPushButton#setBtn:disabled { color: @muted; border-color: @border; background: transparent; }
 QPushButton#histTool { border: 1px solid @border; background: transparent; color: @ink;

@@ -96,7 +96,7 @@ WordCardView::WordCardView(Handlers handlers, QWidget* parent)
     auto* missing = new QHBoxLayout;
     m_missing = styledLabel(QStringLiteral("离线词典里没有这个词"), "cardNote", this);
     missing->addWidget(m_missing);
-    m_askService = styledButton(QStringLiteral("查看翻译服务的译文"), "setBtn", this);
+    m_askService = styledButton(QStringLiteral("查看翻译服务的译文"), "cardAsk", this);
     m_askService->setCursor(Qt::PointingHandCursor);
     connect(m_askService, &QPushButton::clicked, this, [this] {
         if (m_handlers.askService)
