@@ -527,4 +527,34 @@ TEST_F(ExportCommandTest, SendingToAnkiShowsItsProgressOnATerminal) {
     EXPECT_TRUE(anki.actions().contains(QStringLiteral("addNotes")));
 }
 
+// Words kept from their cards go out as word cards: the sentence on the
+// front with the word marked, the senses on the back; a second run to
+// AnkiConnect adds nothing.
+TEST_F(ExportCommandTest, KeptWordsBecomeWordCardsOnceEach) {
+    QFile favorites(m_home.filePath(QStringLiteral("data/SIVRA/sivra.favorites.json")));
+    ASSERT_TRUE(favorites.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    favorites.write(R"([{"text":"ran","translation":"v. 跑；奔跑","at":2,"kind":"word",)"
+                    R"("lemma":"run","ipa":"/ˈræn/","sentence":"They ran home.",)"
+                    R"("sentenceTranslation":"他们跑回家。"},)"
+                    R"({"text":"Good night","translation":"晚安","at":1}])");
+    favorites.close();
+    const auto file =
+        runSivra({QStringLiteral("export"), QStringLiteral("anki"), QStringLiteral("-")}, false);
+    ASSERT_EQ(file.status, 0) << file.err.constData();
+    EXPECT_TRUE(file.out.contains("ran<br>/ˈræn/<br>They <b>ran</b> home.\tv. 跑；奔跑<br>他们跑回家。\n"))
+        << file.out.constData();
+    EXPECT_TRUE(file.out.contains("Good night<br>")) << "texts are exported as before";
+
+    sivra::testing::StandInAnki anki;
+    m_extraEnvironment[QStringLiteral("ANKICONNECT_URL")] = anki.url();
+    const QStringList connect{QStringLiteral("export"), QStringLiteral("anki"),
+                              QStringLiteral("--connect")};
+    EXPECT_EQ(runSivra(connect, false).status, 0);
+    EXPECT_EQ(anki.fronts().size(), 2);
+    const auto second = runSivra(connect, false);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(anki.fronts().size(), 2) << "no card twice";
+    EXPECT_TRUE(anki.fronts().contains(QStringLiteral("ran<br>/ˈræn/<br>They <b>ran</b> home.")));
+}
+
 } // namespace

@@ -111,6 +111,26 @@ TEST(AnkiFile, NotesFromTheHistoryAndFromFavorites) {
     EXPECT_TRUE(favorite.ipa.contains(QStringLiteral("æ"))) << favorite.ipa.toStdString();
 }
 
+TEST(AnkiFile, AWordsCardHasItsSentenceOnTheFrontAndItsSensesOnTheBack) {
+    Favorite kept{QStringLiteral("ran"), QStringLiteral("v. 跑；奔跑\nn. <跑步>"), 1};
+    kept.word = KeptWord{QStringLiteral("run"), QStringLiteral("/ˈræn/"),
+                         QStringLiteral("They Ran home & ran back."), QStringLiteral("他们跑回家。")};
+    const AnkiNote note = ankiNoteOf(kept);
+    EXPECT_EQ(note.sentence, QStringLiteral("They Ran home & ran back."));
+    // The word's first whole occurrence is marked, whatever its case; the
+    // rest is escaped as every field is.
+    EXPECT_EQ(ankiFront(note), QStringLiteral("ran<br>/ˈræn/<br>They <b>Ran</b> home &amp; ran back."));
+    EXPECT_EQ(ankiBack(note), QStringLiteral("v. 跑；奔跑<br>n. &lt;跑步&gt;<br>他们跑回家。"));
+    // A word met alone has no sentence on its card.
+    Favorite alone{QStringLiteral("ran"), QStringLiteral("v. 跑"), 1};
+    alone.word = KeptWord{QStringLiteral("run"), QStringLiteral("/ˈræn/"), {}, {}};
+    EXPECT_EQ(ankiFront(ankiNoteOf(alone)), QStringLiteral("ran<br>/ˈræn/"));
+    // "rank" holds "ran" but is another word.
+    Favorite inside{QStringLiteral("ran"), QStringLiteral("v. 跑"), 1};
+    inside.word = KeptWord{{}, QStringLiteral("/ˈræn/"), QStringLiteral("A rank."), {}};
+    EXPECT_EQ(ankiFront(ankiNoteOf(inside)), QStringLiteral("ran<br>/ˈræn/<br>A rank."));
+}
+
 QJsonObject expectedNote(const AnkiNote& note) {
     return QJsonObject{
         {"deckName", "SIVRA"},
@@ -218,6 +238,23 @@ TEST(AnkiConnect, DuplicatesAreSkippedBeforeTheyAreSent) {
     EXPECT_EQ(anki.actions().mid(sent), (QStringList{"createDeck", "canAddNotes"}))
         << "no addNote for a note Anki said it would refuse";
     EXPECT_EQ(anki.fronts().size(), 3);
+}
+
+TEST(AnkiConnect, AWordInTwoSentencesMakesTwoCardsAndNoMoreOnASecondRun) {
+    StandInAnki anki;
+    AnkiConnect client{QUrl(anki.url())};
+    QList<AnkiNote> words;
+    for (const QString& sentence : {QStringLiteral("They ran home."), QStringLiteral("She ran a shop.")}) {
+        Favorite kept{QStringLiteral("ran"), QStringLiteral("v. 跑"), 1};
+        kept.word = KeptWord{QStringLiteral("run"), QStringLiteral("/ˈræn/"), sentence, {}};
+        words << ankiNoteOf(kept);
+    }
+    EXPECT_EQ(addAndWait(client, words).added, 2);
+    const AnkiOutcome again = addAndWait(client, words);
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.skipped, 2);
+    ASSERT_EQ(anki.fronts().size(), 2);
+    EXPECT_TRUE(anki.fronts().contains(QStringLiteral("ran<br>/ˈræn/<br>They <b>ran</b> home.")));
 }
 
 TEST(AnkiConnect, SaysWhenNoAnkiAnswers) {

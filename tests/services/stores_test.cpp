@@ -177,6 +177,59 @@ TEST(Favorites, RemoveAndMalformedStore) {
     }
 }
 
+Favorite keptWord(const QString& word, const QString& sentence, qint64 at) {
+    Favorite favorite{word, QStringLiteral("v. 跑；奔跑"), at};
+    favorite.word = KeptWord{QStringLiteral("run"), QStringLiteral("/ˈræn/"), sentence,
+                             QStringLiteral("他们跑回家了。")};
+    return favorite;
+}
+
+TEST(Favorites, KeepsWordsByWordAndSentenceApartFromTexts) {
+    MemoryKeyValueStore store;
+    FavoritesModel favorites(store);
+    favorites.add({QStringLiteral("ran"), QStringLiteral("跑了"), 1});
+    favorites.add(keptWord(QStringLiteral("ran"), QStringLiteral("They ran home."), 2));
+    favorites.add(keptWord(QStringLiteral("ran"), QStringLiteral("She ran a shop."), 3));
+    favorites.add(keptWord(QStringLiteral("ran"), QStringLiteral("They ran home."), 4));
+    ASSERT_EQ(loadFavorites(store).size(), 3) << "one entry per word and sentence";
+    EXPECT_TRUE(favorites.contains(QStringLiteral("ran")));
+    EXPECT_TRUE(favorites.containsWord(QStringLiteral("ran"), QStringLiteral("They ran home.")));
+    EXPECT_FALSE(favorites.containsWord(QStringLiteral("ran"), QStringLiteral("Ran.")));
+
+    // Read back whole, the kind and the word's members as written.
+    const QList<Favorite> stored = loadFavorites(store);
+    EXPECT_EQ(stored[1], keptWord(QStringLiteral("ran"), QStringLiteral("They ran home."), 2));
+    EXPECT_FALSE(stored[2].word);
+    EXPECT_TRUE(store.get(kFavoritesKey)->contains(QStringLiteral(R"("kind":"word","lemma":"run")")));
+
+    // Each kind is removed on its own.
+    favorites.remove(QStringLiteral("ran"));
+    EXPECT_FALSE(favorites.contains(QStringLiteral("ran")));
+    ASSERT_EQ(loadFavorites(store).size(), 2);
+    favorites.removeWord(QStringLiteral("ran"), QStringLiteral("She ran a shop."));
+    ASSERT_EQ(loadFavorites(store).size(), 1);
+    EXPECT_EQ(loadFavorites(store).front().word->sentence, QStringLiteral("They ran home."));
+}
+
+TEST(Favorites, FilesOfEarlierVersionsLoadAsTexts) {
+    MemoryKeyValueStore store;
+    // As 0.x wrote them: no kind, a source for translated entries only.
+    store.set(kFavoritesKey,
+              QStringLiteral(R"([{"text":"Good morning","translation":"早上好","at":5},)"
+                             R"({"text":"Cat","translation":"猫","at":4,"source":"猫"}])"));
+    const QList<Favorite> loaded = loadFavorites(store);
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_FALSE(loaded[0].word);
+    EXPECT_FALSE(loaded[1].word);
+    EXPECT_EQ(loaded[1].source, QStringLiteral("猫"));
+    // A change writes the old entries back as they were.
+    FavoritesModel favorites(store);
+    favorites.add(keptWord(QStringLiteral("cat"), QString(), 6));
+    EXPECT_TRUE(store.get(kFavoritesKey)->endsWith(
+        QStringLiteral(R"({"text":"Good morning","translation":"早上好","at":5},)"
+                       R"({"text":"Cat","translation":"猫","at":4,"source":"猫"}])")));
+}
+
 TEST(FileStore, RoundTripsAndReportsFailedWrites) {
     QTemporaryDir dir;
     FileKeyValueStore store(dir.path() + QStringLiteral("/data"));
