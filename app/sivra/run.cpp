@@ -11,6 +11,7 @@
 #include "start_trace.h"
 #include "tray.h"
 #include "trigger_command.h"
+#include "word_senses.h"
 
 #include "sivra/platform/appearance.h"
 #include "sivra/platform/global_shortcut.h"
@@ -186,6 +187,7 @@ int run(int argc, char** argv) {
     warnIfTranslationRefused(translator.client());
     const auto keyring = platform::createSecretStore();
     ServiceSetup serviceSetup(translator, *keyring);
+    TranslatorWordSenses wordSenses(translator);
     // Started on the first utterance, which waits for the words' first paint.
     services::SpeechHelper speaker;
     markStart("services");
@@ -230,7 +232,8 @@ int run(int argc, char** argv) {
              [&anki, &settings](const QString& text, auto done) {
                  services::renderSpeech(text, settings.settings().speech(), &anki, std::move(done));
              },
-         .captureRegion = [&regionLookup] { startRegionLookup(regionLookup.get()); }});
+         .captureRegion = [&regionLookup] { startRegionLookup(regionLookup.get()); },
+         .wordSenses = &wordSenses});
     regionLookup = std::make_unique<RegionLookup>([] { return platform::createScreenGrabber(); },
                                                   window, *popup, printLine);
     // Said once for each cause, not at every lookup; the history view says

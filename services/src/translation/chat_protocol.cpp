@@ -19,15 +19,37 @@ QUrl ChatProtocol::url() const {
     return under(m_base, "/chat/completions");
 }
 
-QJsonObject ChatProtocol::body(const QString& text, const QString& target) const {
+QJsonObject ChatProtocol::messages(const QString& instruction, const QString& text) const {
     return QJsonObject{
         {QStringLiteral("model"), m_model},
         {QStringLiteral("temperature"), 0},
         {QStringLiteral("messages"),
          QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("system")},
-                                {QStringLiteral("content"), chatInstruction(target)}},
+                                {QStringLiteral("content"), instruction}},
                     QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
                                 {QStringLiteral("content"), text}}}}};
+}
+
+QJsonObject ChatProtocol::body(const QString& text, const QString& target) const {
+    return messages(chatInstruction(target), text);
+}
+
+HttpCall ChatProtocol::wordCall(const QString& word, const RequestContext&) const {
+    HttpCall call = jsonCall(url(), QJsonDocument(messages(chatDictionaryInstruction(), word))
+                                        .toJson(QJsonDocument::Compact));
+    bearer(call, m_config.apiKey);
+    return call;
+}
+
+WordAnswer ChatProtocol::readWord(int status, const QByteArray& body) const {
+    ServiceAnswer answer = read(status, body);
+    if (auto* failure = std::get_if<ServiceFailure>(&answer))
+        return *failure;
+    // A model that answers in words instead of the JSON asked for is shown
+    // as it answered.
+    if (auto senses = chatSenses(std::get<QString>(answer)))
+        return WordSenses{*senses, true};
+    return TranslationProtocol::readWord(status, body);
 }
 
 HttpCall ChatProtocol::call(const QString& text, const QString& target,

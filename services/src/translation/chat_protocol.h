@@ -22,10 +22,15 @@ public:
                   const RequestContext& context) const override;
     ServiceAnswer read(int status, const QByteArray& body) const override;
     QString missing() const override;
+    // A chat model is asked for a word's senses as JSON.
+    bool hasDictionary() const override { return true; }
+    HttpCall wordCall(const QString& word, const RequestContext& context) const override;
+    WordAnswer readWord(int status, const QByteArray& body) const override;
 
 protected:
     // The messages of a request; a model family may want others.
     virtual QJsonObject body(const QString& text, const QString& target) const;
+    QJsonObject messages(const QString& instruction, const QString& text) const;
     const QString& model() const { return m_model; }
 
 private:

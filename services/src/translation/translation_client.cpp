@@ -127,6 +127,9 @@ QStringList splitUnits(const QString& text, int maxBytes) {
     return unitsAt(text, 0, std::max(maxBytes, 4));
 }
 
+// A word's reading as the card takes it.
+WordSensesOutcome outcomeOf(WordAnswer answer);
+
 } // namespace
 
 TranslationClient::TranslationClient(TranslationConfig config, QObject* parent)
@@ -192,6 +195,7 @@ struct TranslationClient::Job {
     Callback done;
     int next = 0;
     QString joined;
+    WordCallback wordDone{}; // set for a word's senses, which supersede nothing
 };
 
 // Why nothing can be sent with this configuration, or none.
@@ -233,8 +237,23 @@ void TranslationClient::translate(const QString& text, const QString& target, Ca
     QTimer::singleShot(0, this, [this, job] { sendNext(job); });
 }
 
+bool TranslationClient::hasDictionary() const {
+    return m_protocol && m_protocol->hasDictionary();
+}
+
+void TranslationClient::lookUpWord(const QString& word, WordCallback done) {
+    if (auto refused = refusedBeforeSending()) {
+        QTimer::singleShot(0, this, [done = std::move(done), why = std::move(*refused)] {
+            done({{}, why});
+        });
+        return;
+    }
+    auto job = std::make_shared<Job>(Job{0, {word}, {}, {}, 0, {}, std::move(done)});
+    QTimer::singleShot(0, this, [this, job] { sendNext(job); });
+}
+
 void TranslationClient::sendNext(const std::shared_ptr<Job>& job) {
-    if (job->id != m_newestJob) {
+    if (!job->wordDone && job->id != m_newestJob) {
         job->done(engine::TranslationFailure{engine::TranslationFailureKind::Superseded,
                                              "superseded by a newer text"});
         return;
@@ -287,7 +306,10 @@ void TranslationClient::send(const std::shared_ptr<Job>& job) {
     // A text sent whole goes as it is; pieces go without the white space
     // that joins them.
     const HttpCall call =
-        m_protocol->call(job->pieces.size() == 1 ? piece : piece.trimmed(), job->target, context);
+        job->wordDone
+            ? m_protocol->wordCall(piece, context)
+            : m_protocol->call(job->pieces.size() == 1 ? piece : piece.trimmed(), job->target,
+                               context);
     QNetworkReply* reply = call.method == "GET" ? network().get(makeRequest(call))
                                                 : network().post(makeRequest(call), call.body);
     limitReply(reply, m_maxAnswerBytes, m_config.requestTimeoutMs);
@@ -326,7 +348,14 @@ void TranslationClient::finish(QNetworkReply* reply, const std::shared_ptr<Job>&
                          (reply->error() == QNetworkReply::NoError ||
                           reply->error() >= QNetworkReply::ContentAccessDenied);
     if (!arrived) {
-        job->done(translationFailure(failureOf(reply)));
+        if (job->wordDone)
+            job->wordDone({{}, translationFailure(failureOf(reply))});
+        else
+            job->done(translationFailure(failureOf(reply)));
+        return;
+    }
+    if (job->wordDone) {
+        job->wordDone(outcomeOf(m_protocol->readWord(code, reply->readAll())));
         return;
     }
     ServiceAnswer answer = m_protocol->read(code, reply->readAll());
@@ -394,6 +423,11 @@ engine::TranslateFunction TranslationClient::translateFunction() {
     };
 }
 
+WordSensesOutcome readWordAnswer(const TranslationConfig& config, int status,
+                                 const QByteArray& body) {
+    return outcomeOf(makeTranslationProtocol(config)->readWord(status, body));
+}
+
 engine::Translation readServiceAnswer(const TranslationConfig& config, int status,
                                       const QByteArray& body) {
     ServiceAnswer answer = makeTranslationProtocol(config)->read(status, body);
@@ -432,5 +466,15 @@ engine::TranslationFailure translationFailure(const ServiceFailure& failure) {
     return {failure.kind, cutServerText(failure.detail).toStdString(), failure.status,
             cutServerText(failure.code).toStdString()};
 }
+
+namespace {
+
+WordSensesOutcome outcomeOf(WordAnswer answer) {
+    if (auto* failure = std::get_if<ServiceFailure>(&answer))
+        return {{}, translationFailure(*failure)};
+    return {std::get<WordSenses>(std::move(answer)), std::nullopt};
+}
+
+} // namespace
 
 } // namespace sivra::services

@@ -2,6 +2,7 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/services/settings.h"
+#include "sivra/services/translation_client.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -44,6 +45,12 @@ struct ServiceFailure {
 // The translation in an answer, or why there is none.
 using ServiceAnswer = std::variant<QString, ServiceFailure>;
 
+using WordAnswer = std::variant<WordSenses, ServiceFailure>;
+
+// At most this many senses, each at most this long, are kept of an answer.
+inline constexpr qsizetype kMaxWordSenses = 8;
+inline constexpr qsizetype kMaxSenseChars = 160;
+
 // One translation service's wire format: where a request goes, what it
 // carries, where the translation sits in the answer and what the service's
 // error codes mean. The client does the transport, the scope checks, the
@@ -60,7 +67,25 @@ public:
     virtual ServiceAnswer read(int status, const QByteArray& body) const = 0;
     // Why no request can be made (a missing key), or empty.
     virtual QString missing() const { return {}; }
+
+    // Whether an answer for one word carries a dictionary's senses.
+    virtual bool hasDictionary() const { return false; }
+    // The request for one word's senses: its translation into Chinese
+    // unless the service has a dictionary to ask.
+    virtual HttpCall wordCall(const QString& word, const RequestContext& context) const;
+    // What the answer to wordCall says; the translation as one line
+    // unless the service has a dictionary.
+    virtual WordAnswer readWord(int status, const QByteArray& body) const;
 };
+
+// Youdao's basic explanations ("basic": {"explains": ["n. 光", …]}), when the
+// answer has them.
+std::optional<QStringList> youdaoExplanations(const QByteArray& body);
+// A chat model's senses, answered as {"senses":[{"pos":"n.","zh":"光；光线"}]}
+// (inside a code fence or not); none when the content holds no such list.
+std::optional<QStringList> chatSenses(const QString& content);
+// The instruction that asks a chat model for a word's senses.
+QString chatDictionaryInstruction();
 
 std::unique_ptr<TranslationProtocol> makeTranslationProtocol(const TranslationConfig& config);
 

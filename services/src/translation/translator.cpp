@@ -28,6 +28,13 @@ engine::TranslateFunction Translator::translateFunction() {
     };
 }
 
+void Translator::lookUpWord(const QString& word, TranslationClient::WordCallback done) {
+    std::shared_ptr<TranslationClient> client = m_client;
+    client->lookUpWord(word, [client, done = std::move(done)](WordSensesOutcome outcome) {
+        done(std::move(outcome));
+    });
+}
+
 void listOllamaModels(QNetworkAccessManager& network, const QUrl& base, int timeoutMs,
                       std::function<void(QStringList models)> done) {
     QUrl tags = base;

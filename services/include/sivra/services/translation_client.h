@@ -24,6 +24,19 @@ namespace sivra::services {
 class TranslationProtocol;
 struct HttpCall;
 
+// What an answer says of one word: a dictionary's senses, a line each
+// ("n. 光；光线"), or the word's translation as the only line.
+struct WordSenses {
+    QStringList lines;
+    bool fromDictionary = false;
+};
+
+// A word's senses as the card shows them, or why there are none.
+struct WordSensesOutcome {
+    WordSenses senses;
+    std::optional<engine::TranslationFailure> failure{};
+};
+
 // Sends one text to the configured translation service and hands back its
 // translation, or why there is none. A
 // text longer than the service takes in one request is sent in pieces, cut
@@ -54,6 +67,14 @@ public:
     void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
 
     void translate(const QString& text, const QString& target, Callback done);
+
+    // One word's senses from the service's dictionary where it has one
+    // (Youdao's explanations, a chat model asked for them), else the
+    // word's translation. A word asked for never supersedes a text being
+    // translated, nor is superseded by one.
+    using WordCallback = std::function<void(WordSensesOutcome)>;
+    void lookUpWord(const QString& word, WordCallback done);
+    bool hasDictionary() const;
 
     // A text cut into requests of at most `maxBytes` of UTF-8, at line ends,
     // then sentence ends, then spaces, then anywhere between characters.
@@ -103,6 +124,9 @@ private:
 // bytes each service has, for fuzzing and tests.
 engine::Translation readServiceAnswer(const TranslationConfig& config, int status,
                                       const QByteArray& body);
+// The same for the answer to a word's request.
+WordSensesOutcome readWordAnswer(const TranslationConfig& config, int status,
+                                 const QByteArray& body);
 
 // The translation failure a service's or the network's failure amounts to;
 // the detail is cut to a length a message can show and never holds a key.

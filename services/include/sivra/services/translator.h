@@ -25,6 +25,8 @@ public:
     TranslationClient& client() { return *m_client; }
 
     engine::TranslateFunction translateFunction();
+    // A word's senses from the service in force (see TranslationClient).
+    void lookUpWord(const QString& word, TranslationClient::WordCallback done);
 
 private:
     TranslationConfig m_config;

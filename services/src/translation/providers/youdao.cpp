@@ -58,6 +58,15 @@ public:
         return joinedLines(body, "translation");
     }
     QString missing() const override { return appIdOrKeyMissing(m_config); }
+    // An answer for one word carries its dictionary's explanations.
+    bool hasDictionary() const override { return true; }
+    WordAnswer readWord(int status, const QByteArray& body) const override {
+        if (status >= 200 && status <= 299 &&
+            codeAt(body, {"errorCode"}).value_or(QString()) == QLatin1String("0"))
+            if (auto explained = youdaoExplanations(body))
+                return WordSenses{*explained, true};
+        return TranslationProtocol::readWord(status, body);
+    }
 
 private:
     TranslationConfig m_config;

@@ -1,0 +1,41 @@
+// Every service's reader of its answer for one word takes what a server
+// sends. The input names the service by its id on the first line, then two
+// bytes of HTTP status, then the body; any bytes give senses or a failure,
+// never a crash, and at most a few short senses.
+
+#include "sivra/services/translation_client.h"
+#include "sivra/services/translation_services.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace sivra::services;
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const qsizetype newline = input.indexOf('\n');
+    if (newline < 0 || input.size() < newline + 3)
+        return 0;
+    TranslationConfig config;
+    const QString id = QString::fromLatin1(input.left(newline));
+    const QList<TranslationServiceInfo>& services = translationServices();
+    const auto service = std::find_if(services.begin(), services.end(),
+                                      [&](const TranslationServiceInfo& s) { return s.id == id; });
+    if (service == services.end())
+        return 0;
+    config.provider = service->provider;
+    config.endpoint = QStringLiteral("https://example.org/functions/v1/translate");
+    config.baseUrl = QStringLiteral("https://example.org/v1");
+    config.model = QStringLiteral("model");
+    config.apiKey = QStringLiteral("key");
+    config.appId = QStringLiteral("app");
+    const auto high = std::uint8_t(input[newline + 1]), low = std::uint8_t(input[newline + 2]);
+    const int status = 100 + (high << 8 | low) % 500;
+    const WordSensesOutcome outcome = readWordAnswer(config, status, input.mid(newline + 3));
+    if (outcome.senses.lines.size() > 8)
+        std::abort();
+    for (const QString& line : outcome.senses.lines)
+        if (line.size() > 161 || line.contains(u'\n'))
+            std::abort();
+    return 0;
+}
