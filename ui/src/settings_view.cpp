@@ -19,6 +19,12 @@
 #include <cmath>
 
 namespace sivra::ui {
+
+const QString kAboutText =
+    QStringLiteral("关于 SIVRA · 音标：CMU Pronouncing Dictionary（Carnegie Mellon University）· "
+                   "释义：CC-CEDICT（MDBG 及其编者，CC BY-SA 4.0），按 jieba 词频排序，"
+                   "词形：WordNet 3.0（Princeton University）· 词性：wink-lexicon（MIT）");
+
 namespace {
 
 // A label block (label and optional hint) at the left, a control at the right.
@@ -173,6 +179,12 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
         m_historyHint = row->findChildren<QLabel*>().last();
         layout->addWidget(row);
     }
+    // Where the readings and the meanings come from, as their licences ask.
+    QLabel* about = styledLabel(kAboutText, "setHint", this);
+    about->setObjectName(QStringLiteral("about"));
+    about->setWordWrap(true);
+    about->setContentsMargins(0, 12, 0, 4);
+    layout->addWidget(about);
     layout->addStretch(1);
     m_scroll = scroll;
     for (QWidget* child : content->findChildren<QWidget*>())

@@ -15,6 +15,10 @@ class QScrollArea;
 
 namespace sivra::ui {
 
+// The settings' last lines: the sources of the readings and the meanings,
+// credited as their licences ask.
+extern const QString kAboutText;
+
 class ToggleSwitch;
 
 // The "settings" view: the hotkey buttons (which start the recorder), the
