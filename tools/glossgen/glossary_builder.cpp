@@ -226,10 +226,13 @@ bool isPlainEnglish(std::string_view text) {
 struct Named {
     std::string headword;
     bool verb = false;
+    bool proper = false;    // written with a capital: a name ("Bill", "Japan")
+    bool qualified = false; // a note narrows it ("(math.) series", "cup (bra size)")
 };
 
-std::optional<Named> headwordOf(std::string_view alternative) {
-    std::string text = lower(trim(withoutNotes(alternative)));
+std::optional<Named> headwordOf(std::string_view alternative, const EnglishTags& english) {
+    const std::string written = trim(withoutNotes(alternative));
+    std::string text = lower(written);
     while (!text.empty() && std::string_view(".,!?:").find(text.back()) != std::string::npos)
         text.pop_back();
     Named named;
@@ -247,6 +250,18 @@ std::optional<Named> headwordOf(std::string_view alternative) {
             words.push_back(word);
     if (words.empty() || words.size() > 3)
         return std::nullopt;
+    // "(to beat etc) to death": a "to" before a word that is no verb makes
+    // no verb's headword.
+    if (named.verb) {
+        const auto tags = english.find(words.front());
+        if (tags != english.end() &&
+            std::find(tags->second.begin(), tags->second.end(), PartOfSpeech::Verb) ==
+                tags->second.end())
+            return std::nullopt;
+    }
+    named.proper = !written.empty() && written[0] >= 'A' && written[0] <= 'Z' && written != "I";
+    const std::string notes(alternative);
+    named.qualified = notes.find('(') != std::string::npos && notes.find("(CL:") == std::string::npos;
     for (const std::string& word : words)
         named.headword += (named.headword.empty() ? "" : " ") + word;
     if (named.headword.size() > 40 || !isPlainEnglish(named.headword))
@@ -330,15 +345,30 @@ struct Position {
 // Higher for a common Chinese word, an early sense and an early synonym; a
 // gloss that is a sense's only word is the entry's own meaning.
 double scoreOf(const ChineseWord& word, bool known, std::string_view chinese, PartOfSpeech part,
-               const Position& at, bool rare, bool bound) {
-    double score = 1.5 * std::log10(word.count + 1.0);
+               const Position& at, bool rare, bool bound, const Named& named) {
+    // A character's count holds every word it is a part of, so it weighs
+    // less than a word's.
+    const double weight = codePoints(chinese) == 1 ? 1.2 : 1.5;
+    double score = weight * std::log10(word.count + 1.0);
+    // A name ("Bill" for bills) or a narrowed sense ("cup (bra size)")
+    // gives way to the plain one.
+    if (named.proper)
+        score -= 3.0;
+    if (named.qualified)
+        score -= 2.0;
     // A function word's count says nothing of its rare literary senses
     // ("以": to use, "于": to go).
-    if (word.partOfSpeech && *word.partOfSpeech != part)
-        score -= isFunctionWord(*word.partOfSpeech) &&
-                         (part == PartOfSpeech::Verb || part == PartOfSpeech::Noun)
-                     ? 4.5
-                     : 0.5;
+    if (word.partOfSpeech && *word.partOfSpeech != part) {
+        // A character of several readings is counted for all of them: "强"
+        // is counted as the adjective, not as qiǎng, to force.
+        const bool contentToContent = !isFunctionWord(*word.partOfSpeech) && !isFunctionWord(part);
+        if (!contentToContent && (part == PartOfSpeech::Verb || part == PartOfSpeech::Noun))
+            score -= 4.5;
+        else if (contentToContent && codePoints(chinese) == 1)
+            score -= 1.5;
+        else
+            score -= 0.5;
+    }
     score -= 1.0 * double(at.sense) + 0.7 * double(at.alternative);
     if (at.alternativeCount == 1)
         score += at.sense == 0 ? 1.5 : 0.5;
@@ -387,7 +417,7 @@ void invertEntry(std::string_view chinese, std::string_view senseList,
         std::vector<std::optional<Named>> named;
         std::vector<std::vector<PartOfSpeech>> tags;
         for (std::string_view alternative : alternatives) {
-            named.push_back(headwordOf(alternative));
+            named.push_back(headwordOf(alternative, english));
             const auto found = named.back() ? english.find(named.back()->headword) : english.end();
             tags.push_back(found == english.end() ? std::vector<PartOfSpeech>{} : found->second);
         }
@@ -404,7 +434,7 @@ void invertEntry(std::string_view chinese, std::string_view senseList,
             candidate.score =
                 scoreOf(word, known != chineseWords.end(), chinese, candidate.partOfSpeech,
                         {s, senses.size(), a, alternatives.size()}, isRareRegister(sense),
-                        sense.find("(bound form)") != std::string_view::npos);
+                        sense.find("(bound form)") != std::string_view::npos, *named[a]);
             if (const char* trace = std::getenv("SIVRA_GLOSSGEN_TRACE");
                 trace && named[a]->headword == trace)
                 std::fprintf(stderr, "%s\t%s\tpos %d\tscore %.2f\t%s\n", trace,
