@@ -29,8 +29,8 @@ namespace sivra::ipa {
 namespace {
 
 constexpr std::string_view kUsage =
-    R"(Usage: sivra-ipa [--jsonl] [--rules] [--without-lexicon] [--] [TEXT...]
-       sivra-ipa [--rules] [--without-lexicon] --word WORD
+    R"(Usage: sivra-ipa [--jsonl] [--rules] [--without-lexicon] [--accent us|uk] [--] [TEXT...]
+       sivra-ipa [--rules] [--without-lexicon] [--accent us|uk] --word WORD
        sivra-ipa --dump-lexicon
 
 Writes English text with the IPA transcription of every word above it. The
@@ -47,6 +47,8 @@ Options:
   --without-lexicon
                    transcribe every word as if the lexicon lacked it (to
                    measure the model or the rules on known words)
+  --accent us|uk   American IPA (the default) or British, as learners in
+                   China are taught it
   --dump-lexicon   print every lexicon entry as key TAB value, sorted by key
   --help           show this help and exit
   --version        show the version and exit
@@ -107,6 +109,21 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
                 options.word = argv[i];
             } else {
                 options.word = arg.substr(7);
+            }
+        } else if (arg == "--accent" || arg.starts_with("--accent=")) {
+            std::string id;
+            if (arg == "--accent") {
+                if (++i >= argc) {
+                    status = usageError("--accent needs us or uk");
+                    return std::nullopt;
+                }
+                id = argv[i];
+            } else {
+                id = arg.substr(9);
+            }
+            if (!engine::accentFromId(id, options.transcription.accent)) {
+                status = usageError("--accent takes us or uk, not '" + id + "'");
+                return std::nullopt;
             }
         } else if (arg == "--rules") {
             options.transcription.unknownWords = engine::UnknownWords::Rules;

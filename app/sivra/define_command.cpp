@@ -26,7 +26,11 @@ std::string cardText(const engine::WordCard& card) {
         text += " → " + d.headword;
     else if (d.lemma)
         text += " (" + *d.lemma + ")";
-    text += "\n" + card.phonetic + "\n";
+    const bool american = card.accent == engine::Accent::American;
+    text += "\n" + std::string(american ? "美 " : "英 ") + card.phonetic;
+    if (!card.otherPhonetic.empty() && card.otherPhonetic != card.phonetic)
+        text += std::string(american ? "  英 " : "  美 ") + card.otherPhonetic;
+    text += "\n";
     for (std::size_t i = 0; i < d.senses.size(); ++i) {
         const bool opens = i == 0 || d.senses[i].partOfSpeech != d.senses[i - 1].partOfSpeech;
         if (opens) {

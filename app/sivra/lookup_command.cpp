@@ -5,6 +5,7 @@
 #include "console.h"
 
 #include "sivra/engine/json.h"
+#include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
 #include "sivra/services/outside_text.h"
 #include "sivra/services/settings.h"
@@ -70,6 +71,10 @@ bool writeResult(const engine::LookupResult& result) {
     sayFailures(result);
     std::string json;
     engine::appendJson(json, result);
+    // Which IPA the words are in, as the last member.
+    json.insert(json.size() - 1, std::string(",\"accent\":\"") +
+                                     std::string(engine::accentId(engine::transcriptionOptions().accent)) +
+                                     "\"");
     json = withEscapedBidiControls(json);
     json += '\n';
     const bool written =

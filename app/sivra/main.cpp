@@ -14,6 +14,7 @@
 #include "start_trace.h"
 #include "trigger_command.h"
 #include "usage.h"
+#include "accent_argument.h"
 
 #include <cstring>
 #include <string>
@@ -46,7 +47,11 @@ int main(int argc, char** argv) {
     sivra::app::markStart("main");
     sivra::ui::configureAllocator(); // see memory_policy.h
     sivra::app::installMessageFilter();
+    // The popup applies the stored 音标 itself; the commands take it from the
+    // settings file unless --accent says otherwise.
     sivra::engine::setTranscriptionOptions({sivra::services::ipaFallback(), true});
+    if (argc >= 2 && !sivra::app::applyAccentArgument(argc, argv))
+        return sivra::app::usageError("--accent takes us or uk");
     // A session bus that takes connections and never answers would hold
     // the first label drawn, and every keyring read, for good.
     if (argc < 2) {

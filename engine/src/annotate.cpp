@@ -126,7 +126,7 @@ std::string ipaOfSpoken(const std::vector<SpokenWord>& words) {
         if (ipa.size() > 1)
             ipa += ' ';
         if (word.letter) {
-            ipa += kLetterNames[word.text[0] - 'a'];
+            ipa += inAccent(std::string(kLetterNames[word.text[0] - 'a']), word.text);
             continue;
         }
         // The dictionary's "twenty-one" and "thirty-two" are misread
@@ -199,7 +199,7 @@ void readAccentedLoanword(std::string_view raw, WordToken& token) {
         return;
     if (auto spelling = spellingOf(raw)) {
         if (auto ipa = accentedReading(raw, *spelling))
-            token.phonetic = "/" + std::string(*ipa) + "/";
+            token.phonetic = inAccent("/" + std::string(*ipa) + "/", raw);
     }
 }
 

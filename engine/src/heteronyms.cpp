@@ -539,7 +539,7 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
     const auto ipa = readingOf(*h, context);
     if (!ipa)
         return std::nullopt;
-    return "/" + std::string(*ipa) + "/";
+    return inAccent("/" + std::string(*ipa) + "/", window[at]);
 }
 
 std::optional<std::string_view> accentedReading(std::string_view raw, std::string_view key) {

@@ -121,6 +121,7 @@ std::string withoutStopsAndHyphens(std::string_view clean) {
 
 std::atomic<UnknownWords> g_unknownWords{UnknownWords::Model};
 std::atomic<bool> g_useLexicon{true};
+std::atomic<Accent> g_accent{Accent::American};
 
 // Forms of a word that are not keys themselves but name one: "today." at a
 // sentence's end, 'quoted' in single quotes. Abbreviations that are keys
@@ -281,11 +282,18 @@ std::string transcribeSpelling(std::string_view raw, std::string_view spelling, 
 void setTranscriptionOptions(const TranscriptionOptions& options) noexcept {
     g_unknownWords.store(options.unknownWords, std::memory_order_relaxed);
     g_useLexicon.store(options.useLexicon, std::memory_order_relaxed);
+    g_accent.store(options.accent, std::memory_order_relaxed);
+}
+
+std::string inAccent(std::string ipa, std::string_view spelling) {
+    if (g_accent.load(std::memory_order_relaxed) == Accent::American)
+        return ipa;
+    return britishIpa(ipa, spelling);
 }
 
 TranscriptionOptions transcriptionOptions() noexcept {
     return {g_unknownWords.load(std::memory_order_relaxed),
-            g_useLexicon.load(std::memory_order_relaxed)};
+            g_useLexicon.load(std::memory_order_relaxed), g_accent.load(std::memory_order_relaxed)};
 }
 
 std::optional<std::string> lookupLexicon(std::string_view word) {
@@ -302,8 +310,10 @@ std::string transcribeByRules(std::string_view word) {
 
 // Transcriptions never contain "ɹ": the lexicon generator writes "r" for any
 // it meets, and neither the model's phone table nor a letter rule produces one.
-std::string transcribeToken(std::string_view raw, std::string_view clean) {
-    TranscriptionOptions options = transcriptionOptions();
+namespace {
+
+std::string americanToken(std::string_view raw, std::string_view clean,
+                          const TranscriptionOptions& options) {
     // `clean` drops letters outside a-z, so "naïve" would be looked up as
     // "nave": a word with accents is read by its spelling with them removed.
     const bool accented = std::any_of(raw.begin(), raw.end(),
@@ -321,6 +331,23 @@ std::string transcribeToken(std::string_view raw, std::string_view clean) {
             return transcribeSpelling(raw, *spelling, options.useLexicon);
     }
     return rulesOver(withoutStopsAndHyphens(clean));
+}
+
+} // namespace
+
+std::string transcribeToken(std::string_view raw, std::string_view clean) {
+    const TranscriptionOptions options = transcriptionOptions();
+    std::string american = americanToken(raw, clean, options);
+    if (options.accent == Accent::American)
+        return american;
+    return britishIpa(american, raw);
+}
+
+std::string transcribeWordIn(std::string_view word, Accent accent) {
+    std::string clean;
+    appendLowerKept(word, KeptChars::KeyAlphabet, clean);
+    std::string american = americanToken(word, clean, transcriptionOptions());
+    return accent == Accent::American ? american : britishIpa(american, word);
 }
 
 std::string transcribeWord(std::string_view word) {

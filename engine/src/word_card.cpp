@@ -9,7 +9,10 @@ namespace sivra::engine {
 WordCard wordCard(std::string_view word) {
     WordCard card;
     card.word = std::string(trimPunctuation(word));
+    card.accent = transcriptionOptions().accent;
     card.phonetic = transcribeWord(card.word);
+    card.otherPhonetic = transcribeWordIn(
+        card.word, card.accent == Accent::American ? Accent::British : Accent::American);
     card.definition = glossary::define(card.word);
     return card;
 }
@@ -24,6 +27,10 @@ void appendJson(std::string& out, const WordCard& card) {
     out += '{';
     member("word", card.word);
     member("phonetic", card.phonetic);
+    member("accent", accentId(card.accent));
+    const bool american = card.accent == Accent::American;
+    member("us", american ? card.phonetic : card.otherPhonetic);
+    member("uk", american ? card.otherPhonetic : card.phonetic);
     if (const auto& d = card.definition) {
         member("headword", d->headword);
         if (d->lemma)

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@ Outcome define(const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
+    // No stored settings: the accent is the default or the one given.
+    static QTemporaryDir home;
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(SIVRA_BINARY), QStringList{QStringLiteral("define")} + arguments);
     process.waitForFinished(20000);
@@ -32,7 +36,8 @@ TEST(DefineCommand, PrintsTheHeadwordReadingAndSensesByPartOfSpeech) {
     const QStringList lines = QString::fromUtf8(o.out).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("ran → run"));
-    EXPECT_TRUE(lines[1].startsWith(u'/') && lines[1].endsWith(u'/')) << lines[1].toStdString();
+    // The same in both accents: said once.
+    EXPECT_EQ(lines[1], QStringLiteral("美 /ˈræn/"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("v. "))) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].contains(QStringLiteral("跑")));
     EXPECT_EQ(lines.last(), QStringLiteral("source: CC-CEDICT"));
@@ -50,6 +55,20 @@ TEST(DefineCommand, WritesJsonThatSaysWhichFormWasLookedUp) {
     EXPECT_EQ(senses.first().toObject().value(QStringLiteral("pos")).toString(),
               QStringLiteral("n."));
     EXPECT_TRUE(card.value(QStringLiteral("phonetic")).toString().startsWith(u'/'));
+}
+
+TEST(DefineCommand, TheAccentGivenComesFirstAndTheJsonSaysWhich) {
+    const Outcome uk = define({QStringLiteral("--accent"), QStringLiteral("uk"), QStringLiteral("go")});
+    ASSERT_EQ(uk.status, 0) << uk.err.constData();
+    EXPECT_TRUE(uk.out.contains("英 /ˈɡəʊ/  美 /ˈɡoʊ/")) << uk.out.constData();
+    const Outcome json = define({QStringLiteral("water"), QStringLiteral("--json"),
+                                 QStringLiteral("--accent=uk")});
+    const QJsonObject card = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(card.value(QStringLiteral("accent")).toString(), QStringLiteral("uk"));
+    EXPECT_EQ(card.value(QStringLiteral("phonetic")).toString(), QStringLiteral("/ˈwɔːtə/"));
+    EXPECT_EQ(card.value(QStringLiteral("us")).toString(), QStringLiteral("/ˈwɔːtər/"));
+    EXPECT_EQ(define({QStringLiteral("--accent"), QStringLiteral("fr"), QStringLiteral("go")}).status,
+              2);
 }
 
 TEST(DefineCommand, FailsWithAMessageForAWordTheGlossaryLacks) {

@@ -96,7 +96,8 @@ TEST_F(LookupCommandTest, ChineseTextIsTranslatedAndAnnotated) {
         QByteArray(R"({"sourceText":"你好， 世界","englishText":"Hello, world","translatedFrom")")))
         << outcome.out.constData();
     auto result = parse(outcome.out);
-    EXPECT_EQ(result.keys().size(), 5);
+    EXPECT_EQ(result.keys().size(), 6);
+    EXPECT_EQ(result.value(QStringLiteral("accent")).toString(), QStringLiteral("us"));
     EXPECT_EQ(result.value(QStringLiteral("translatedFrom")).toString(),
               QStringLiteral("你好， 世界"));
     EXPECT_EQ(result.value(QStringLiteral("translation")).toString(), QStringLiteral("你好，世界"));
@@ -123,7 +124,7 @@ TEST_F(LookupCommandTest, FailedTranslationStillGivesAResult) {
                                       R"("words":[{"raw":"Hello","clean":"hello",)"
                                       R"("phonetic":"/həˈloʊ/"}],)"
                                       R"("failure":{"translation":{"kind":"serviceDown",)"
-                                      R"("detail":"HTTP status 503","status":503}}})"
+                                      R"("detail":"HTTP status 503","status":503}},"accent":"us"})"
                                       "\n"))
         << outcome.out.constData();
 }
@@ -157,7 +158,7 @@ TEST_F(LookupCommandTest, IpaFallbackSettingChoosesTheTranscription) {
 TEST_F(LookupCommandTest, BlankTextSendsNothing) {
     auto outcome = run({QStringLiteral("  ")});
     ASSERT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, QByteArray(R"({"sourceText":"","englishText":"","words":[]})"
+    EXPECT_EQ(outcome.out, QByteArray(R"({"sourceText":"","englishText":"","words":[],"accent":"us"})"
                                       "\n"));
     EXPECT_TRUE(m_server.requests().isEmpty());
 }

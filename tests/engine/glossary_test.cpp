@@ -22,7 +22,7 @@ TEST(Glossary, LeadsEachFormToItsHeadword) {
     };
     const Case cases[] = {
         {"ran", "run"},       {"went", "go"},       {"mice", "mouse"},   {"running", "run"},
-        {"going", "go"},      {"studies", "study"}, {"hopes", "hope"},   {"lies", "lie"},
+        {"going", "go"},      {"carried", "carry"}, {"cities", "city"}, {"hopes", "hope"},   {"lies", "lie"},
         {"stopped", "stop"},  {"bigger", "big"},    {"colour", "color"}, {"theatres", "theater"},
         {"realised", "realize"}, {"travelled", "travel"}, {"Light,", "light"},
         {"\u201cBook\u201d", "book"},

@@ -9,6 +9,14 @@
 #include <QPointer>
 
 namespace sivra::ui {
+
+engine::TranslateFunction storedTranslations(std::string english, std::string chinese) {
+    return [english = std::move(english), chinese = std::move(chinese)](
+               const std::string&, const std::string& target, engine::TranslationCallback done) {
+        done(target.rfind("English", 0) == 0 ? english : chinese);
+    };
+}
+
 namespace {
 
 // More than a screenful of words, so a long text's first screen is drawn at

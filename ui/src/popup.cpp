@@ -94,6 +94,7 @@ Popup::Popup(PopupContext context, QWidget* parent)
     }
     m_lookupView->setSetUpHandler([this] { openTranslationServices(); });
     m_lookupView->setSpeakHandler([this](const QString& clean) { speak(clean); });
+    applyAccent();
     m_wordCards = std::make_unique<WordCardController>(
         WordCardController::Reach{
             .favorites = m_favoritesControl,
@@ -343,6 +344,30 @@ bool Popup::canRetry() const {
     const auto& failure =
         result()->englishFailure ? result()->englishFailure : result()->translationFailure;
     return failure && passing(*failure);
+}
+
+// The accent the settings name, for every reading from now on; the result
+// on screen is read again at once, its translation kept (nothing is asked
+// of the service), and nothing is said or recorded for it.
+void Popup::applyAccent() {
+    engine::TranscriptionOptions options = engine::transcriptionOptions();
+    engine::Accent accent = engine::Accent::American;
+    engine::accentFromId(settings().ipaAccent.toStdString(), accent);
+    if (options.accent == accent)
+        return;
+    options.accent = accent;
+    engine::setTranscriptionOptions(options);
+    if (!resultShown() || m_session.busy() || m_session.annotating())
+        return;
+    const engine::LookupResult& shown = *result();
+    m_refreshing = true;
+    if (shown.translation && !shown.englishFailure) {
+        m_session.start(QString::fromStdString(shown.sourceText), [this] { m_refreshing = false; },
+                        storedTranslations(shown.englishText, *shown.translation));
+    } else {
+        m_session.start(QString::fromStdString(shown.sourceText), [this] { m_refreshing = false; });
+    }
+    refresh();
 }
 
 // The same text asked for again, on the page the user is on; the history
@@ -664,6 +689,10 @@ SettingsView& Popup::settingsView() {
              [this] { m_settingsControl.toggleLaunchAtLogin(); },
              [this](const QString& voice) { m_settingsControl.chooseVoice(voice); },
              [this](double rate) { m_settingsControl.chooseSpeechRate(rate); },
+             [this](const QString& accent) {
+                 m_settingsControl.chooseAccent(accent);
+                 applyAccent();
+             },
              [this] { speak(QStringLiteral("This is how SIVRA reads to you.")); },
              m_context.translationSetup
                  ? std::function<void()>([this] { openTranslationServices(); })

@@ -28,10 +28,7 @@ QString fromStd(const std::string& text) {
 
 // A stored result answers its own translation steps: nothing is sent.
 engine::TranslateFunction storedAnswers(const services::HistoryEntry& entry) {
-    return [english = entry.englishText.toStdString(), chinese = entry.translation.toStdString()](
-               const std::string&, const std::string& target, engine::TranslationCallback done) {
-        done(target.rfind("English", 0) == 0 ? english : chinese);
-    };
+    return storedTranslations(entry.englishText.toStdString(), entry.translation.toStdString());
 }
 
 services::AnkiNote noteOf(const engine::LookupResult& result) {

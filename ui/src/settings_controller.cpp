@@ -32,6 +32,12 @@ void SettingsController::chooseVoice(const QString& voice) {
     update(changed);
 }
 
+void SettingsController::chooseAccent(const QString& accent) {
+    services::Settings changed = settings();
+    changed.ipaAccent = accent == QLatin1String("uk") ? accent : QStringLiteral("us");
+    update(changed);
+}
+
 void SettingsController::chooseSpeechRate(double rate) {
     services::Settings changed = settings();
     changed.speechRate = rate;

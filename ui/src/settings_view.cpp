@@ -132,6 +132,18 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
                                   QStringLiteral("在任意 App 选中文字后按此键"), m_hotkeyButton,
                                   this));
     layout->addWidget(settingsRow(QStringLiteral("划词后自动朗读"), {}, m_autoSpeakSwitch, this));
+    m_accent = settingsCombo(this);
+    m_accent->addItem(QStringLiteral("美式"), QStringLiteral("us"));
+    m_accent->addItem(QStringLiteral("英式"), QStringLiteral("uk"));
+    m_accent->setAccessibleName(QStringLiteral("音标"));
+    connect(m_accent, &QComboBox::activated, this,
+            [this, choose = handlers.chooseAccent](int index) {
+                if (choose)
+                    choose(m_accent->itemData(index).toString());
+            });
+    layout->addWidget(settingsRow(QStringLiteral("音标"),
+                                  QStringLiteral("英式按英国教材的写法：/ˈwɔːtə/、/ɡəʊ/"), m_accent,
+                                  this));
     layout->addWidget(settingsRow(QStringLiteral("开机自动启动"), {}, m_launchSwitch, this));
     m_voice = voiceBox(this);
     connect(m_voice, &QComboBox::activated, this, [this, choose = handlers.chooseVoice](int index) {
@@ -245,6 +257,8 @@ void SettingsView::render(const services::Settings& settings, bool launchAtLogin
     }
     styleOpenList(m_voice);
     styleOpenList(m_rate);
+    styleOpenList(m_accent);
+    m_accent->setCurrentIndex(std::max(0, m_accent->findData(settings.ipaAccent)));
     m_voice->setCurrentIndex(std::max(0, m_voice->findData(settings.voice)));
     // A rate stored by hand that is not offered shows as the nearest one.
     int nearest = 0;

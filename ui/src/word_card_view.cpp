@@ -45,6 +45,17 @@ QPushButton* cardButton(const QString& text, QWidget* parent) {
 
 } // namespace
 
+QString bothReadings(const engine::WordCard& card) {
+    const QString chosen = QString::fromStdString(card.phonetic);
+    const QString other = QString::fromStdString(card.otherPhonetic);
+    const bool american = card.accent == engine::Accent::American;
+    if (other.isEmpty() || other == chosen)
+        return chosen;
+    const QString first = american ? QStringLiteral("美 ") : QStringLiteral("英 ");
+    const QString second = american ? QStringLiteral("英 ") : QStringLiteral("美 ");
+    return first + chosen + QStringLiteral("   ") + second + other;
+}
+
 QString markedSentenceHtml(const PickedWord& picked, const QString& accent) {
     const QString& s = picked.sentence;
     const qsizetype start = std::clamp<qsizetype>(picked.start, 0, s.size());
@@ -180,8 +191,8 @@ void WordCardView::show(const WordCardContent& content, bool embedded) {
     else
         m_lemma->clear();
     m_lemma->setVisible(!m_lemma->text().isEmpty());
-    m_ipa->setText(QString::fromStdString(card.phonetic));
-    m_ipa->setVisible(!embedded && !card.phonetic.empty());
+    m_ipa->setText(bothReadings(card));
+    m_ipa->setVisible(!card.phonetic.empty());
     m_speak->setVisible(!embedded);
     showSenses(card);
     m_missing->setVisible(!definition);

@@ -105,6 +105,8 @@ Settings loadSettings(const KeyValueStore& store) {
     const QJsonValue regionHotkey = object.value(QLatin1String("regionHotkey"));
     if (regionHotkey.isString())
         settings.regionHotkey = regionHotkey.toString();
+    if (object.value(QLatin1String("ipaAccent")).toString() == QLatin1String("uk"))
+        settings.ipaAccent = QStringLiteral("uk");
     return settings;
 }
 
@@ -122,6 +124,8 @@ bool saveSettings(KeyValueStore& store, const Settings& settings) {
     out += settings.keepHistory ? "true" : "false";
     out += ",\"historyLimit\":" + std::to_string(settings.historyLimit) + ',';
     appendMember(out, "regionHotkey", settings.regionHotkey);
+    out += ',';
+    appendMember(out, "ipaAccent", settings.ipaAccent);
     out += '}';
     return store.set(kSettingsKey, QString::fromStdString(out));
 }

@@ -27,6 +27,7 @@ struct Settings {
     bool keepHistory = true;                 // off: no lookup is recorded
     int historyLimit = kDefaultHistoryLimit; // entries kept; 0 keeps all
     QString regionHotkey = {};               // 截图识字's own hotkey; empty: none
+    QString ipaAccent = QStringLiteral("us"); // 音标: "us" (美式) or "uk" (英式)
 
     SpeechOptions speech() const { return {voice, speechRate}; }
     bool operator==(const Settings&) const = default;
@@ -36,7 +37,7 @@ struct Settings {
 // is until the next save.
 Settings loadSettings(const KeyValueStore& store);
 // {"autoSpeak":…,"hotkey":…,"voice":…,"speechRate":…,"keepHistory":…,
-// "historyLimit":…,"regionHotkey":…}. False, with the stored file untouched, when
+// "historyLimit":…,"regionHotkey":…,"ipaAccent":…}. False, with the stored file untouched, when
 // the write failed or the stored settings exist but cannot be read.
 bool saveSettings(KeyValueStore& store, const Settings& settings);
 

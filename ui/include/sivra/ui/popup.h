@@ -112,6 +112,9 @@ public:
     // Light or dark, and whether see-through corners can be drawn; repaints
     // everything in the new look.
     void applyAppearance(bool dark, bool composited);
+    // The IPA accent the settings name (美式, 英式), the result on screen
+    // read again in it.
+    void applyAccent();
 
     // State, for the program's wiring and for tests.
     const std::optional<engine::LookupResult>& result() const { return m_session.result(); }

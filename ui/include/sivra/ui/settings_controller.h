@@ -36,6 +36,8 @@ public:
 
     void toggleAutoSpeak();
     void chooseVoice(const QString& voice);
+    // "us" or "uk": the IPA of every reading from now on.
+    void chooseAccent(const QString& accent);
     void chooseSpeechRate(double rate);
     void toggleLaunchAtLogin();
     void startRecording(HotkeyTarget target = HotkeyTarget::Lookup);

@@ -34,6 +34,7 @@ public:
         std::function<void()> toggleLaunchAtLogin;
         std::function<void(const QString& voice)> chooseVoice;
         std::function<void(double rate)> chooseRate;
+        std::function<void(const QString& accent)> chooseAccent;
         std::function<void()> preview;
         // Opens the translation services page; no row without it.
         std::function<void()> openTranslationServices = {};
@@ -58,6 +59,7 @@ protected:
 
 private:
     QScrollArea* m_scroll = nullptr;
+    QComboBox* m_accent = nullptr;
     QPointer<QWidget> m_touched; // the row last worked
     QPushButton* m_hotkeyButton = nullptr;
     QPushButton* m_regionButton = nullptr;

@@ -94,6 +94,10 @@ private:
     QStringList m_senseLines;
 };
 
+// The card's reading line: the accent in force first, then the other
+// ("美 /ˈwɔːtər/   英 /ˈwɔːtə/"); one reading where both are the same.
+QString bothReadings(const engine::WordCard& card);
+
 // The sentence as rich text, escaped, the word marked in the accent colour.
 QString markedSentenceHtml(const PickedWord& picked, const QString& accent);
 
