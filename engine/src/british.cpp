@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,52 +16,142 @@ using british::Letters;
 
 enum class Kind { Vowel, Consonant, Stress, Other };
 
+// One IPA symbol or two (a long vowel, a diphthong, an affricate with a
+// yod): a few bytes kept in place, as every word read in British is cut
+// into a dozen of them.
+class Symbol {
+public:
+    Symbol() = default;
+    Symbol(std::string_view text) { assign(text); }
+    void assign(std::string_view text) {
+        m_size = std::uint8_t(std::min(text.size(), sizeof m_bytes));
+        std::copy_n(text.data(), m_size, m_bytes);
+    }
+    Symbol& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    Symbol& operator+=(std::string_view text) {
+        const std::size_t n = std::min(text.size(), sizeof m_bytes - m_size);
+        std::copy_n(text.data(), n, m_bytes + m_size);
+        m_size = std::uint8_t(m_size + n);
+        return *this;
+    }
+    std::string_view view() const { return {m_bytes, m_size}; }
+    operator std::string_view() const { return view(); }
+    bool operator==(std::string_view text) const { return view() == text; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+
+private:
+    char m_bytes[15] = {};
+    std::uint8_t m_size = 0;
+};
+
 struct Segment {
-    std::string text;
+    Symbol text;
     Kind kind;
     bool stressed = false; // a vowel whose syllable carries a stress mark
 };
-
-// Longest first: diphthongs and long vowels before their first symbol.
-constexpr std::array<std::string_view, 26> kVowels{
-    "aɪ", "aʊ", "eɪ", "ɔɪ", "oʊ", "əʊ", "ɪə", "eə", "ʊə", "ɑː", "ɔː", "ɜː", "iː",
-    "uː", "æ",  "ʌ",  "ə",  "e",  "ɪ",  "ʊ",  "i",  "u",  "ɒ",  "a",  "o",  "ɛ"};
-constexpr std::array<std::string_view, 2> kAffricates{"tʃ", "dʒ"};
 
 std::size_t utf8Length(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
-std::vector<Segment> segmentsOf(std::string_view ipa) {
-    std::vector<Segment> out;
+char32_t codePointAt(std::string_view text, std::size_t at, std::size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    length = std::min(text.size() - at, utf8Length(lead));
+    if (length == 1)
+        return lead;
+    char32_t c = lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    return c;
+}
+
+bool isVowelSymbol(char32_t c) {
+    switch (c) {
+    case U'a':
+    case U'e':
+    case U'i':
+    case U'o':
+    case U'u':
+    case U'æ':
+    case U'ɑ':
+    case U'ɒ':
+    case U'ɔ':
+    case U'ə':
+    case U'ɛ':
+    case U'ɜ':
+    case U'ɪ':
+    case U'ʊ':
+    case U'ʌ':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A diphthong's second half after its first: aɪ aʊ eɪ ɔɪ oʊ əʊ ɪə eə ʊə.
+bool endsDiphthong(char32_t first, char32_t second) {
+    switch (first) {
+    case U'a':
+        return second == U'ɪ' || second == U'ʊ';
+    case U'e':
+        return second == U'ɪ' || second == U'ə';
+    case U'ɔ':
+        return second == U'ɪ';
+    case U'o':
+    case U'ə':
+        return second == U'ʊ';
+    case U'ɪ':
+    case U'ʊ':
+        return second == U'ə';
+    default:
+        return false;
+    }
+}
+
+// Vowels whole (a long mark or a diphthong's second half with them), the
+// affricates tʃ and dʒ whole, every other symbol alone. Measured by code
+// point, not by trying each symbol: this runs for every word read in
+// British.
+void segmentsOf(std::string_view ipa, std::vector<Segment>& out) {
+    out.clear();
+    out.reserve(ipa.size());
     bool stressPending = false;
     for (std::size_t at = 0; at < ipa.size();) {
-        const std::string_view rest = ipa.substr(at);
-        if (rest.starts_with("ˈ") || rest.starts_with("ˌ")) {
-            out.push_back({std::string(rest.substr(0, 2)), Kind::Stress});
+        std::size_t n = 0;
+        const char32_t c = codePointAt(ipa, at, n);
+        if (c == U'ˈ' || c == U'ˌ') {
+            out.push_back({Symbol(ipa.substr(at, n)), Kind::Stress});
             stressPending = true;
-            at += 2;
-            continue;
-        }
-        auto matched = [&](const auto& list) -> std::size_t {
-            for (std::string_view symbol : list)
-                if (rest.starts_with(symbol))
-                    return symbol.size();
-            return 0;
-        };
-        if (const std::size_t n = matched(kVowels)) {
-            out.push_back({std::string(rest.substr(0, n)), Kind::Vowel, stressPending});
-            stressPending = false;
             at += n;
             continue;
         }
-        const std::size_t n = matched(kAffricates) ? 3 : std::min(rest.size(), utf8Length(rest[0]));
-        const char c = rest[0];
-        const bool letter = (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-        out.push_back({std::string(rest.substr(0, n)), letter ? Kind::Consonant : Kind::Other});
-        at += n;
+        std::size_t length = n;
+        if (isVowelSymbol(c)) {
+            if (at + length < ipa.size()) {
+                std::size_t m = 0;
+                const char32_t next = codePointAt(ipa, at + length, m);
+                if (next == U'ː' || endsDiphthong(c, next))
+                    length += m;
+            }
+            out.push_back({Symbol(ipa.substr(at, length)), Kind::Vowel, stressPending});
+            stressPending = false;
+            at += length;
+            continue;
+        }
+        if ((c == U't' || c == U'd') && at + 1 < ipa.size()) {
+            std::size_t m = 0;
+            const char32_t next = codePointAt(ipa, at + 1, m);
+            if ((c == U't' && next == U'ʃ') || (c == U'd' && next == U'ʒ'))
+                length += m;
+        }
+        const bool letter = (c >= U'a' && c <= U'z') || c >= 0x80;
+        out.push_back({Symbol(ipa.substr(at, length)), letter ? Kind::Consonant : Kind::Other});
+        at += length;
     }
-    return out;
 }
 
 bool isVowelLetter(char c) {
@@ -71,9 +162,10 @@ bool isVowelLetter(char c) {
 // heard to have, when the count can be told: a final silent e goes
 // ("tune"), a syllabic -le stays ("castle"), y is a vowel but first or
 // before a vowel, w after a vowel belongs to it ("law", "new").
-std::vector<std::pair<std::size_t, std::string>> vowelGroups(const Letters& word) {
-    std::vector<std::pair<std::size_t, std::string>> groups;
-    const std::string& w = word.text;
+void vowelGroups(const Letters& word,
+                 std::vector<std::pair<std::size_t, std::string_view>>& groups) {
+    groups.clear();
+    const std::string_view w = word.text;
     for (std::size_t i = 0; i < w.size();) {
         // y first or before a vowel, and u after q, are consonants.
         const bool vowel =
@@ -104,15 +196,11 @@ std::vector<std::pair<std::size_t, std::string>> vowelGroups(const Letters& word
         (w.ends_with("es") || w.ends_with("ed")) && n >= 4 &&
         std::string_view("sxzcgtd").find(w[n - 3]) == std::string_view::npos)
         groups.pop_back();
-    return groups;
 }
 
 struct Word {
-    std::vector<Segment> s;
+    std::vector<Segment>& s;
     const Letters& letters;
-    // For each vowel segment, its letters, when the vowels of the spelling
-    // and of the reading could be paired one to one.
-    std::vector<std::optional<std::string>> written;
 };
 
 std::optional<std::size_t> nextIndex(const std::vector<Segment>& s, std::size_t i,
@@ -132,14 +220,15 @@ std::string_view consonantAfter(const std::vector<Segment>& s, std::size_t i) {
     for (std::size_t k = i + 1; k < s.size(); ++k) {
         if (s[k].kind == Kind::Stress)
             continue;
-        return s[k].kind == Kind::Consonant ? std::string_view(s[k].text) : std::string_view();
+        return s[k].kind == Kind::Consonant ? s[k].text.view() : std::string_view();
     }
     return {};
 }
 
 bool isLast(const std::vector<Segment>& s, std::size_t i) {
-    return std::none_of(s.begin() + long(i) + 1, s.end(),
-                        [](const Segment& t) { return t.kind == Kind::Vowel || t.kind == Kind::Consonant; });
+    return std::none_of(s.begin() + long(i) + 1, s.end(), [](const Segment& t) {
+        return t.kind == Kind::Vowel || t.kind == Kind::Consonant;
+    });
 }
 
 // The consonant just before segment i, stress marks skipped, or "".
@@ -147,7 +236,7 @@ std::string_view consonantBefore(const std::vector<Segment>& s, std::size_t i) {
     for (std::size_t k = i; k-- > 0;) {
         if (s[k].kind == Kind::Stress)
             continue;
-        return s[k].kind == Kind::Consonant ? std::string_view(s[k].text) : std::string_view();
+        return s[k].kind == Kind::Consonant ? s[k].text.view() : std::string_view();
     }
     return {};
 }
@@ -157,10 +246,11 @@ bool holds(std::string_view text, std::initializer_list<std::string_view> parts)
                        [&](std::string_view p) { return text.find(p) != std::string_view::npos; });
 }
 
-void yod(Word& w, std::size_t v, const std::optional<std::string>& letters) {
+void yod(Word& w, std::size_t v, const std::optional<std::string_view>& letters) {
     const std::string_view before = consonantBefore(w.s, v);
     const bool coronal = before == "t" || before == "d" || before == "n" || before == "θ";
-    const bool sume = (before == "s" || before == "z") && w.letters.text.find("sume") != std::string::npos;
+    const bool sume =
+        (before == "s" || before == "z") && w.letters.text.find("sume") != std::string::npos;
     if (!coronal && !sume)
         return;
     bool spelledU = false;
@@ -182,10 +272,11 @@ void yod(Word& w, std::size_t v, const std::optional<std::string>& letters) {
 // What a vowel before an r becomes: the r kept before a vowel (linking
 // inside the word), dropped otherwise, with the centring diphthongs of
 // NEAR, SQUARE and CURE.
-void rColoured(Word& w, std::size_t v, std::size_t r, const std::optional<std::string>& letters) {
+void rColoured(Word& w, std::size_t v, std::size_t r,
+               const std::optional<std::string_view>& letters) {
     auto& s = w.s;
     const bool linking = vowelAt(s, nextIndex(s, r));
-    std::string& vowel = s[v].text;
+    Symbol& vowel = s[v].text;
     const std::string& spelling = w.letters.text;
     if (vowel == "ʊ" || vowel == "uː")
         yod(w, v, letters); // during, endure
@@ -221,7 +312,8 @@ void rColoured(Word& w, std::size_t v, std::size_t r, const std::optional<std::s
         // (vary, parent, various), TRAP before a, o, u and a second r
         // (marathon, baron, marry), which American merges with it.
         const std::size_t ar = spelling.find("ar");
-        const char afterAr = ar != std::string::npos && ar + 2 < spelling.size() ? spelling[ar + 2] : 0;
+        const char afterAr =
+            ar != std::string::npos && ar + 2 < spelling.size() ? spelling[ar + 2] : 0;
         const bool spelledA = letters ? letters->front() == 'a' : ar != std::string::npos;
         if (letters && (*letters == "ai" || *letters == "ea" || *letters == "ei"))
             vowel = "eə";
@@ -236,7 +328,7 @@ void rColoured(Word& w, std::size_t v, std::size_t r, const std::optional<std::s
 
 // American ɑː in THOUGHT words (caught, dawn, bought, falling), which it
 // merges with LOT.
-bool isThoughtAsLot(const Word& w, std::size_t v, const std::optional<std::string>& letters) {
+bool isThoughtAsLot(const Word& w, std::size_t v, const std::optional<std::string_view>& letters) {
     const std::string& spelling = w.letters.text;
     if (!letters)
         return holds(spelling, {"au", "aw"});
@@ -248,7 +340,7 @@ bool isThoughtAsLot(const Word& w, std::size_t v, const std::optional<std::strin
 
 // LOT is spelt with o, or with a after w and qu (watch, quality); PALM
 // keeps its a (father, spa).
-bool isLot(const Word& w, std::size_t v, const std::optional<std::string>& letters) {
+bool isLot(const Word& w, std::size_t v, const std::optional<std::string_view>& letters) {
     // The French en and an of genre, encore, entree.
     if (letters && letters->front() == 'e')
         return true;
@@ -261,7 +353,7 @@ bool isLot(const Word& w, std::size_t v, const std::optional<std::string>& lette
 // CLOTH is spelt with o (off, long, dog) or ou before gh (cough); after w,
 // a before n, sh, ch, d or a second l too (want, wash, swan, wallet, not
 // water, walk, wall). THOUGHT keeps au, aw, al, ough, augh, oa.
-bool isCloth(const Word& w, std::size_t v, const std::optional<std::string>& letters) {
+bool isCloth(const Word& w, std::size_t v, const std::optional<std::string_view>& letters) {
     const std::string& spelling = w.letters.text;
     if (!letters)
         return holds(spelling, {"o"}) &&
@@ -276,7 +368,8 @@ bool isCloth(const Word& w, std::size_t v, const std::optional<std::string>& let
                after == "m" || (after == "l" && wallBeforeVowel);
     }
     // catalogue, dialogue: the o of -log.
-    if ((spelling.ends_with("log") || spelling.ends_with("logue") || spelling.ends_with("logues")) &&
+    if ((spelling.ends_with("log") || spelling.ends_with("logue") ||
+         spelling.ends_with("logues")) &&
         isLast(w.s, v + 1))
         return true;
     return *letters == "o" ||
@@ -298,8 +391,8 @@ bool isWeakPrefix(const Word& w, std::size_t v) {
     return next != w.s.end() && next->stressed;
 }
 
-void vowelOnItsOwn(Word& w, std::size_t v, const std::optional<std::string>& letters) {
-    std::string& vowel = w.s[v].text;
+void vowelOnItsOwn(Word& w, std::size_t v, const std::optional<std::string_view>& letters) {
+    Symbol& vowel = w.s[v].text;
     if ((vowel == "oʊ" || vowel == "ɑː") && isWeakPrefix(w, v)) {
         vowel = "ə";
     } else if (vowel == "oʊ") {
@@ -387,28 +480,54 @@ void ileEnding(Word& w) {
 
 std::string joined(const std::vector<Segment>& s) {
     std::string out;
+    out.reserve(s.size() * 2 + 8);
     for (const Segment& segment : s)
-        out += segment.text;
+        out += segment.text.view();
     return out;
+}
+
+// Whether a reading holds anything the rules change: an r, a vowel of
+// GOAT, LOT, THOUGHT, TRAP, FLEECE or GOOSE, FOOT, or a weak -ile. Most
+// words read in a text ("the", "it", "and") hold none.
+bool mayDiffer(std::string_view american, std::string_view letters) {
+    // One pass over the bytes: r; o (only in oʊ); i and u before ː; the
+    // lead and trail bytes of ɑ, ɔ (C9 91, C9 94), æ (C3 A6), ʊ (CA 8A).
+    for (std::size_t k = 0; k < american.size(); ++k) {
+        const auto b = static_cast<unsigned char>(american[k]);
+        const auto next = k + 1 < american.size() ? static_cast<unsigned char>(american[k + 1]) : 0;
+        if (b == 'r' || b == 'o')
+            return true;
+        if ((b == 'i' || b == 'u') && next == 0xCB)
+            return true;
+        if ((b == 0xC9 && (next == 0x91 || next == 0x94)) || (b == 0xC3 && next == 0xA6) ||
+            (b == 0xCA && next == 0x8A))
+            return true;
+    }
+    return letters.ends_with("ile");
 }
 
 std::string convertWord(std::string_view american, std::string_view spelling) {
     const Letters letters = british::lettersOf(spelling);
     if (auto own = british::ownReading(letters.text))
         return std::string(*own);
-    Word w{segmentsOf(american), letters, {}};
-    const auto groups = vowelGroups(letters);
-    const std::size_t vowels =
-        std::size_t(std::count_if(w.s.begin(), w.s.end(), [](const Segment& s) {
-            return s.kind == Kind::Vowel;
-        }));
+    if (!mayDiffer(american, letters.text))
+        return std::string(american);
+    // Buffers kept by each thread: a text's words are converted one after
+    // another, and their segments need no memory of their own.
+    thread_local std::vector<Segment> segments;
+    thread_local std::vector<std::pair<std::size_t, std::string_view>> groups;
+    segmentsOf(american, segments);
+    vowelGroups(letters, groups);
+    Word w{segments, letters};
+    const std::size_t vowels = std::size_t(std::count_if(
+        w.s.begin(), w.s.end(), [](const Segment& s) { return s.kind == Kind::Vowel; }));
     std::size_t nth = 0;
     const bool paired = groups.size() == vowels;
     std::optional<std::size_t> firstTrap;
     for (std::size_t i = 0; i < w.s.size(); ++i) {
         if (w.s[i].kind != Kind::Vowel)
             continue;
-        std::optional<std::string> written;
+        std::optional<std::string_view> written;
         if (paired)
             written = groups[nth].second;
         ++nth;
@@ -449,6 +568,11 @@ bool accentFromId(std::string_view id, Accent& accent) noexcept {
 std::string britishIpa(std::string_view american, std::string_view spelling) {
     const bool slashes = american.size() >= 2 && american.front() == '/' && american.back() == '/';
     std::string_view body = slashes ? american.substr(1, american.size() - 2) : american;
+    // One word, as nearly always.
+    if (body.find(' ') == std::string_view::npos && spelling.find(' ') == std::string_view::npos) {
+        std::string word = convertWord(body, spelling);
+        return slashes ? "/" + word + "/" : word;
+    }
     // Word by word: the reading's words against the spelling's.
     std::vector<std::string_view> words;
     for (std::size_t start = 0; start <= spelling.size();) {

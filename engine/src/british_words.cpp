@@ -8,102 +8,147 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace sivra::engine::british {
 namespace {
 
 constexpr std::pair<std::string_view, std::string_view> kOwnReadings[] = {
-    {"address", "əˈdres"},           {"adult", "ˈædʌlt"},
-    {"advertisement", "ədˈvɜːtɪsmənt"}, {"again", "əˈɡen"},
-    {"aluminium", "ˌæljəˈmɪniəm"},   {"aluminum", "ˌæljəˈmɪniəm"},
-    {"australia", "ɒˈstreɪliə"},     {"australian", "ɒˈstreɪliən"},
-    {"austria", "ˈɒstriə"},          {"because", "bɪˈkɒz"},
-    {"cauliflower", "ˈkɒliflaʊə"},   {"lawyer", "ˈlɔɪə"},
-    {"lawyers", "ˈlɔɪəz"},           {"sausage", "ˈsɒsɪdʒ"},
+    {"address", "əˈdres"},
+    {"adult", "ˈædʌlt"},
+    {"advertisement", "ədˈvɜːtɪsmənt"},
+    {"again", "əˈɡen"},
+    {"aluminium", "ˌæljəˈmɪniəm"},
+    {"aluminum", "ˌæljəˈmɪniəm"},
+    {"anti", "ˈænti"},
+    {"ate", "et"},
+    {"australia", "ɒˈstreɪliə"},
+    {"australian", "ɒˈstreɪliən"},
+    {"austria", "ˈɒstriə"},
+    {"ballet", "ˈbæleɪ"},
+    {"basil", "ˈbæzəl"},
+    {"because", "bɪˈkɒz"},
+    {"been", "biːn"},
+    {"borough", "ˈbʌrə"},
+    {"brochure", "ˈbrəʊʃə"},
+    {"buoy", "bɔɪ"},
+    {"cauliflower", "ˈkɒliflaʊə"},
+    {"clerk", "klɑːk"},
+    {"clerks", "klɑːks"},
+    {"controversy", "ˈkɒntrəvɜːsi"},
+    {"data", "ˈdeɪtə"},
+    {"depot", "ˈdepəʊ"},
+    {"derby", "ˈdɑːbi"},
+    {"docile", "ˈdəʊsaɪl"},
+    {"dynasty", "ˈdɪnəsti"},
+    {"either", "ˈaɪðə"},
+    {"finale", "fɪˈnɑːli"},
+    {"garage", "ˈɡærɑːʒ"},
+    {"herb", "hɜːb"},
+    {"herbs", "hɜːbz"},
+    {"laboratory", "ləˈbɒrətri"},
+    {"lawyer", "ˈlɔɪə"},
+    {"lawyers", "ˈlɔɪəz"},
+    {"leisure", "ˈleʒə"},
+    {"lieutenant", "lefˈtenənt"},
+    {"maneuver", "məˈnuːvə"},
+    {"manoeuvre", "məˈnuːvə"},
+    {"mobile", "ˈməʊbaɪl"},
+    {"moustache", "məˈstɑːʃ"},
+    {"neither", "ˈnaɪðə"},
+    {"niche", "niːʃ"},
+    {"oregano", "ˌɒrɪˈɡɑːnəʊ"},
+    {"pasta", "ˈpæstə"},
+    {"patriot", "ˈpætriət"},
+    {"privacy", "ˈprɪvəsi"},
+    {"process", "ˈprəʊses"},
+    {"processed", "ˈprəʊsest"},
+    {"processes", "ˈprəʊsesɪz"},
+    {"processing", "ˈprəʊsesɪŋ"},
+    {"progress", "ˈprəʊɡres"},
+    {"pyjamas", "pəˈdʒɑːməz"},
+    {"restaurant", "ˈrestrɒnt"},
+    {"restaurants", "ˈrestrɒnts"},
+    {"route", "ruːt"},
+    {"routes", "ruːts"},
+    {"sausage", "ˈsɒsɪdʒ"},
     {"sausages", "ˈsɒsɪdʒɪz"},
-    {"anti", "ˈænti"},               {"ate", "et"},
-    {"ballet", "ˈbæleɪ"},            {"basil", "ˈbæzəl"},
-    {"been", "biːn"},                {"buoy", "bɔɪ"},
-    {"clerk", "klɑːk"},              {"clerks", "klɑːks"},
-    {"controversy", "ˈkɒntrəvɜːsi"}, {"data", "ˈdeɪtə"},
-    {"depot", "ˈdepəʊ"},             {"derby", "ˈdɑːbi"},
-    {"docile", "ˈdəʊsaɪl"},          {"dynasty", "ˈdɪnəsti"},
-    {"either", "ˈaɪðə"},             {"garage", "ˈɡærɑːʒ"},
-    {"herb", "hɜːb"},                {"herbs", "hɜːbz"},
-    {"laboratory", "ləˈbɒrətri"},    {"leisure", "ˈleʒə"},
-    {"lieutenant", "lefˈtenənt"},    {"mobile", "ˈməʊbaɪl"},
-    {"neither", "ˈnaɪðə"},           {"niche", "niːʃ"},
-    {"oregano", "ˌɒrɪˈɡɑːnəʊ"},      {"pasta", "ˈpæstə"},
-    {"patriot", "ˈpætriət"},         {"privacy", "ˈprɪvəsi"},
-    {"process", "ˈprəʊses"},         {"progress", "ˈprəʊɡres"},
-    {"route", "ruːt"},               {"routes", "ruːts"},
-    {"schedule", "ˈʃedjuːl"},        {"schedules", "ˈʃedjuːlz"},
-    {"semi", "ˈsemi"},               {"tomato", "təˈmɑːtəʊ"},
-    {"tomatoes", "təˈmɑːtəʊz"},      {"vase", "vɑːz"},
-    {"vitamin", "ˈvɪtəmɪn"},         {"vitamins", "ˈvɪtəmɪnz"},
-    {"yoghurt", "ˈjɒɡət"},           {"yogurt", "ˈjɒɡət"},
-    {"zebra", "ˈzebrə"},             {"zebras", "ˈzebrəz"},
-    {"moustache", "məˈstɑːʃ"},       {"pyjamas", "pəˈdʒɑːməz"},
-    {"finale", "fɪˈnɑːli"},           {"yacht", "jɒt"},
-    {"yachts", "jɒts"},              {"restaurant", "ˈrestrɒnt"},
-    {"restaurants", "ˈrestrɒnts"},           {"thorough", "ˈθʌrə"},
-    {"thoroughly", "ˈθʌrəli"},       {"borough", "ˈbʌrə"},
-    {"your", "jɔː"},                 {"yours", "jɔːz"},
-    {"yourself", "jɔːˈself"},        {"yourselves", "jɔːˈselvz"},
-    {"brochure", "ˈbrəʊʃə"},         {"maneuver", "məˈnuːvə"},
-    {"manoeuvre", "məˈnuːvə"},       {"processes", "ˈprəʊsesɪz"},
-    {"processed", "ˈprəʊsest"},      {"processing", "ˈprəʊsesɪŋ"},
-    {"z", "zed"}, // the letter
+    {"schedule", "ˈʃedjuːl"},
+    {"schedules", "ˈʃedjuːlz"},
+    {"semi", "ˈsemi"},
+    {"thorough", "ˈθʌrə"},
+    {"thoroughly", "ˈθʌrəli"},
+    {"tomato", "təˈmɑːtəʊ"},
+    {"tomatoes", "təˈmɑːtəʊz"},
+    {"vase", "vɑːz"},
+    {"vitamin", "ˈvɪtəmɪn"},
+    {"vitamins", "ˈvɪtəmɪnz"},
+    {"yacht", "jɒt"},
+    {"yachts", "jɒts"},
+    {"yoghurt", "ˈjɒɡət"},
+    {"yogurt", "ˈjɒɡət"},
+    {"your", "jɔː"},
+    {"yours", "jɔːz"},
+    {"yourself", "jɔːˈself"},
+    {"yourselves", "jɔːˈselvz"},
+    {"z", "zed"},
+    {"zebra", "ˈzebrə"},
+    {"zebras", "ˈzebrəz"},
 };
+static_assert(std::is_sorted(std::begin(kOwnReadings), std::end(kOwnReadings)));
 
 // BATH: the stems, each with its inflections and the words made of it.
 constexpr std::string_view kBathStems[] = {
-    "advance", "advantage", "after", "aircraft", "alas", "answer", "ask", "aunt", "banana",
-    "basket", "bath", "blast", "branch", "brass", "calf", "can't", "cask", "cast", "caste",
-    "castle", "chance", "chant", "class", "command", "contrast", "craft", "daft", "dance",
-    "demand", "disadvantage", "disaster", "draft", "draught", "enhance", "example", "fast",
-    "fasten", "flask", "france", "ghastly", "giraffe", "glance", "glass", "graft", "grant",
-    "grasp", "grass", "half", "halves", "lance", "last", "lath", "laugh", "mask", "master",
-    "nasty", "pass", "past", "pastor", "pastime", "path", "plant", "plaster", "prance",
-    "raft", "ranch", "rather", "remand", "sample", "shaft", "shan't", "slant", "spacecraft",
-    "staff", "task", "trance", "vast", "calves", "clasp", "gasp", "rasp", "chaff",
-    "handicraft", "overcast", "broadcast", "forecast", "outlast", "repast", "flabbergast",
-    "telecast", "podcast", "graph", "aft", "casket", "enchant", "raspberry", "raspberries",
-    "rascal", "gala", "surpass"};
+    "advance",   "advantage",    "after",      "aircraft", "alas",        "answer",      "ask",
+    "aunt",      "banana",       "basket",     "bath",     "blast",       "branch",      "brass",
+    "calf",      "can't",        "cask",       "cast",     "caste",       "castle",      "chance",
+    "chant",     "class",        "command",    "contrast", "craft",       "daft",        "dance",
+    "demand",    "disadvantage", "disaster",   "draft",    "draught",     "enhance",     "example",
+    "fast",      "fasten",       "flask",      "france",   "ghastly",     "giraffe",     "glance",
+    "glass",     "graft",        "grant",      "grasp",    "grass",       "half",        "halves",
+    "lance",     "last",         "lath",       "laugh",    "mask",        "master",      "nasty",
+    "pass",      "past",         "pastor",     "pastime",  "path",        "plant",       "plaster",
+    "prance",    "raft",         "ranch",      "rather",   "remand",      "sample",      "shaft",
+    "shan't",    "slant",        "spacecraft", "staff",    "task",        "trance",      "vast",
+    "calves",    "clasp",        "gasp",       "rasp",     "chaff",       "handicraft",  "overcast",
+    "broadcast", "forecast",     "outlast",    "repast",   "flabbergast", "telecast",    "podcast",
+    "graph",     "aft",          "casket",     "enchant",  "raspberry",   "raspberries", "rascal",
+    "gala",      "surpass"};
 
 // The endings a stem takes and the parts it makes words with.
 constexpr std::string_view kBathEndings[] = {
-    "", "s", "es", "ed", "ing", "er", "ers", "ly", "y", "ier", "iest", "ily", "ful", "ment",
-    "ments", "ness", "room", "rooms", "way", "ways", "word", "words", "port", "ports", "noon",
-    "noons", "wards", "ward", "math", "piece", "pieces", "mate", "mates", "en", "ened", "ening",
-    "hopper", "hoppers", "work", "ware", "time", "ery", "ingly", "est", "ter", "ters", "ball",
-    "balls", "tub", "tubs", "robe", "robes", "s'", "'s"};
+    "",       "s",       "es",    "ed",     "ing",  "er",    "ers",   "ly",    "y",
+    "ier",    "iest",    "ily",   "ful",    "ment", "ments", "ness",  "room",  "rooms",
+    "way",    "ways",    "word",  "words",  "port", "ports", "noon",  "noons", "wards",
+    "ward",   "math",    "piece", "pieces", "mate", "mates", "en",    "ened",  "ening",
+    "hopper", "hoppers", "work",  "ware",   "time", "ery",   "ingly", "est",   "ter",
+    "ters",   "ball",    "balls", "tub",    "tubs", "robe",  "robes", "s'",    "'s"};
 
 // Words after which no ending makes a BATH word: "classic", "passage",
 // "massive", "castor" keep TRAP.
-constexpr std::string_view kTrapWords[] = {"classic", "classical", "classics", "classify",
-                                           "classified", "passage", "passages", "passenger",
-                                           "passengers", "lasso", "fastidious", "plasterboard",
-                                           "mastery", "masteries", "pastel", "chancellor",
-                                           "balance", "balanced", "balances", "balancing",
-                                           "ballast", "manslaughter", "psychopath",
-                                           "psychopaths", "sociopath", "sociopaths",
-                                           "homeopath", "osteopath"};
+constexpr std::string_view kTrapWords[] = {
+    "balance",    "balanced",    "balances",     "balancing",  "ballast",  "chancellor",
+    "classic",    "classical",   "classics",     "classified", "classify", "fastidious",
+    "homeopath",  "lasso",       "manslaughter", "masteries",  "mastery",  "osteopath",
+    "passage",    "passages",    "passenger",    "passengers", "pastel",   "plasterboard",
+    "psychopath", "psychopaths", "sociopath",    "sociopaths"};
+static_assert(std::is_sorted(std::begin(kTrapWords), std::end(kTrapWords)));
 
 constexpr std::string_view kStrutBeforeR[] = {
-    "hurr", "worr", "curr", "courag", "encourag", "discourag", "nouris", "flouris", "boroug",
-    "thoroug", "furrow", "burrow", "scurr", "flurr", "surrey", "turret", "concurr", "occurr",
-    "recurr", "currenc"};
+    "hurr",    "worr",   "curr",    "courag", "encourag", "discourag", "nouris",
+    "flouris", "boroug", "thoroug", "furrow", "burrow",   "scurr",     "flurr",
+    "surrey",  "turret", "concurr", "occurr", "recurr",   "currenc"};
 
 constexpr std::string_view kLotBeforeR[] = {
-    "orang",     "origin",    "forest",     "foreign",   "moral",    "coral",    "floris",
-    "florid",    "forag",     "porridg",    "majorit",   "minorit",  "authorit", "priorit",
-    "sororit",   "historic",  "categoric",  "rhetoric",  "allegoric", "orator",  "corrid",
-    "warrant",   "warrior",   "quarrel",    "quarry",    "sorrow",   "morrow",   "tomorrow",
-    "borrow",    "sorry",     "horrib",     "horror",    "torrent",  "florence", "doric",
-    "coroner",   "correspond", "corridor"};
+    "orang",   "origin",     "forest",    "foreign",  "moral",     "coral",    "floris",
+    "florid",  "forag",      "porridg",   "majorit",  "minorit",   "authorit", "priorit",
+    "sororit", "historic",   "categoric", "rhetoric", "allegoric", "orator",   "corrid",
+    "warrant", "warrior",    "quarrel",   "quarry",   "sorrow",    "morrow",   "tomorrow",
+    "borrow",  "sorry",      "horrib",    "horror",   "torrent",   "florence", "doric",
+    "coroner", "correspond", "corridor"};
 
 bool startsWithAny(std::string_view word, const auto& prefixes) {
     return std::any_of(std::begin(prefixes), std::end(prefixes),
@@ -142,25 +187,56 @@ Letters lettersOf(std::string_view spelling) {
 }
 
 std::optional<std::string_view> ownReading(std::string_view word) {
-    for (const auto& [written, reading] : kOwnReadings)
-        if (written == word)
-            return reading;
+    // Most words are no entry: their first letter and length tell at once.
+    static const auto kinds = [] {
+        std::array<std::uint32_t, 26> lengths{};
+        for (const auto& [written, reading] : kOwnReadings)
+            if (written[0] >= 'a' && written[0] <= 'z' && written.size() < 32)
+                lengths[std::size_t(written[0] - 'a')] |= 1u << written.size();
+        return lengths;
+    }();
+    if (word.empty() || word[0] < 'a' || word[0] > 'z' || word.size() >= 32 ||
+        !(kinds[std::size_t(word[0] - 'a')] & (1u << word.size())))
+        return std::nullopt;
+    const auto at =
+        std::lower_bound(std::begin(kOwnReadings), std::end(kOwnReadings), word,
+                         [](const auto& entry, std::string_view w) { return entry.first < w; });
+    if (at != std::end(kOwnReadings) && at->first == word)
+        return at->second;
     return std::nullopt;
 }
 
+// The stems by their first letter, so a word is tried only against the
+// stems that can start at each of its letters.
+const std::array<std::vector<std::string_view>, 26>& stemsByFirstLetter() {
+    static const auto table = [] {
+        std::array<std::vector<std::string_view>, 26> made;
+        for (std::string_view stem : kBathStems)
+            made[std::size_t(stem[0] - 'a')].push_back(stem);
+        return made;
+    }();
+    return table;
+}
+
 bool isBathWord(std::string_view word, const std::function<bool(std::string_view)>& isWord) {
-    if (std::find(std::begin(kTrapWords), std::end(kTrapWords), word) != std::end(kTrapWords))
+    if (std::binary_search(std::begin(kTrapWords), std::end(kTrapWords), word))
         return false;
-    auto bath = [](std::string_view form) {
-        return std::any_of(std::begin(kBathStems), std::end(kBathStems),
-                           [&](std::string_view stem) { return isBathForm(form, stem); });
-    };
-    if (bath(word))
-        return true;
-    // Compounds of a word and a BATH word: sunglasses, headmaster, bypass.
-    for (std::size_t cut = 3; cut + 4 <= word.size(); ++cut)
-        if (bath(word.substr(cut)) && isWord(word.substr(0, cut)))
-            return true;
+    // Each stem where it stands in the word: at its start, or after a word
+    // of three letters or more it makes a compound with (sunglasses,
+    // headmaster, bypass).
+    const auto& stems = stemsByFirstLetter();
+    for (std::size_t at = 0; at < word.size(); at = at == 0 ? 3 : at + 1) {
+        const char first = word[at];
+        if (first < 'a' || first > 'z')
+            continue;
+        for (std::string_view stem : stems[std::size_t(first - 'a')]) {
+            const std::string_view rest = word.substr(at);
+            if (rest.size() + 1 < stem.size() || !isBathForm(rest, stem))
+                continue;
+            if (at == 0 || isWord(word.substr(0, at)))
+                return true;
+        }
+    }
     return false;
 }
 
