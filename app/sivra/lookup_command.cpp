@@ -72,9 +72,9 @@ bool writeResult(const engine::LookupResult& result) {
     std::string json;
     engine::appendJson(json, result);
     // Which IPA the words are in, as the last member.
-    json.insert(json.size() - 1, std::string(",\"accent\":\"") +
-                                     std::string(engine::accentId(engine::transcriptionOptions().accent)) +
-                                     "\"");
+    json.insert(json.size() - 1,
+                std::string(",\"accent\":\"") +
+                    std::string(engine::accentId(engine::transcriptionOptions().accent)) + "\"");
     json = withEscapedBidiControls(json);
     json += '\n';
     const bool written =

@@ -1,3 +1,4 @@
+#include "accent_argument.h"
 #include "define_command.h"
 #include "export_command.h"
 #include "history_command.h"
@@ -14,7 +15,6 @@
 #include "start_trace.h"
 #include "trigger_command.h"
 #include "usage.h"
-#include "accent_argument.h"
 
 #include <cstring>
 #include <string>

@@ -16,8 +16,8 @@ bool TranslatorWordSenses::hasDictionary() const {
 }
 
 void TranslatorWordSenses::sensesOf(const QString& word, Done done) {
-    m_translator.lookUpWord(word, [done = std::move(done), name = name()](
-                                      services::WordSensesOutcome outcome) {
+    m_translator.lookUpWord(word, [done = std::move(done),
+                                   name = name()](services::WordSensesOutcome outcome) {
         ui::ServiceSenses senses{name, outcome.senses.lines, {}};
         if (outcome.failure)
             senses.failure = ui::translationCause(*outcome.failure);

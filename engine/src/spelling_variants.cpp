@@ -42,8 +42,7 @@ std::string withoutBritishOur(std::string word) {
     for (std::size_t at = word.find("our", 2); at != std::string::npos;
          at = word.find("our", at + 1)) {
         const bool afterConsonant = !isVowel(word[at - 1]) || word[at - 1] == 'i';
-        const bool vowelBefore =
-            std::any_of(word.begin(), word.begin() + long(at - 1), isVowel);
+        const bool vowelBefore = std::any_of(word.begin(), word.begin() + long(at - 1), isVowel);
         if (afterConsonant && vowelBefore)
             word.replace(at, 3, "or");
     }

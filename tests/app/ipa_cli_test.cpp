@@ -135,6 +135,33 @@ TEST(IpaCli, TranscriptionOptionsChooseTheSource) {
     EXPECT_EQ(model.out.find("hellɒ"), std::string::npos) << model.out;
 }
 
+TEST(IpaCli, AccentChoosesAmericanOrBritish) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--word", "water"}, "/ˈwɔːtər/\n"},
+        {{"--accent", "us", "--word", "water"}, "/ˈwɔːtər/\n"},
+        {{"--accent", "uk", "--word", "water"}, "/ˈwɔːtə/\n"},
+        {{"--accent=uk", "--word", "go"}, "/ˈɡəʊ/\n"},
+        {{"--accent", "uk", "--jsonl", "Hot dance."},
+         "{\"raw\":\"Hot\",\"clean\":\"hot\",\"phonetic\":\"/ˈhɒt/\"}\n"
+         "{\"raw\":\"dance.\",\"clean\":\"dance.\",\"phonetic\":\"/ˈdɑːns/\"}\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = runIpa(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args.back();
+    }
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"--accent", "fr", "x"}, std::vector<std::string>{"--accent"}}) {
+        auto run = runIpa(wrong);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("--accent"), std::string::npos) << run.err;
+    }
+}
+
 TEST(IpaCli, ReadableFormPutsIpaAboveEachWord) {
     auto run = runIpa({}, "Hello, world!\n\n世界 ok\n");
     EXPECT_EQ(run.status, 0) << run.err;

@@ -62,7 +62,27 @@ TEST(Settings, SavesMembersInOrderAndLeavesMalformedTextUntilThen) {
     EXPECT_EQ(
         store.get(kSettingsKey),
         QStringLiteral(
-            R"({"autoSpeak":false,"hotkey":"Shift+\"F5\"","voice":"slt","speechRate":1.1,"keepHistory":true,"historyLimit":10000,"regionHotkey":""})"));
+            R"({"autoSpeak":false,"hotkey":"Shift+\"F5\"","voice":"slt","speechRate":1.1,"keepHistory":true,"historyLimit":10000,"regionHotkey":"","ipaAccent":"us"})"));
+}
+
+TEST(Settings, TheIpaAccentIsAmericanUnlessBritishIsStored) {
+    struct Case {
+        const char* stored;
+        const char* accent;
+    };
+    const Case cases[] = {{R"({})", "us"},
+                          {R"({"ipaAccent":"uk"})", "uk"},
+                          {R"({"ipaAccent":"us"})", "us"},
+                          {R"({"ipaAccent":"UK"})", "us"},
+                          {R"({"ipaAccent":1})", "us"}};
+    for (const Case& c : cases) {
+        MemoryKeyValueStore store;
+        store.set(kSettingsKey, QString::fromUtf8(c.stored));
+        const Settings settings = loadSettings(store);
+        EXPECT_EQ(settings.ipaAccent, QString::fromUtf8(c.accent)) << c.stored;
+        ASSERT_TRUE(saveSettings(store, settings));
+        EXPECT_EQ(loadSettings(store), settings) << c.stored;
+    }
 }
 
 TEST(Settings, HistorySwitchAndLimitReadAsWrittenElseTheDefaults) {
@@ -200,7 +220,8 @@ TEST(Favorites, KeepsWordsByWordAndSentenceApartFromTexts) {
     const QList<Favorite> stored = loadFavorites(store);
     EXPECT_EQ(stored[1], keptWord(QStringLiteral("ran"), QStringLiteral("They ran home."), 2));
     EXPECT_FALSE(stored[2].word);
-    EXPECT_TRUE(store.get(kFavoritesKey)->contains(QStringLiteral(R"("kind":"word","lemma":"run")")));
+    EXPECT_TRUE(
+        store.get(kFavoritesKey)->contains(QStringLiteral(R"("kind":"word","lemma":"run")")));
 
     // Each kind is removed on its own.
     favorites.remove(QStringLiteral("ran"));
@@ -225,9 +246,10 @@ TEST(Favorites, FilesOfEarlierVersionsLoadAsTexts) {
     // A change writes the old entries back as they were.
     FavoritesModel favorites(store);
     favorites.add(keptWord(QStringLiteral("cat"), QString(), 6));
-    EXPECT_TRUE(store.get(kFavoritesKey)->endsWith(
-        QStringLiteral(R"({"text":"Good morning","translation":"早上好","at":5},)"
-                       R"({"text":"Cat","translation":"猫","at":4,"source":"猫"}])")));
+    EXPECT_TRUE(store.get(kFavoritesKey)
+                    ->endsWith(QStringLiteral(
+                        R"({"text":"Good morning","translation":"早上好","at":5},)"
+                        R"({"text":"Cat","translation":"猫","at":4,"source":"猫"}])")));
 }
 
 TEST(FileStore, RoundTripsAndReportsFailedWrites) {

@@ -637,7 +637,7 @@ TEST_F(PopupTest, AutoSpeakSwitchSavesTheSetting) {
     EXPECT_EQ(
         m_store.get(kSettingsKey),
         QStringLiteral(
-            R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D","voice":"rms","speechRate":0.95,"keepHistory":true,"historyLimit":10000,"regionHotkey":""})"));
+            R"({"autoSpeak":false,"hotkey":"CmdOrCtrl+Shift+D","voice":"rms","speechRate":0.95,"keepHistory":true,"historyLimit":10000,"regionHotkey":"","ipaAccent":"us"})"));
 }
 
 // The settings list scrolls: a wheel over a drop-down scrolls it and leaves
@@ -645,7 +645,7 @@ TEST_F(PopupTest, AutoSpeakSwitchSavesTheSetting) {
 TEST_F(PopupTest, AWheelOverTheSettingsDropDownsChangesNothing) {
     m_popup->openSettings();
     const auto boxes = m_popup->findChildren<QComboBox*>(QStringLiteral("setCombo"));
-    ASSERT_EQ(boxes.size(), 2);
+    ASSERT_EQ(boxes.size(), 3); // the voice, the rate, 音标
     for (QComboBox* box : boxes) {
         const int index = box->currentIndex();
         for (const int delta : {-120, -120}) {
@@ -664,7 +664,7 @@ TEST_F(PopupTest, AWheelOverTheSettingsDropDownsChangesNothing) {
 TEST_F(PopupTest, TheSpeechRowChoosesTheVoiceAndRate) {
     m_popup->openSettings();
     const auto boxes = m_popup->findChildren<QComboBox*>(QStringLiteral("setCombo"));
-    ASSERT_EQ(boxes.size(), 2);
+    ASSERT_EQ(boxes.size(), 3); // the voice, the rate, 音标
     QComboBox* voice = boxes[0];
     QComboBox* rate = boxes[1];
     EXPECT_EQ(voice->currentData().toString(), QStringLiteral("rms")) << "the default voice";

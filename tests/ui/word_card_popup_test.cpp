@@ -5,11 +5,13 @@
 
 #include "popup_fixture.h"
 
+#include "sivra/engine/transcription.h"
 #include "sivra/ui/lookup_view.h"
 #include "sivra/ui/result_view.h"
 #include "sivra/ui/word_card_controller.h"
 #include "sivra/ui/word_card_view.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -183,6 +185,64 @@ TEST_F(WordCardPopupTest, AServicesDictionaryComesLaterAndAnOldAnswerIsDropped) 
     EXPECT_EQ(card().serviceText(), QStringLiteral("有道智云：查询中…"));
     m_senses.answer(1, {QStringLiteral("有道智云"), {}, QStringLiteral("服务没有回答")});
     EXPECT_EQ(card().serviceText(), QStringLiteral("有道智云：服务没有回答"));
+}
+
+} // namespace
+
+namespace {
+
+// 音标: the choice reads the result on screen again at once, asks the
+// service for nothing, and holds after a restart.
+class AccentPopupTest : public sivra::testing::PopupFixture {
+protected:
+    void TearDown() override {
+        sivra::engine::TranscriptionOptions options = sivra::engine::transcriptionOptions();
+        options.accent = sivra::engine::Accent::American;
+        sivra::engine::setTranscriptionOptions(options);
+    }
+    QComboBox* accentBox() {
+        for (auto* box : m_popup->findChildren<QComboBox*>())
+            if (box->accessibleName() == QStringLiteral("音标"))
+                return box;
+        return nullptr;
+    }
+    void choose(const QString& accent) {
+        m_popup->openSettings();
+        QComboBox* box = accentBox();
+        ASSERT_NE(box, nullptr);
+        const int index = box->findData(accent);
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+};
+
+TEST_F(AccentPopupTest, TheSwitchReadsTheResultAgainAtOnceAndIsKept) {
+    lookUp(QStringLiteral("Go home now."), "现在回家。");
+    ASSERT_EQ(m_popup->result()->words.front().phonetic, "/ˈɡoʊ/");
+    ASSERT_TRUE(m_translation.pending.empty());
+    choose(QStringLiteral("uk"));
+    ASSERT_TRUE(m_popup->result());
+    EXPECT_EQ(m_popup->result()->words.front().phonetic, "/ˈɡəʊ/");
+    EXPECT_EQ(m_popup->result()->translation, "现在回家。") << "the translation is kept";
+    EXPECT_TRUE(m_translation.pending.empty()) << "nothing is asked of the service";
+    EXPECT_EQ(m_settings->settings().ipaAccent, QStringLiteral("uk"));
+
+    // A new start reads the stored choice.
+    createPopup();
+    lookUp(QStringLiteral("Go home."), "回家。");
+    EXPECT_EQ(m_popup->result()->words.front().phonetic, "/ˈɡəʊ/");
+    choose(QStringLiteral("us"));
+    EXPECT_EQ(m_popup->result()->words.front().phonetic, "/ˈɡoʊ/");
+}
+
+TEST_F(AccentPopupTest, AWordsCardShowsBothReadingsTheChosenFirst) {
+    choose(QStringLiteral("uk"));
+    m_popup->setView(ui::Popup::View::Lookup);
+    lookUp(QStringLiteral("water"), "水");
+    ui::WordCardView* card = m_popup->lookupView()->shownCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(ui::bothReadings(card->content()->card),
+              QStringLiteral("英 /ˈwɔːtə/   美 /ˈwɔːtər/"));
 }
 
 } // namespace

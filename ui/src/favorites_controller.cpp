@@ -71,9 +71,9 @@ bool FavoritesController::toggleWord(const services::Favorite& word) {
 std::optional<std::pair<services::Favorite, qsizetype>>
 FavoritesController::remove(const services::Favorite& entry) {
     const QList<services::Favorite>& before = m_favorites.list();
-    const auto at =
-        std::find_if(before.begin(), before.end(),
-                     [&](const services::Favorite& f) { return services::sameEntry(f, entry); });
+    const auto at = std::find_if(before.begin(), before.end(), [&](const services::Favorite& f) {
+        return services::sameEntry(f, entry);
+    });
     if (at == before.end())
         return std::nullopt;
     std::pair<services::Favorite, qsizetype> removed{*at, at - before.begin()};

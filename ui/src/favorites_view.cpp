@@ -47,8 +47,8 @@ public:
         }
         // A kept word's sentence, where it was met.
         if (favorite.word && !favorite.word->sentence.isEmpty())
-            addLine(QStringLiteral("例句：") + twoLinesOf(shownText(favorite.word->sentence),
-                                                        Style::font(13), kTextWidth),
+            addLine(QStringLiteral("例句：") +
+                        twoLinesOf(shownText(favorite.word->sentence), Style::font(13), kTextWidth),
                     "favTr");
         if (shortTranslation != shownText(favorite.translation) && !more) {
             more = styledButton(QStringLiteral("展开"), "favMore", this);

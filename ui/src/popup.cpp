@@ -13,7 +13,6 @@
 #include "sivra/ui/file_dialog.h"
 #include "sivra/ui/history_view.h"
 #include "sivra/ui/lookup_view.h"
-#include "sivra/ui/word_card_controller.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/poster.h"
 #include "sivra/ui/result_view.h"
@@ -21,6 +20,7 @@
 #include "sivra/ui/style.h"
 #include "sivra/ui/translation_services_view.h"
 #include "sivra/ui/widgets.h"
+#include "sivra/ui/word_card_controller.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -101,9 +101,8 @@ Popup::Popup(PopupContext context, QWidget* parent)
             .anki = m_context.anki,
             .ankiAudio = m_context.ankiAudio,
             .senses = m_context.wordSenses,
-            .message = [this](const QString& text, int milliseconds) {
-                showMessage(text, milliseconds);
-            },
+            .message = [this](const QString& text,
+                              int milliseconds) { showMessage(text, milliseconds); },
             .speak = [this](const QString& text) { speak(text); },
             .favoritesChanged = [this] { favoritesChanged(); },
             .ankiAnswered = [this](std::optional<bool> reachable) { m_ankiReachable = reachable; },
@@ -362,8 +361,9 @@ void Popup::applyAccent() {
     const engine::LookupResult& shown = *result();
     m_refreshing = true;
     if (shown.translation && !shown.englishFailure) {
-        m_session.start(QString::fromStdString(shown.sourceText), [this] { m_refreshing = false; },
-                        storedTranslations(shown.englishText, *shown.translation));
+        m_session.start(
+            QString::fromStdString(shown.sourceText), [this] { m_refreshing = false; },
+            storedTranslations(shown.englishText, *shown.translation));
     } else {
         m_session.start(QString::fromStdString(shown.sourceText), [this] { m_refreshing = false; });
     }

@@ -132,18 +132,6 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
                                   QStringLiteral("在任意 App 选中文字后按此键"), m_hotkeyButton,
                                   this));
     layout->addWidget(settingsRow(QStringLiteral("划词后自动朗读"), {}, m_autoSpeakSwitch, this));
-    m_accent = settingsCombo(this);
-    m_accent->addItem(QStringLiteral("美式"), QStringLiteral("us"));
-    m_accent->addItem(QStringLiteral("英式"), QStringLiteral("uk"));
-    m_accent->setAccessibleName(QStringLiteral("音标"));
-    connect(m_accent, &QComboBox::activated, this,
-            [this, choose = handlers.chooseAccent](int index) {
-                if (choose)
-                    choose(m_accent->itemData(index).toString());
-            });
-    layout->addWidget(settingsRow(QStringLiteral("音标"),
-                                  QStringLiteral("英式按英国教材的写法：/ˈwɔːtə/、/ɡəʊ/"), m_accent,
-                                  this));
     layout->addWidget(settingsRow(QStringLiteral("开机自动启动"), {}, m_launchSwitch, this));
     m_voice = voiceBox(this);
     connect(m_voice, &QComboBox::activated, this, [this, choose = handlers.chooseVoice](int index) {
@@ -163,6 +151,18 @@ SettingsView::SettingsView(Handlers handlers, QWidget* parent) : QWidget(parent)
     speechLayout->addWidget(m_rate);
     speechLayout->addWidget(preview);
     layout->addWidget(settingsRow(QStringLiteral("朗读"), {}, speech, this));
+    m_accent = settingsCombo(this);
+    m_accent->addItem(QStringLiteral("美式"), QStringLiteral("us"));
+    m_accent->addItem(QStringLiteral("英式"), QStringLiteral("uk"));
+    m_accent->setAccessibleName(QStringLiteral("音标"));
+    connect(m_accent, &QComboBox::activated, this,
+            [this, choose = handlers.chooseAccent](int index) {
+                if (choose)
+                    choose(m_accent->itemData(index).toString());
+            });
+    layout->addWidget(settingsRow(QStringLiteral("音标"),
+                                  QStringLiteral("英式按英国教材的写法：/ˈwɔːtə/、/ɡəʊ/"), m_accent,
+                                  this));
     if (handlers.openTranslationServices) {
         QPushButton* services = styledButton(QStringLiteral("设置 ›"), "setBtn", this);
         services->setAccessibleName(QStringLiteral("翻译服务"));

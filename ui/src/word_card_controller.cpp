@@ -41,7 +41,8 @@ WordCardController::WordCardController(Reach reach, LookupView& view)
     : m_reach(std::move(reach)), m_view(view) {
     m_view.setCardHandlers(handlers(), [this](const PickedWord& picked) {
         // The result the word was picked in is the one the view shows.
-        if (const engine::LookupResult* result = m_reach.shownResult ? m_reach.shownResult() : nullptr)
+        if (const engine::LookupResult* result =
+                m_reach.shownResult ? m_reach.shownResult() : nullptr)
             open(picked, *result);
     });
 }

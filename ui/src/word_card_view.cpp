@@ -60,8 +60,8 @@ QString markedSentenceHtml(const PickedWord& picked, const QString& accent) {
     const QString& s = picked.sentence;
     const qsizetype start = std::clamp<qsizetype>(picked.start, 0, s.size());
     const qsizetype length = std::clamp<qsizetype>(picked.length, 0, s.size() - start);
-    return shownText(s.left(start)).toHtmlEscaped() + QStringLiteral("<b style=\"color:%1\">")
-                                                          .arg(accent) +
+    return shownText(s.left(start)).toHtmlEscaped() +
+           QStringLiteral("<b style=\"color:%1\">").arg(accent) +
            shownText(s.mid(start, length)).toHtmlEscaped() + QStringLiteral("</b>") +
            shownText(s.mid(start + length)).toHtmlEscaped();
 }
@@ -209,7 +209,9 @@ void WordCardView::show(const WordCardContent& content, bool embedded) {
         m_sentence->setText(html);
     }
     m_sentence->setVisible(sentence);
-    m_source->setText(definition ? QStringLiteral("释义：") + QString::fromUtf8(engine::kGlossarySource.data(), qsizetype(engine::kGlossarySource.size()))
+    m_source->setText(definition ? QStringLiteral("释义：") +
+                                       QString::fromUtf8(engine::kGlossarySource.data(),
+                                                         qsizetype(engine::kGlossarySource.size()))
                                  : QString());
     m_source->setVisible(definition.has_value());
 }
