@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # sivra-ipa on the corpus against one pass over it, taken in turns in one
 # run: `wc -w`, the letter rules (--rules) and the default (the learned
-# model for words the lexicon lacks). Medians over RUNS (default 5), and
+# model for words the lexicon lacks) and the default in British
+# (--accent uk). Medians over RUNS (default 5), and
 # each as a multiple of `wc -w`.
 #
 #   bench/engine_corpus.sh [build/app/ipa/sivra-ipa [CORPUS]]
@@ -26,11 +27,12 @@ for _ in $(seq "$runs"); do
     run wc wc -w
     run rules "$ipa" --jsonl --rules
     run default "$ipa" --jsonl
+    run british "$ipa" --jsonl --accent uk
     [ -z "${BEFORE:-}" ] || run before "$BEFORE" --jsonl
 done
 median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 base=$(median "${times[wc]}")
-for name in wc rules default ${BEFORE:+before}; do
+for name in wc rules default british ${BEFORE:+before}; do
     m=$(median "${times[$name]}")
     awk -v n="$name" -v m="$m" -v b="$base" \
         'BEGIN { printf "%-8s %8.1f ms  %5.1f x wc -w\n", n, m / 1000, m / b }'
