@@ -58,17 +58,18 @@ TEST(DefineCommand, WritesJsonThatSaysWhichFormWasLookedUp) {
 }
 
 TEST(DefineCommand, TheAccentGivenComesFirstAndTheJsonSaysWhich) {
-    const Outcome uk = define({QStringLiteral("--accent"), QStringLiteral("uk"), QStringLiteral("go")});
+    const Outcome uk =
+        define({QStringLiteral("--accent"), QStringLiteral("uk"), QStringLiteral("go")});
     ASSERT_EQ(uk.status, 0) << uk.err.constData();
     EXPECT_TRUE(uk.out.contains("英 /ˈɡəʊ/  美 /ˈɡoʊ/")) << uk.out.constData();
-    const Outcome json = define({QStringLiteral("water"), QStringLiteral("--json"),
-                                 QStringLiteral("--accent=uk")});
+    const Outcome json =
+        define({QStringLiteral("water"), QStringLiteral("--json"), QStringLiteral("--accent=uk")});
     const QJsonObject card = QJsonDocument::fromJson(json.out).object();
     EXPECT_EQ(card.value(QStringLiteral("accent")).toString(), QStringLiteral("uk"));
     EXPECT_EQ(card.value(QStringLiteral("phonetic")).toString(), QStringLiteral("/ˈwɔːtə/"));
     EXPECT_EQ(card.value(QStringLiteral("us")).toString(), QStringLiteral("/ˈwɔːtər/"));
-    EXPECT_EQ(define({QStringLiteral("--accent"), QStringLiteral("fr"), QStringLiteral("go")}).status,
-              2);
+    EXPECT_EQ(
+        define({QStringLiteral("--accent"), QStringLiteral("fr"), QStringLiteral("go")}).status, 2);
 }
 
 TEST(DefineCommand, FailsWithAMessageForAWordTheGlossaryLacks) {

@@ -158,8 +158,9 @@ TEST_F(LookupCommandTest, IpaFallbackSettingChoosesTheTranscription) {
 TEST_F(LookupCommandTest, BlankTextSendsNothing) {
     auto outcome = run({QStringLiteral("  ")});
     ASSERT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, QByteArray(R"({"sourceText":"","englishText":"","words":[],"accent":"us"})"
-                                      "\n"));
+    EXPECT_EQ(outcome.out,
+              QByteArray(R"({"sourceText":"","englishText":"","words":[],"accent":"us"})"
+                         "\n"));
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
@@ -542,7 +543,8 @@ TEST_F(ExportCommandTest, KeptWordsBecomeWordCardsOnceEach) {
     const auto file =
         runSivra({QStringLiteral("export"), QStringLiteral("anki"), QStringLiteral("-")}, false);
     ASSERT_EQ(file.status, 0) << file.err.constData();
-    EXPECT_TRUE(file.out.contains("ran<br>/ˈræn/<br>They <b>ran</b> home.\tv. 跑；奔跑<br>他们跑回家。\n"))
+    EXPECT_TRUE(
+        file.out.contains("ran<br>/ˈræn/<br>They <b>ran</b> home.\tv. 跑；奔跑<br>他们跑回家。\n"))
         << file.out.constData();
     EXPECT_TRUE(file.out.contains("Good night<br>")) << "texts are exported as before";
 

@@ -21,10 +21,22 @@ TEST(Glossary, LeadsEachFormToItsHeadword) {
         const char* headword;
     };
     const Case cases[] = {
-        {"ran", "run"},       {"went", "go"},       {"mice", "mouse"},   {"running", "run"},
-        {"going", "go"},      {"carried", "carry"}, {"cities", "city"}, {"hopes", "hope"},   {"lies", "lie"},
-        {"stopped", "stop"},  {"bigger", "big"},    {"colour", "color"}, {"theatres", "theater"},
-        {"realised", "realize"}, {"travelled", "travel"}, {"Light,", "light"},
+        {"ran", "run"},
+        {"went", "go"},
+        {"mice", "mouse"},
+        {"running", "run"},
+        {"going", "go"},
+        {"carried", "carry"},
+        {"cities", "city"},
+        {"hopes", "hope"},
+        {"lies", "lie"},
+        {"stopped", "stop"},
+        {"bigger", "big"},
+        {"colour", "color"},
+        {"theatres", "theater"},
+        {"realised", "realize"},
+        {"travelled", "travel"},
+        {"Light,", "light"},
         {"\u201cBook\u201d", "book"},
     };
     for (const Case& c : cases) {
@@ -83,11 +95,16 @@ TEST(SpellingVariants, ReadsBritishSpellingsAsAmerican) {
         const char* british;
         const char* american;
     };
-    const Case cases[] = {{"colour", "color"},         {"neighbourhood", "neighborhood"},
-                          {"theatre", "theater"},      {"centres", "centers"},
-                          {"organisation", "organization"}, {"analyse", "analyze"},
-                          {"defence", "defense"},      {"catalogue", "catalog"},
-                          {"travelled", "traveled"},   {"programme", "program"},
+    const Case cases[] = {{"colour", "color"},
+                          {"neighbourhood", "neighborhood"},
+                          {"theatre", "theater"},
+                          {"centres", "centers"},
+                          {"organisation", "organization"},
+                          {"analyse", "analyze"},
+                          {"defence", "defense"},
+                          {"catalogue", "catalog"},
+                          {"travelled", "traveled"},
+                          {"programme", "program"},
                           {"grey", "gray"}};
     for (const Case& c : cases) {
         const auto variants = americanSpellings(c.british);

@@ -113,13 +113,15 @@ TEST(AnkiFile, NotesFromTheHistoryAndFromFavorites) {
 
 TEST(AnkiFile, AWordsCardHasItsSentenceOnTheFrontAndItsSensesOnTheBack) {
     Favorite kept{QStringLiteral("ran"), QStringLiteral("v. 跑；奔跑\nn. <跑步>"), 1};
-    kept.word = KeptWord{QStringLiteral("run"), QStringLiteral("/ˈræn/"),
-                         QStringLiteral("They Ran home & ran back."), QStringLiteral("他们跑回家。")};
+    kept.word =
+        KeptWord{QStringLiteral("run"), QStringLiteral("/ˈræn/"),
+                 QStringLiteral("They Ran home & ran back."), QStringLiteral("他们跑回家。")};
     const AnkiNote note = ankiNoteOf(kept);
     EXPECT_EQ(note.sentence, QStringLiteral("They Ran home & ran back."));
     // The word's first whole occurrence is marked, whatever its case; the
     // rest is escaped as every field is.
-    EXPECT_EQ(ankiFront(note), QStringLiteral("ran<br>/ˈræn/<br>They <b>Ran</b> home &amp; ran back."));
+    EXPECT_EQ(ankiFront(note),
+              QStringLiteral("ran<br>/ˈræn/<br>They <b>Ran</b> home &amp; ran back."));
     EXPECT_EQ(ankiBack(note), QStringLiteral("v. 跑；奔跑<br>n. &lt;跑步&gt;<br>他们跑回家。"));
     // A word met alone has no sentence on its card.
     Favorite alone{QStringLiteral("ran"), QStringLiteral("v. 跑"), 1};
@@ -244,7 +246,8 @@ TEST(AnkiConnect, AWordInTwoSentencesMakesTwoCardsAndNoMoreOnASecondRun) {
     StandInAnki anki;
     AnkiConnect client{QUrl(anki.url())};
     QList<AnkiNote> words;
-    for (const QString& sentence : {QStringLiteral("They ran home."), QStringLiteral("She ran a shop.")}) {
+    for (const QString& sentence :
+         {QStringLiteral("They ran home."), QStringLiteral("She ran a shop.")}) {
         Favorite kept{QStringLiteral("ran"), QStringLiteral("v. 跑"), 1};
         kept.word = KeptWord{QStringLiteral("run"), QStringLiteral("/ˈræn/"), sentence, {}};
         words << ankiNoteOf(kept);

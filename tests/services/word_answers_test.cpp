@@ -22,11 +22,10 @@ using Reply = FakeTranslateServer::Reply;
 namespace {
 
 QByteArray chatAnswer(const QString& content) {
-    return QJsonDocument(QJsonObject{
-                             {QStringLiteral("choices"),
-                              QJsonArray{QJsonObject{
-                                  {QStringLiteral("message"),
-                                   QJsonObject{{QStringLiteral("content"), content}}}}}}})
+    return QJsonDocument(QJsonObject{{QStringLiteral("choices"),
+                                      QJsonArray{QJsonObject{
+                                          {QStringLiteral("message"),
+                                           QJsonObject{{QStringLiteral("content"), content}}}}}}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -111,7 +110,8 @@ TEST(WordAnswers, AFloodIsCutToAFewShortSenses) {
                                   {QStringLiteral("basic"),
                                    QJsonObject{{QStringLiteral("explains"), explains}}}})
             .toJson();
-    const WordSensesOutcome outcome = readWordAnswer(configOf(TranslateProvider::Youdao), 200, body);
+    const WordSensesOutcome outcome =
+        readWordAnswer(configOf(TranslateProvider::Youdao), 200, body);
     EXPECT_EQ(outcome.senses.lines.size(), kMaxWordSenses);
     for (const QString& line : outcome.senses.lines)
         EXPECT_LE(line.size(), kMaxSenseChars + 1);
@@ -132,7 +132,8 @@ TEST(WordAnswers, AWordAskedForSupersedesNoText) {
                                  .value(QStringLiteral("content"))
                                  .toString();
         if (user == QStringLiteral("light"))
-            return Reply::answer(200, chatAnswer(QStringLiteral(R"({"senses":[{"pos":"n.","zh":"光"}]})")), 200);
+            return Reply::answer(
+                200, chatAnswer(QStringLiteral(R"({"senses":[{"pos":"n.","zh":"光"}]})")), 200);
         return Reply::answer(200, chatAnswer(QStringLiteral("光线很亮")));
     });
     TranslationConfig config = configOf(TranslateProvider::OpenAi);

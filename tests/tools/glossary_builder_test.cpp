@@ -14,19 +14,20 @@ using sivra::engine::PartOfSpeech;
 using namespace sivra::glossgen;
 
 // Entries in the trimmed CC-CEDICT format: simplified, pinyin, senses.
-constexpr const char* kDictionary = "光\tguang1\tlight; ray (CL:道[dao4])/bright; shiny/only; merely\n"
-                                    "轻\tqing1\tlight/easy/gentle\n"
-                                    "灯\tdeng1\tlamp/light/lantern\n"
-                                    "跑\tpao3\tto run/to run away; to escape\n"
-                                    "奔跑\tben1 pao3\tto run\n"
-                                    "较好\tjiao4 hao3\tbetter\n"
-                                    "强\tqiang2\tstrong/powerful/better\n"
-                                    "鼠\tshu3\tmouse; rat\n"
-                                    "张\tZhang1\tsurname Zhang\n"
-                                    "书\tshu1\tbook/letter/(literary) document\n"
-                                    "溍\tjin4\twater\n"
-                                    "水\tshui3\twater/river\n"
-                                    "照顾\tzhao4 gu4\tto look after sb; to take care of sb\n";
+constexpr const char* kDictionary =
+    "光\tguang1\tlight; ray (CL:道[dao4])/bright; shiny/only; merely\n"
+    "轻\tqing1\tlight/easy/gentle\n"
+    "灯\tdeng1\tlamp/light/lantern\n"
+    "跑\tpao3\tto run/to run away; to escape\n"
+    "奔跑\tben1 pao3\tto run\n"
+    "较好\tjiao4 hao3\tbetter\n"
+    "强\tqiang2\tstrong/powerful/better\n"
+    "鼠\tshu3\tmouse; rat\n"
+    "张\tZhang1\tsurname Zhang\n"
+    "书\tshu1\tbook/letter/(literary) document\n"
+    "溍\tjin4\twater\n"
+    "水\tshui3\twater/river\n"
+    "照顾\tzhao4 gu4\tto look after sb; to take care of sb\n";
 
 // Counts and jieba tags: common words count high.
 constexpr const char* kChineseWords = "光\t10895\tn\n轻\t7559\ta\n灯\t3427\tn\n跑\t11414\tv\n"
@@ -93,8 +94,9 @@ TEST(GlossaryBuilder, InvertsEachGlossIntoAHeadword) {
     EXPECT_EQ(find(g, "surname zhang"), nullptr);
     EXPECT_EQ(find(g, "zhang"), nullptr);
     EXPECT_EQ(find(g, "ray cl:道"), nullptr);
-    EXPECT_TRUE(std::is_sorted(g.headwords.begin(), g.headwords.end(),
-                               [](const Headword& a, const Headword& b) { return a.word < b.word; }));
+    EXPECT_TRUE(
+        std::is_sorted(g.headwords.begin(), g.headwords.end(),
+                       [](const Headword& a, const Headword& b) { return a.word < b.word; }));
 }
 
 TEST(GlossaryBuilder, RanksTheEntrysOwnMeaningAndCommonWordsFirst) {

@@ -254,14 +254,14 @@ std::optional<Named> headwordOf(std::string_view alternative, const EnglishTags&
     // no verb's headword.
     if (named.verb) {
         const auto tags = english.find(words.front());
-        if (tags != english.end() &&
-            std::find(tags->second.begin(), tags->second.end(), PartOfSpeech::Verb) ==
-                tags->second.end())
+        if (tags != english.end() && std::find(tags->second.begin(), tags->second.end(),
+                                               PartOfSpeech::Verb) == tags->second.end())
             return std::nullopt;
     }
     named.proper = !written.empty() && written[0] >= 'A' && written[0] <= 'Z' && written != "I";
     const std::string notes(alternative);
-    named.qualified = notes.find('(') != std::string::npos && notes.find("(CL:") == std::string::npos;
+    named.qualified =
+        notes.find('(') != std::string::npos && notes.find("(CL:") == std::string::npos;
     for (const std::string& word : words)
         named.headword += (named.headword.empty() ? "" : " ") + word;
     if (named.headword.size() > 40 || !isPlainEnglish(named.headword))

@@ -46,8 +46,9 @@ AnkiNote ankiNoteOf(const HistoryEntry& entry) {
 
 AnkiNote ankiNoteOf(const Favorite& favorite) {
     if (const auto& word = favorite.word)
-        return {favorite.text, word->ipa,       favorite.translation, {},
-                word->sentence, word->sentenceTranslation};
+        return {favorite.text,        word->ipa,
+                favorite.translation, {},
+                word->sentence,       word->sentenceTranslation};
     const std::string line =
         engine::phoneticLine(engine::annotateText(favorite.text.toStdString()));
     return {favorite.text, QString::fromStdString(line), favorite.translation, favorite.source};

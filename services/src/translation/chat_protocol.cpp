@@ -20,14 +20,13 @@ QUrl ChatProtocol::url() const {
 }
 
 QJsonObject ChatProtocol::messages(const QString& instruction, const QString& text) const {
-    return QJsonObject{
-        {QStringLiteral("model"), m_model},
-        {QStringLiteral("temperature"), 0},
-        {QStringLiteral("messages"),
-         QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("system")},
-                                {QStringLiteral("content"), instruction}},
-                    QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
-                                {QStringLiteral("content"), text}}}}};
+    return QJsonObject{{QStringLiteral("model"), m_model},
+                       {QStringLiteral("temperature"), 0},
+                       {QStringLiteral("messages"),
+                        QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("system")},
+                                               {QStringLiteral("content"), instruction}},
+                                   QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                                               {QStringLiteral("content"), text}}}}};
 }
 
 QJsonObject ChatProtocol::body(const QString& text, const QString& target) const {
@@ -35,8 +34,9 @@ QJsonObject ChatProtocol::body(const QString& text, const QString& target) const
 }
 
 HttpCall ChatProtocol::wordCall(const QString& word, const RequestContext&) const {
-    HttpCall call = jsonCall(url(), QJsonDocument(messages(chatDictionaryInstruction(), word))
-                                        .toJson(QJsonDocument::Compact));
+    HttpCall call = jsonCall(
+        url(),
+        QJsonDocument(messages(chatDictionaryInstruction(), word)).toJson(QJsonDocument::Compact));
     bearer(call, m_config.apiKey);
     return call;
 }

@@ -305,11 +305,10 @@ void TranslationClient::send(const std::shared_ptr<Job>& job) {
                                  QString::number(QRandomGenerator::global()->bounded(1u << 30))};
     // A text sent whole goes as it is; pieces go without the white space
     // that joins them.
-    const HttpCall call =
-        job->wordDone
-            ? m_protocol->wordCall(piece, context)
-            : m_protocol->call(job->pieces.size() == 1 ? piece : piece.trimmed(), job->target,
-                               context);
+    const HttpCall call = job->wordDone
+                              ? m_protocol->wordCall(piece, context)
+                              : m_protocol->call(job->pieces.size() == 1 ? piece : piece.trimmed(),
+                                                 job->target, context);
     QNetworkReply* reply = call.method == "GET" ? network().get(makeRequest(call))
                                                 : network().post(makeRequest(call), call.body);
     limitReply(reply, m_maxAnswerBytes, m_config.requestTimeoutMs);

@@ -48,9 +48,11 @@ WordAnswer TranslationProtocol::readWord(int status, const QByteArray& body) con
 }
 
 std::optional<QStringList> youdaoExplanations(const QByteArray& body) {
-    const QJsonValue explains =
-        QJsonDocument::fromJson(body).object().value(QLatin1String("basic")).toObject().value(
-            QLatin1String("explains"));
+    const QJsonValue explains = QJsonDocument::fromJson(body)
+                                    .object()
+                                    .value(QLatin1String("basic"))
+                                    .toObject()
+                                    .value(QLatin1String("explains"));
     QStringList lines;
     for (const QJsonValue& item : explains.toArray())
         if (item.isString())

@@ -13,8 +13,8 @@
 namespace sivra::engine {
 
 struct WordCard {
-    std::string word;     // as the reader met it, edge punctuation gone
-    std::string phonetic; // "/ˈræn/" in the accent in force, empty for no reading
+    std::string word;                 // as the reader met it, edge punctuation gone
+    std::string phonetic;             // "/ˈræn/" in the accent in force, empty for no reading
     Accent accent = Accent::American; // the accent in force
     std::string otherPhonetic;        // in the other accent: cards show both
     std::optional<glossary::Definition> definition; // none: the glossary lacks it

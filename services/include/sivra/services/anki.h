@@ -32,8 +32,8 @@ inline const QString kAnkiTag = QStringLiteral("sivra");
 struct AnkiNote {
     QString english; // a word's card: the word
     QString ipa;
-    QString chinese; // a word's card: its senses, a line per part of speech
-    QString source{}; // empty unless the English is a translation
+    QString chinese;           // a word's card: its senses, a line per part of speech
+    QString source{};          // empty unless the English is a translation
     QString sentence{};        // a word's card: where it was met
     QString sentenceChinese{}; // a word's card: the sentence's translation
 

@@ -23,10 +23,10 @@ struct Settings {
     bool autoSpeak = true;
     QString hotkey = kDefaultHotkey;
     QString voice = kDefaultVoice;
-    double speechRate = kDefaultSpeechRate;  // of the normal speed
-    bool keepHistory = true;                 // off: no lookup is recorded
-    int historyLimit = kDefaultHistoryLimit; // entries kept; 0 keeps all
-    QString regionHotkey = {};               // 截图识字's own hotkey; empty: none
+    double speechRate = kDefaultSpeechRate;   // of the normal speed
+    bool keepHistory = true;                  // off: no lookup is recorded
+    int historyLimit = kDefaultHistoryLimit;  // entries kept; 0 keeps all
+    QString regionHotkey = {};                // 截图识字's own hotkey; empty: none
     QString ipaAccent = QStringLiteral("us"); // 音标: "us" (美式) or "uk" (英式)
 
     SpeechOptions speech() const { return {voice, speechRate}; }

@@ -15,7 +15,6 @@ namespace sivra::ui {
 // the result on screen): nothing is sent to the service.
 engine::TranslateFunction storedTranslations(std::string english, std::string chinese);
 
-
 // What a lookup session tells the view that paints it, in order: a lookup
 // started; its words (a long text's first screen, then all of them); its
 // translation, or that there is none. Only the newest lookup is ever told.

@@ -16,9 +16,9 @@ namespace sivra::ui {
 
 // A word picked in a result, with the sentence around it.
 struct PickedWord {
-    QString word;     // as written, edge punctuation gone
-    QString spoken;   // what a click says for it
-    QString sentence; // the sentence it stands in; empty for a word alone
+    QString word;                    // as written, edge punctuation gone
+    QString spoken;                  // what a click says for it
+    QString sentence;                // the sentence it stands in; empty for a word alone
     qsizetype start = 0, length = 0; // the word within the sentence
 };
 
@@ -32,9 +32,9 @@ struct WordCardContent {
 
 // Senses a service gave for the word, marked with the service's name.
 struct ServiceSenses {
-    QString service;       // "有道"
-    QStringList lines;     // "n. 光；光线", or the word's translation alone
-    QString failure;       // said in the error colour instead, when it failed
+    QString service;   // "有道"
+    QStringList lines; // "n. 光；光线", or the word's translation alone
+    QString failure;   // said in the error colour instead, when it failed
 };
 
 // The word card: the word and its headword, its IPA and 🔊, up to six
@@ -48,7 +48,7 @@ public:
         std::function<void()> back;
         std::function<void(const QString& text)> speak;
         std::function<void()> keep;
-        std::function<void()> addToAnki; // unset: no 加入 Anki
+        std::function<void()> addToAnki;  // unset: no 加入 Anki
         std::function<void()> askService; // unset: no service to ask
     };
 
