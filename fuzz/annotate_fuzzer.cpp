@@ -3,8 +3,10 @@
 // rely on: valid UTF-8 in gives valid UTF-8 out, the pieces are exactly the
 // non-separator characters of the text, and phonetic is present exactly when
 // clean is not empty, except for addresses, which are shown as written, and
-// numbers, which are read though they have no letter.
+// numbers, which are read though they have no letter; British readings,
+// from any American reading, are as valid.
 
+#include "sivra/engine/accent.h"
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/spoken_forms.h"
 #include "sivra/engine/transcription.h"
@@ -84,6 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkTranscription(transcribeWord(text), valid);
     setTranscriptionOptions({UnknownWords::Model, false});
     checkTranscription(transcribeWord(text), valid);
+    // British, from whatever American reading and spelling.
+    checkTranscription(transcribeWordIn(text, Accent::British), valid);
+    const std::string british = britishIpa(text, text);
+    if (valid)
+        require(!firstInvalidUtf8(british));
+    setTranscriptionOptions({UnknownWords::Model, true, Accent::British});
+    if (text.size() <= 512)
+        for (const auto& token : annotateText(text))
+            if (token.phonetic)
+                checkTranscription(*token.phonetic, valid);
     setTranscriptionOptions({});
     if (auto found = lookupLexicon(text))
         checkTranscription(*found, true);
