@@ -105,16 +105,23 @@ void AnkiConnect::call(const QString& action, const QJsonObject& params, int tim
         if (reply->error() != QNetworkReply::NoError &&
             !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             return answer({}, AnkiFailure::NotRunning, reply->errorString());
-        const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
-        const QJsonObject object = document.object();
-        if (!limit.isEmpty() || !document.isObject() ||
-            !object.contains(QStringLiteral("result")) || !object.contains(QStringLiteral("error")))
+        if (!limit.isEmpty())
             return answer({}, AnkiFailure::BadAnswer, {});
-        const QJsonValue error = object.value(QStringLiteral("error"));
-        if (!error.isNull())
-            return answer({}, AnkiFailure::Refused, error.toVariant().toString());
-        answer(object.value(QStringLiteral("result")), std::nullopt, {});
+        const AnkiAnswer read = readAnkiAnswer(reply->readAll());
+        answer(read.result, read.failure, read.error);
     });
+}
+
+AnkiAnswer readAnkiAnswer(const QByteArray& body) {
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonObject object = document.object();
+    if (!document.isObject() || !object.contains(QStringLiteral("result")) ||
+        !object.contains(QStringLiteral("error")))
+        return {{}, AnkiFailure::BadAnswer, {}};
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    if (!error.isNull())
+        return {{}, AnkiFailure::Refused, error.toVariant().toString()};
+    return {object.value(QStringLiteral("result")), std::nullopt, {}};
 }
 
 void AnkiConnect::probe(std::function<void(bool reachable)> done) {

@@ -35,6 +35,18 @@ void Translator::lookUpWord(const QString& word, TranslationClient::WordCallback
     });
 }
 
+QStringList ollamaModelNames(const QByteArray& answer) {
+    QStringList models;
+    const QJsonArray list =
+        QJsonDocument::fromJson(answer).object().value(QLatin1String("models")).toArray();
+    for (const QJsonValue& model : list) {
+        const QString name = model.toObject().value(QLatin1String("name")).toString();
+        if (!name.isEmpty() && models.size() < kMaxOllamaModels)
+            models.append(name);
+    }
+    return models;
+}
+
 void listOllamaModels(QNetworkAccessManager& network, const QUrl& base, int timeoutMs,
                       std::function<void(QStringList models)> done) {
     QUrl tags = base;
@@ -47,19 +59,8 @@ void listOllamaModels(QNetworkAccessManager& network, const QUrl& base, int time
     QNetworkReply* reply = network.get(request);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
         reply->deleteLater();
-        QStringList models;
-        if (reply->error() == QNetworkReply::NoError) {
-            const QJsonArray list = QJsonDocument::fromJson(reply->read(1024 * 1024))
-                                        .object()
-                                        .value(QLatin1String("models"))
-                                        .toArray();
-            for (const QJsonValue& model : list) {
-                const QString name = model.toObject().value(QLatin1String("name")).toString();
-                if (!name.isEmpty())
-                    models.append(name);
-            }
-        }
-        done(models);
+        done(reply->error() == QNetworkReply::NoError ? ollamaModelNames(reply->read(1024 * 1024))
+                                                      : QStringList());
     });
 }
 

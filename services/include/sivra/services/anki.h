@@ -77,6 +77,16 @@ struct AnkiOutcome {
     QString detail{}; // AnkiConnect's own words, for Refused
 };
 
+// What an answer of AnkiConnect that arrived whole says: its result, or
+// why there is none (BadAnswer for anything but {"result":…,"error":…},
+// Refused with AnkiConnect's own words for an error).
+struct AnkiAnswer {
+    QJsonValue result;
+    std::optional<AnkiFailure> failure{};
+    QString error{};
+};
+AnkiAnswer readAnkiAnswer(const QByteArray& body);
+
 // Speech for a card: the WAV of `text`, or none when it could not be made.
 using AudioMaker =
     std::function<void(const QString& text, std::function<void(std::optional<QByteArray>)> done)>;

@@ -33,6 +33,11 @@ private:
     std::shared_ptr<TranslationClient> m_client;
 };
 
+// The model names of an answer to Ollama's GET /api/tags
+// ({"models":[{"name":…}]}); at most kMaxOllamaModels, none for anything else.
+inline constexpr qsizetype kMaxOllamaModels = 500;
+QStringList ollamaModelNames(const QByteArray& answer);
+
 // The models an Ollama server offers (GET /api/tags on the origin of
 // `base`), or an empty list when none answers within `timeoutMs`.
 void listOllamaModels(QNetworkAccessManager& network, const QUrl& base, int timeoutMs,
