@@ -1,37 +1,20 @@
 // Every service's reader of its answer for one word takes what a server
-// sends. The input names the service by its id on the first line, then two
-// bytes of HTTP status, then the body; any bytes give senses or a failure,
+// sends (see service_answer_input.h); any bytes give senses or a failure,
 // never a crash, and at most a few short senses.
 
-#include "sivra/services/translation_client.h"
-#include "sivra/services/translation_services.h"
+#include "service_answer_input.h"
 
-#include <algorithm>
+#include "sivra/services/translation_client.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace sivra::services;
-    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    const qsizetype newline = input.indexOf('\n');
-    if (newline < 0 || input.size() < newline + 3)
+    const auto input = sivra::fuzz::serviceAnswerInput(data, size);
+    if (!input)
         return 0;
-    TranslationConfig config;
-    const QString id = QString::fromLatin1(input.left(newline));
-    const QList<TranslationServiceInfo>& services = translationServices();
-    const auto service = std::find_if(services.begin(), services.end(),
-                                      [&](const TranslationServiceInfo& s) { return s.id == id; });
-    if (service == services.end())
-        return 0;
-    config.provider = service->provider;
-    config.endpoint = QStringLiteral("https://example.org/functions/v1/translate");
-    config.baseUrl = QStringLiteral("https://example.org/v1");
-    config.model = QStringLiteral("model");
-    config.apiKey = QStringLiteral("key");
-    config.appId = QStringLiteral("app");
-    const auto high = std::uint8_t(input[newline + 1]), low = std::uint8_t(input[newline + 2]);
-    const int status = 100 + (high << 8 | low) % 500;
-    const WordSensesOutcome outcome = readWordAnswer(config, status, input.mid(newline + 3));
+    const WordSensesOutcome outcome = readWordAnswer(input->config, input->status, input->body);
     if (outcome.senses.lines.size() > 8)
         std::abort();
     for (const QString& line : outcome.senses.lines)
