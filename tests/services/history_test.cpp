@@ -469,3 +469,105 @@ TEST_F(HistoryStoreTest, AFileLockedByAnotherProgramIsSaidToBeLocked) {
 }
 
 } // namespace
+
+namespace {
+
+// The history's schema in a file: its version and its columns.
+struct Schema {
+    int version = 0;
+    QStringList columns;
+};
+
+Schema schemaOf(const QString& path) {
+    Schema schema;
+    const QString name = QStringLiteral("schema-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+        schema.version = query.value(0).toInt();
+        EXPECT_TRUE(query.exec(QStringLiteral("PRAGMA table_info(history)")));
+        while (query.next())
+            schema.columns << query.value(1).toString();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return schema;
+}
+
+// A file the first version wrote (three lookups, shipped as a fixture):
+// read as it is while paused, migrated when written, nothing lost.
+TEST(HistoryMigration, AFileOfTheFirstVersionOpensAndTakesItsNewColumn) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sivra-history.sqlite"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(SIVRA_TEST_DATA_DIR "/history/made-by-version-1.sqlite"), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(schemaOf(path).version, 1);
+    {
+        HistoryStore paused(path);
+        paused.setWritable(false);
+        const HistoryPage page = paused.page({}, 0, 10);
+        ASSERT_FALSE(page.failure);
+        ASSERT_EQ(page.entries.size(), 3);
+        EXPECT_EQ(page.entries.front().text, QStringLiteral("lookup number 2"));
+        EXPECT_EQ(page.entries.front().accent, QStringLiteral("us")) << "the first version's IPA";
+    }
+    EXPECT_EQ(schemaOf(path).version, 1) << "reading changes nothing";
+
+    HistoryStore store(path);
+    HistoryEntry british{QStringLiteral("Go home"),
+                         QStringLiteral("Go home"),
+                         QStringLiteral("ˈɡəʊ ˈhəʊm"),
+                         QStringLiteral("回家"),
+                         QStringLiteral("mymemory"),
+                         10,
+                         10,
+                         1};
+    british.accent = QStringLiteral("uk");
+    ASSERT_FALSE(store.record(british, 0));
+    const HistoryPage page = store.page({}, 0, 10);
+    ASSERT_FALSE(page.failure);
+    ASSERT_EQ(page.entries.size(), 4);
+    EXPECT_EQ(page.entries.front(), british);
+    EXPECT_EQ(page.entries.back().text, QStringLiteral("lookup number 0"));
+    EXPECT_EQ(page.entries.back().accent, QStringLiteral("us"));
+    EXPECT_EQ(page.entries.back().translation, QStringLiteral("查询"));
+    store.release();
+    const Schema migrated = schemaOf(path);
+    EXPECT_EQ(migrated.version, 2);
+    EXPECT_TRUE(migrated.columns.contains(QStringLiteral("accent")))
+        << migrated.columns.join(u' ').toStdString();
+}
+
+// A file a later SIVRA wrote is read, never written.
+TEST(HistoryMigration, AFileOfALaterVersionIsReadNotWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sivra-history.sqlite"));
+    {
+        HistoryStore store(path);
+        ASSERT_FALSE(
+            store.record({QStringLiteral("kept"), QStringLiteral("kept"), {}, {}, {}, 1, 1, 1}, 0));
+    }
+    {
+        const QString name = QStringLiteral("later");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=99"));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    HistoryStore store(path);
+    EXPECT_EQ(store.record({QStringLiteral("new"), QStringLiteral("new"), {}, {}, {}, 2, 2, 1}, 0),
+              HistoryFailure::ReadOnly);
+    const HistoryPage page = store.page({}, 0, 10);
+    ASSERT_FALSE(page.failure);
+    ASSERT_EQ(page.entries.size(), 1);
+    EXPECT_EQ(page.entries.front().text, QStringLiteral("kept"));
+    EXPECT_EQ(schemaOf(path).version, 99);
+}
+
+} // namespace

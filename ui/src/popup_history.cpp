@@ -11,6 +11,8 @@
 #include "sivra/ui/history_view.h"
 #include "sivra/ui/popup.h"
 
+#include "sivra/engine/transcription.h"
+
 #include "sivra/base/atomic_file.h"
 
 #include <QApplication>
@@ -48,17 +50,24 @@ void Popup::recordLookup(const engine::LookupResult& result) {
         return;
     const qint64 now = m_context.now ? m_context.now() : QDateTime::currentMSecsSinceEpoch();
     if (result.englishFailure) {
-        m_context.history->record(
-            {fromStd(result.sourceText), QString(), QString(), QString(), QString(), now, now, 1});
+        services::HistoryEntry entry;
+        entry.text = fromStd(result.sourceText);
+        entry.firstAt = entry.lastAt = now;
+        m_context.history->record(entry);
         return;
     }
     const QString translation = fromStd(result.translation.value_or(""));
-    m_context.history->record({fromStd(result.sourceText), fromStd(result.englishText),
-                               fromStd(engine::phoneticLine(result.words)), translation,
-                               translation.isEmpty() || !m_context.translationService
-                                   ? QString()
-                                   : m_context.translationService(),
-                               now, now, 1});
+    services::HistoryEntry entry;
+    entry.text = fromStd(result.sourceText);
+    entry.englishText = fromStd(result.englishText);
+    entry.ipa = fromStd(engine::phoneticLine(result.words));
+    entry.translation = translation;
+    if (!translation.isEmpty() && m_context.translationService)
+        entry.service = m_context.translationService();
+    entry.firstAt = entry.lastAt = now;
+    entry.accent =
+        QString::fromLatin1(engine::accentId(engine::transcriptionOptions().accent).data());
+    m_context.history->record(entry);
 }
 
 void Popup::recordTranslation(const engine::LookupResult& result) {

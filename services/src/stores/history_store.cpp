@@ -48,34 +48,112 @@ namespace {
 const QString kDriver = QStringLiteral("QSQLITE");
 // "SIVH": marks a file as SIVRA's history, so no other database is changed.
 constexpr qint64 kApplicationId = 0x53495648;
-constexpr int kSchemaVersion = 1;
-
-const QString kColumns =
-    QStringLiteral("text, english_text, ipa, translation, service, first_at, last_at, count");
-
-QString uniqueConnectionName() {
-    static std::atomic<int> next{0};
-    return QStringLiteral("sivra-history-%1").arg(next++);
-}
-
-HistoryEntry entryAt(const QSqlQuery& query) {
-    return {query.value(0).toString(),   query.value(1).toString(),  query.value(2).toString(),
-            query.value(3).toString(),   query.value(4).toString(),  query.value(5).toLongLong(),
-            query.value(6).toLongLong(), query.value(7).toLongLong()};
-}
+// Read from every file opened (PRAGMA user_version) and raised by the
+// migration steps; a file of a later version is read, never written.
+constexpr int kSchemaVersion = 2;
 
 // A null QString binds as NULL, which the NOT NULL columns refuse.
 QString notNull(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// The text members of an entry, under the names the statements give them.
-void bindTexts(QSqlQuery& query, const HistoryEntry& entry) {
-    query.bindValue(QStringLiteral(":text"), notNull(entry.text));
-    query.bindValue(QStringLiteral(":english"), notNull(entry.englishText));
-    query.bindValue(QStringLiteral(":ipa"), notNull(entry.ipa));
-    query.bindValue(QStringLiteral(":translation"), notNull(entry.translation));
-    query.bindValue(QStringLiteral(":service"), notNull(entry.service));
+// The history's columns in the table's order, each with the version that
+// added it and how an entry's field goes in and comes out: every statement
+// is written from this list, so a new column is one line here (and its
+// field in HistoryEntry).
+struct Column {
+    const char* name;
+    const char* definition;
+    int since;
+    QVariant (*get)(const HistoryEntry&);
+    void (*set)(HistoryEntry&, const QVariant&);
+};
+
+const Column kColumnTable[] = {
+    {"text", "TEXT NOT NULL UNIQUE", 1,
+     [](const HistoryEntry& e) { return QVariant(notNull(e.text)); },
+     [](HistoryEntry& e, const QVariant& v) { e.text = v.toString(); }},
+    {"english_text", "TEXT NOT NULL", 1,
+     [](const HistoryEntry& e) { return QVariant(notNull(e.englishText)); },
+     [](HistoryEntry& e, const QVariant& v) { e.englishText = v.toString(); }},
+    {"ipa", "TEXT NOT NULL", 1, [](const HistoryEntry& e) { return QVariant(notNull(e.ipa)); },
+     [](HistoryEntry& e, const QVariant& v) { e.ipa = v.toString(); }},
+    {"translation", "TEXT NOT NULL", 1,
+     [](const HistoryEntry& e) { return QVariant(notNull(e.translation)); },
+     [](HistoryEntry& e, const QVariant& v) { e.translation = v.toString(); }},
+    {"service", "TEXT NOT NULL", 1,
+     [](const HistoryEntry& e) { return QVariant(notNull(e.service)); },
+     [](HistoryEntry& e, const QVariant& v) { e.service = v.toString(); }},
+    {"first_at", "INTEGER NOT NULL", 1, [](const HistoryEntry& e) { return QVariant(e.firstAt); },
+     [](HistoryEntry& e, const QVariant& v) { e.firstAt = v.toLongLong(); }},
+    {"last_at", "INTEGER NOT NULL", 1, [](const HistoryEntry& e) { return QVariant(e.lastAt); },
+     [](HistoryEntry& e, const QVariant& v) { e.lastAt = v.toLongLong(); }},
+    {"count", "INTEGER NOT NULL", 1, [](const HistoryEntry& e) { return QVariant(e.count); },
+     [](HistoryEntry& e, const QVariant& v) { e.count = v.toLongLong(); }},
+    // The accent the IPA is written in: entries before version 2 are American.
+    {"accent", "TEXT NOT NULL DEFAULT 'us'", 2,
+     [](const HistoryEntry& e) { return QVariant(notNull(e.accent)); },
+     [](HistoryEntry& e, const QVariant& v) { e.accent = v.toString(); }},
+};
+
+// The columns a file of `version` has, as a statement lists them, and as
+// placeholders (":text, :english_text, …").
+QString columnList(int version, const char* prefix = "") {
+    QStringList names;
+    for (const Column& c : kColumnTable)
+        if (c.since <= version)
+            names << QString::fromLatin1(prefix) + QString::fromLatin1(c.name);
+    return names.join(QStringLiteral(", "));
+}
+
+int columnCount(int version) {
+    return int(std::count_if(std::begin(kColumnTable), std::end(kColumnTable),
+                             [version](const Column& c) { return c.since <= version; }));
+}
+
+QString createTableStatement() {
+    QStringList columns{QStringLiteral("id INTEGER PRIMARY KEY")};
+    for (const Column& c : kColumnTable)
+        columns << QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.definition));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS history (%1)").arg(columns.join(u", "));
+}
+
+void bindEntry(QSqlQuery& query, const HistoryEntry& entry) {
+    for (const Column& c : kColumnTable)
+        query.bindValue(QLatin1Char(':') + QLatin1String(c.name), c.get(entry));
+}
+
+// An entry from a row of a file of `version`; its later columns keep their
+// defaults.
+HistoryEntry entryAt(const QSqlQuery& query, int version) {
+    HistoryEntry entry;
+    int at = 0;
+    for (const Column& c : kColumnTable)
+        if (c.since <= version)
+            c.set(entry, query.value(at++));
+    return entry;
+}
+
+// One step of the schema: a file of version `from` made one of `from + 1`,
+// the columns that version added given their defaults.
+bool migrate(QSqlQuery& query, int from) {
+    for (const Column& c : kColumnTable)
+        if (c.since == from + 1 &&
+            !query.exec(QStringLiteral("ALTER TABLE history ADD COLUMN %1 %2")
+                            .arg(QLatin1String(c.name), QLatin1String(c.definition))))
+            return false;
+    return query.exec(QStringLiteral("PRAGMA user_version=%1").arg(from + 1));
+}
+
+std::optional<int> schemaVersion(QSqlQuery& query) {
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return std::nullopt;
+    return query.value(0).toInt();
+}
+
+QString uniqueConnectionName() {
+    static std::atomic<int> next{0};
+    return QStringLiteral("sivra-history-%1").arg(next++);
 }
 
 // A search is matched as written: % and _ in it are not wildcards.
@@ -148,6 +226,7 @@ bool writable(const QFileInfo& info) {
 struct HistoryStore::Connection {
     QString name = uniqueConnectionName();
     bool writer = false;
+    int version = kSchemaVersion; // the open file's schema
 
     QSqlDatabase database() const { return QSqlDatabase::database(name, false); }
     QSqlQuery query() const { return QSqlQuery(database()); }
@@ -212,25 +291,41 @@ std::optional<HistoryFailure> HistoryStore::openForWriting() {
             !query.next() || query.value(0).toLongLong() != 0)
             return HistoryFailure::NotHistory;
     }
+    // A file of a later version is another SIVRA's: read as it is, never
+    // written.
+    const std::optional<int> version = schemaVersion(query);
+    if (!version)
+        return failureOf(query.lastError());
+    if (id == kApplicationId && *version > kSchemaVersion)
+        return HistoryFailure::ReadOnly;
     // The log makes each commit cheap and, with NORMAL, safe from a killed
     // program; secure_delete overwrites what is deleted instead of leaving
     // it in free pages.
-    const char* const setUp[] = {
-        "PRAGMA journal_mode=WAL",
-        "PRAGMA synchronous=NORMAL",
-        "PRAGMA secure_delete=ON",
-        "CREATE TABLE IF NOT EXISTS history (id INTEGER PRIMARY KEY, text TEXT NOT NULL UNIQUE, "
-        "english_text TEXT NOT NULL, ipa TEXT NOT NULL, translation TEXT NOT NULL, service TEXT "
-        "NOT NULL, first_at INTEGER NOT NULL, last_at INTEGER NOT NULL, count INTEGER NOT NULL)",
-        "CREATE INDEX IF NOT EXISTS history_newest ON history (last_at, id)",
-    };
-    for (const char* statement : setUp) {
+    for (const char* statement :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA secure_delete=ON"}) {
         if (!query.exec(QString::fromLatin1(statement)))
             return failureOf(query.lastError());
     }
-    if (id == 0 && (!query.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId)) ||
-                    !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion))))
-        return HistoryFailure::Failed;
+    if (id == 0) {
+        if (!query.exec(createTableStatement()) ||
+            !query.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId)) ||
+            !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)))
+            return HistoryFailure::Failed;
+    } else if (*version < kSchemaVersion) {
+        // Step by step, all or nothing: a file half migrated is never left.
+        if (!db.transaction())
+            return HistoryFailure::Failed;
+        for (int from = std::max(*version, 1); from < kSchemaVersion; ++from)
+            if (!migrate(query, from)) {
+                db.rollback();
+                return failureOf(query.lastError());
+            }
+        if (!db.commit())
+            return HistoryFailure::Failed;
+    }
+    if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS history_newest ON history "
+                                   "(last_at, id)")))
+        return failureOf(query.lastError());
     m_connection = std::move(connection);
     return std::nullopt;
 }
@@ -281,6 +376,12 @@ std::optional<HistoryFailure> HistoryStore::openImmutable(bool& empty) {
                 query.value(0).toLongLong() == 0;
         return empty ? std::nullopt : std::optional(HistoryFailure::NotHistory);
     }
+    // An older file is read with the columns it has, a later one with
+    // those this version knows.
+    const std::optional<int> version = schemaVersion(query);
+    if (!version)
+        return failureOf(query.lastError());
+    connection->version = std::clamp(*version, 1, kSchemaVersion);
     m_connection = std::move(connection);
     return std::nullopt;
 }
@@ -294,21 +395,21 @@ std::optional<HistoryFailure> HistoryStore::record(const HistoryEntry& given, in
         return HistoryFailure::Failed;
     QSqlQuery query(db);
     query.prepare(
-        QStringLiteral("INSERT INTO history (%1) VALUES (:text, :english, :ipa, :translation, "
-                       ":service, :first, "
+        QStringLiteral("INSERT INTO history (%1) VALUES (%2) ON CONFLICT (text) DO UPDATE SET "
                        // A lookup that failed keeps what an earlier one found.
-                       ":last, 1) ON CONFLICT (text) DO UPDATE SET english_text = CASE WHEN "
-                       "excluded.english_text <> '' THEN excluded.english_text ELSE english_text "
-                       "END, ipa = CASE WHEN excluded.ipa <> '' THEN excluded.ipa ELSE ipa END, "
-                       "translation = CASE WHEN excluded.translation <> '' THEN "
-                       "excluded.translation ELSE translation END, service = CASE WHEN "
-                       "excluded.translation <> "
-                       "'' THEN excluded.service ELSE service END, last_at = excluded.last_at, "
-                       "count = count + 1")
-            .arg(kColumns));
-    bindTexts(query, entry);
-    query.bindValue(QStringLiteral(":first"), entry.lastAt);
-    query.bindValue(QStringLiteral(":last"), entry.lastAt);
+                       "english_text = CASE WHEN excluded.english_text <> '' THEN "
+                       "excluded.english_text ELSE english_text END, ipa = CASE WHEN "
+                       "excluded.ipa <> '' THEN excluded.ipa ELSE ipa END, accent = CASE WHEN "
+                       "excluded.ipa <> '' THEN excluded.accent ELSE accent END, translation = "
+                       "CASE WHEN excluded.translation <> '' THEN excluded.translation ELSE "
+                       "translation END, service = CASE WHEN excluded.translation <> '' THEN "
+                       "excluded.service ELSE service END, last_at = excluded.last_at, count = "
+                       "count + 1")
+            .arg(columnList(kSchemaVersion), columnList(kSchemaVersion, ":")));
+    HistoryEntry first = entry;
+    first.firstAt = entry.lastAt;
+    first.count = 1;
+    bindEntry(query, first);
     bool done = query.exec();
     if (done && limit > 0) {
         QSqlQuery trim(db);
@@ -362,7 +463,7 @@ HistoryPage HistoryStore::page(const QString& search, qint64 offset, qint64 rows
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT %1 FROM history%2 ORDER BY last_at DESC, id DESC LIMIT "
                                  ":rows OFFSET :offset")
-                      .arg(kColumns, where));
+                      .arg(columnList(m_connection->version), where));
     bindSearch(query, search);
     query.bindValue(QStringLiteral(":rows"), rows < 0 ? -1 : rows);
     query.bindValue(QStringLiteral(":offset"), std::max<qint64>(offset, 0));
@@ -371,7 +472,7 @@ HistoryPage HistoryStore::page(const QString& search, qint64 offset, qint64 rows
         return page;
     }
     while (query.next())
-        page.entries.append(entryAt(query));
+        page.entries.append(entryAt(query, m_connection->version));
     // A damaged page ends the rows early, with an error.
     if (query.lastError().isValid())
         page.failure = failureOf(query.lastError());
@@ -384,8 +485,8 @@ std::optional<HistoryEntry> HistoryStore::remove(const QString& text,
     if (failure)
         return std::nullopt;
     QSqlQuery query = m_connection->query();
-    query.prepare(
-        QStringLiteral("DELETE FROM history WHERE text = :text RETURNING %1").arg(kColumns));
+    query.prepare(QStringLiteral("DELETE FROM history WHERE text = :text RETURNING %1")
+                      .arg(columnList(kSchemaVersion)));
     query.bindValue(QStringLiteral(":text"), notNull(text));
     if (!query.exec()) {
         failure = HistoryFailure::Failed;
@@ -393,7 +494,7 @@ std::optional<HistoryEntry> HistoryStore::remove(const QString& text,
     }
     std::optional<HistoryEntry> removed;
     if (query.next())
-        removed = entryAt(query);
+        removed = entryAt(query, kSchemaVersion);
     query.finish();
     return removed;
 }
@@ -402,13 +503,9 @@ std::optional<HistoryFailure> HistoryStore::restore(const HistoryEntry& entry) {
     if (auto failure = openForWriting())
         return failure;
     QSqlQuery query = m_connection->query();
-    query.prepare(QStringLiteral("INSERT OR IGNORE INTO history (%1) VALUES (:text, :english, "
-                                 ":ipa, :translation, :service, :first, :last, :count)")
-                      .arg(kColumns));
-    bindTexts(query, cappedForHistory(entry));
-    query.bindValue(QStringLiteral(":first"), entry.firstAt);
-    query.bindValue(QStringLiteral(":last"), entry.lastAt);
-    query.bindValue(QStringLiteral(":count"), entry.count);
+    query.prepare(QStringLiteral("INSERT OR IGNORE INTO history (%1) VALUES (%2)")
+                      .arg(columnList(kSchemaVersion), columnList(kSchemaVersion, ":")));
+    bindEntry(query, cappedForHistory(entry));
     return query.exec() ? std::nullopt : std::optional(HistoryFailure::Failed);
 }
 
@@ -444,6 +541,12 @@ QList<HistoryEntry> readableRows(const QString& path) {
                            QStringLiteral("?immutable=1"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         if (db.open()) {
+            // A damaged file may not say its version: then its rows are
+            // read as the first version wrote them.
+            QSqlQuery versionQuery(db);
+            const int version =
+                std::clamp(schemaVersion(versionQuery).value_or(1), 1, kSchemaVersion);
+            versionQuery.finish();
             qint64 after = 0;
             qint64 step = 1;
             for (int misses = 0; misses < 48;) {
@@ -451,14 +554,14 @@ QList<HistoryEntry> readableRows(const QString& path) {
                 query.setForwardOnly(true);
                 query.prepare(QStringLiteral("SELECT %1, id FROM history WHERE id > :after "
                                              "ORDER BY id LIMIT 256")
-                                  .arg(kColumns));
+                                  .arg(columnList(version)));
                 query.bindValue(QStringLiteral(":after"), after);
                 const qint64 before = after;
                 int got = 0;
                 if (query.exec())
                     for (; query.next(); ++got) {
-                        rows.append(entryAt(query));
-                        after = query.value(8).toLongLong();
+                        rows.append(entryAt(query, version));
+                        after = query.value(columnCount(version)).toLongLong();
                     }
                 // A damaged index may give ids out of order: a query that
                 // does not move on counts as one that failed.

@@ -22,6 +22,7 @@ struct HistoryEntry {
     qint64 firstAt = 0;  // milliseconds since the epoch
     qint64 lastAt = 0;
     qint64 count = 1;
+    QString accent = QStringLiteral("us"); // the IPA's: "us" or "uk"
 
     // Whether the text was translated into English before it was annotated.
     bool translated() const { return englishText != text; }
