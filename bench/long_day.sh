@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A long day of use: the real tray app under Xvfb, 10,000 entries already in
+# its history, history on, auto-speak on (sound to a file), driven through
+# LOOKUPS (default 1,000) hotkey lookups of distinct texts with real key
+# events; RSS, threads and open files of the process at start (idle, after
+# the first paint), after 100 and at the end. The translation service is the
+# loopback fake, answering every text.
+#
+#   SIVRA=build/app/sivra/sivra XHELPER=build/tests/e2e/sivra_xhelper \
+#   FAKE_TRANSLATE=build/tests/support/fake_translate_server \
+#   HISTORY_WRITER=build/tests/services/sivra_history_writer bench/long_day.sh
+source "$(dirname "$0")/session.sh"
+lookups=${LOOKUPS:-1000}
+writer=${HISTORY_WRITER:-build/tests/services/sivra_history_writer}
+export SIVRA_EVENT_LOG=$E2E_ROOT/events
+: >"$SIVRA_EVENT_LOG"
+
+# 10,000 entries written by the store's own code, before the app starts.
+"$writer" "$XDG_DATA_HOME/SIVRA/sivra-history.sqlite" 10000 >"$E2E_ROOT/writer" &
+writer_pid=$!
+wait_for grep -q recorded "$E2E_ROOT/writer" || fail "history writer did not finish"
+kill -9 "$writer_pid"
+wait "$writer_pid" 2>/dev/null || true
+
+start_fake_translation
+VOICE=${VOICE:-rms} speak_with_voice
+"$SIVRA" 2>"$E2E_ROOT/err" &
+pid=$!
+E2E_PIDS+=($pid)
+wait_for window_visible || fail "window not shown"
+sleep 2
+
+state() { # label
+    local rss threads fds
+    rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+    threads=$(awk '/^Threads/ { print $2 }' "/proc/$pid/status")
+    fds=$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 | wc -l)
+    printf '%-22s RSS %6.1f MiB  threads %3d  fds %3d\n' "$1" "$(echo "$rss / 1024" | bc -l)" \
+        "$threads" "$fds"
+}
+state "idle"
+words=(river light window garden morning letter bridge winter silver candle)
+for i in $(seq "$lookups"); do
+    before=$(grep -cF '"event":"words"' "$SIVRA_EVENT_LOG" || true)
+    printf 'Lookup %d: the %s by the %s.' "$i" "${words[$((i % 10))]}" "${words[$(((i / 10) % 10))]}" |
+        xclip -selection primary -i
+    xdotool key ctrl+shift+d
+    for _ in $(seq 400); do
+        [ "$(grep -cF '"event":"words"' "$SIVRA_EVENT_LOG" || true)" -gt "$before" ] && break
+        sleep 0.025
+    done
+    [ "$i" -eq 100 ] && { sleep 1; state "after 100 lookups"; }
+done
+sleep 2
+state "after $lookups lookups"
+kill -0 "$pid" || fail "SIVRA is gone"
