@@ -219,7 +219,11 @@ void readInContexts(std::vector<WordToken>& tokens) {
 
 } // namespace
 
+// The letter rules read every word alone, as they always did: nothing of
+// theirs waits for its neighbours.
 bool dependsOnNeighbours(const WordToken& token) noexcept {
+    if (transcriptionOptions().unknownWords != UnknownWords::Model)
+        return false;
     return (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean))) || readsByContext(token);
 }
 
