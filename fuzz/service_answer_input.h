@@ -4,7 +4,7 @@
 // the first line, two bytes of HTTP status, then the body. Naming the
 // service keeps a seed's service when services are added or moved.
 
-#include "sivra/services/settings.h"
+#include "sivra/services/translation_config.h"
 #include "sivra/services/translation_services.h"
 
 #include <QByteArray>

@@ -4,8 +4,8 @@
 // sent (a service not set up sends nothing anyway).
 
 #include "sivra/services/ocr.h"
-#include "sivra/services/settings.h"
 #include "sivra/services/translation_client.h"
+#include "sivra/services/translation_config.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "console.h"
 
-#include "sivra/services/settings.h"
 #include "sivra/services/translation_client.h"
+#include "sivra/services/translation_config.h"
 
 #include <cstdio>
 

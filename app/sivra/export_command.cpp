@@ -8,8 +8,8 @@
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/stores.h"
 
+#include "sivra/services/config_file.h"
 #include "sivra/services/outside_text.h"
-#include "sivra/services/settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

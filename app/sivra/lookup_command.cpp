@@ -8,8 +8,8 @@
 #include "sivra/engine/transcription.h"
 #include "sivra/engine/unicode.h"
 #include "sivra/services/outside_text.h"
-#include "sivra/services/settings.h"
 #include "sivra/services/translation_client.h"
+#include "sivra/services/translation_config.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

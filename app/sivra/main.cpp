@@ -10,7 +10,7 @@
 #include "services_command.h"
 #include "sivra/engine/transcription.h"
 #include "sivra/platform/session_bus.h"
-#include "sivra/services/settings.h"
+#include "sivra/services/config_file.h"
 #include "sivra/ui/memory_policy.h"
 #include "start_trace.h"
 #include "trigger_command.h"

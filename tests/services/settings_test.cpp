@@ -1,4 +1,5 @@
-#include "sivra/services/settings.h"
+#include "sivra/services/config_file.h"
+#include "sivra/services/translation_config.h"
 
 #include <QDir>
 #include <QFile>

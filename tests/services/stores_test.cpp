@@ -1,7 +1,8 @@
 #include "sivra/base/atomic_file.h"
+#include "sivra/services/config_file.h"
 #include "sivra/services/key_value_store.h"
-#include "sivra/services/settings.h"
 #include "sivra/services/stores.h"
+#include "sivra/services/translation_config.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -252,9 +252,9 @@ TEST(TranslationRefusals, NothingIsSentAndTheReasonNamesTheSettingOnly) {
          local,
          {},
          {},
-         QStringLiteral("TRANSLATE_PROVIDER is not one of function, openai, libretranslate, "
-                        "mymemory, ollama, baidu, youdao, tencent, deepl, deepseek, qwen, zhipu, "
-                        "openai-official")},
+         QStringLiteral("TRANSLATE_PROVIDER is not one of mymemory, ollama, libretranslate, "
+                        "openai, baidu, youdao, tencent, deepl, deepseek, qwen, zhipu, "
+                        "openai-official, function")},
         {TranslateProvider::OpenAi,
          local + QStringLiteral("?x=1#frag"),
          {},

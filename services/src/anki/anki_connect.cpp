@@ -2,7 +2,7 @@
 
 #include "reply_limits.h"
 
-#include "sivra/services/settings.h"
+#include "sivra/services/config_file.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

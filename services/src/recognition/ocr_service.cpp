@@ -2,8 +2,8 @@
 
 #include "sivra/base/work_pool.h"
 
+#include "sivra/services/config_file.h"
 #include "sivra/services/helper_program.h"
-#include "sivra/services/settings.h"
 #include "sivra/services/user_files.h"
 
 #include "reply_limits.h"
@@ -67,7 +67,8 @@ OcrConfig loadOcrConfig() {
     if (config.endpoint.isEmpty())
         config.endpoint = QStringLiteral(SIVRA_DEFAULT_OCR_ENDPOINT);
     config.apiKey = settingValue(QStringLiteral("OCR_API_KEY"));
-    config.caFile = loadTranslationConfig().caFile;
+    // The same extra authorities as translation trusts.
+    config.caFile = settingValue(QStringLiteral("TRANSLATE_CA_FILE"));
     config.offline =
         config.apiKey.isEmpty() || settingValue(QStringLiteral("OCR_ENGINE")).trimmed().toLower() ==
                                        QLatin1String("tesseract");

@@ -149,15 +149,10 @@ QString TranslationClient::refusal() const {
     if (!m_keyRefusal.isEmpty())
         return m_keyRefusal;
     if (m_config.provider == TranslateProvider::Unknown) {
-        // Named in the order the providers were added.
-        QList<const TranslationServiceInfo*> known;
-        for (const TranslationServiceInfo& info : translationServices())
-            known << &info;
-        std::sort(known.begin(), known.end(),
-                  [](auto* a, auto* b) { return int(a->provider) < int(b->provider); });
+        // Named in the order of the services page.
         QStringList ids;
-        for (const TranslationServiceInfo* info : known)
-            ids << info->id;
+        for (const TranslationServiceInfo& info : translationServices())
+            ids << info.id;
         return QStringLiteral("TRANSLATE_PROVIDER is not one of %1")
             .arg(ids.join(QStringLiteral(", ")));
     }

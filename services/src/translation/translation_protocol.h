@@ -1,8 +1,8 @@
 #pragma once
 
 #include "sivra/engine/lookup.h"
-#include "sivra/services/settings.h"
 #include "sivra/services/translation_client.h"
+#include "sivra/services/translation_config.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -7,11 +7,13 @@ namespace sivra::services {
 namespace {
 
 // The services in the page's order; each is described in its own file.
+// In the list's order (translation_service_list.h), which is the page's.
 QList<TranslationServiceInfo> makeServices() {
-    return {myMemoryService(), ollamaService(), libreTranslateService(), openAiCompatibleService(),
-            baiduService(),    youdaoService(), tencentService(),        deepLService(),
-            deepSeekService(), qwenService(),   zhipuService(),          openAiService(),
-            functionService()};
+    return {
+#define SIVRA_DESCRIBE_SERVICE(name, describe) describe(),
+        SIVRA_TRANSLATION_SERVICES(SIVRA_DESCRIBE_SERVICE)
+#undef SIVRA_DESCRIBE_SERVICE
+    };
 }
 
 } // namespace
@@ -21,11 +23,17 @@ const QList<TranslationServiceInfo>& translationServices() {
     return services;
 }
 
+// A provider the list lacks (Unknown) is described as the default service,
+// named in the list, whatever position it has there.
 const TranslationServiceInfo& serviceInfo(TranslateProvider provider) {
-    for (const TranslationServiceInfo& info : translationServices())
+    const TranslationServiceInfo* fallback = nullptr;
+    for (const TranslationServiceInfo& info : translationServices()) {
         if (info.provider == provider)
             return info;
-    return translationServices().back();
+        if (info.provider == TranslateProvider::SIVRA_DEFAULT_TRANSLATION_SERVICE)
+            fallback = &info;
+    }
+    return *fallback;
 }
 
 QString groupName(ServiceGroup group) {

@@ -4,7 +4,7 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/services/http_scope.h"
-#include "sivra/services/settings.h"
+#include "sivra/services/translation_config.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

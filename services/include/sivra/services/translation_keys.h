@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sivra/platform/secret_store.h"
-#include "sivra/services/settings.h"
+#include "sivra/services/translation_config.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sivra/services/settings.h"
+#include "sivra/services/translation_config.h"
 
 #include <QList>
 #include <QString>

@@ -6,18 +6,8 @@ namespace sivra::services {
 
 // Each translation service, one file each: what the page shows of it, its
 // limits and pacing, and how its requests and answers are made.
-TranslationServiceInfo myMemoryService();
-TranslationServiceInfo ollamaService();
-TranslationServiceInfo libreTranslateService();
-TranslationServiceInfo openAiCompatibleService();
-TranslationServiceInfo baiduService();
-TranslationServiceInfo youdaoService();
-TranslationServiceInfo tencentService();
-TranslationServiceInfo deepLService();
-TranslationServiceInfo deepSeekService();
-TranslationServiceInfo qwenService();
-TranslationServiceInfo zhipuService();
-TranslationServiceInfo openAiService();
-TranslationServiceInfo functionService();
+#define SIVRA_DECLARE_SERVICE(name, describe) TranslationServiceInfo describe();
+SIVRA_TRANSLATION_SERVICES(SIVRA_DECLARE_SERVICE)
+#undef SIVRA_DECLARE_SERVICE
 
 } // namespace sivra::services

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sivra/engine/lookup.h"
-#include "sivra/services/settings.h"
+#include "sivra/services/translation_config.h"
 
 #include <QString>
 #include <QStringList>

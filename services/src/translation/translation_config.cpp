@@ -1,4 +1,4 @@
-#include "sivra/services/settings.h"
+#include "sivra/services/translation_config.h"
 
 #include "sivra/services/translation_services.h"
 
@@ -6,57 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
-
-#include <algorithm>
-#include <cstdio>
-#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace sivra::services {
-
-QString configFilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/SIVRA/sivra.conf");
-}
-
-QString settingValue(const QString& key) {
-    const QByteArray name = key.toUtf8();
-    if (qEnvironmentVariableIsSet(name.constData()))
-        return qEnvironmentVariable(name.constData());
-    const QFileInfo info(configFilePath());
-    if (!info.isFile())
-        return {};
-    if (info.size() > kMaxConfigFileBytes) {
-        static bool told = false;
-        if (!std::exchange(told, true))
-            std::fprintf(stderr, "[SIVRA] %s is larger than 1 MiB and is not read\n",
-                         qPrintable(info.filePath()));
-        return {};
-    }
-    QSettings file(info.filePath(), QSettings::IniFormat);
-    return file.value(key).toString();
-}
-
-bool isPlainKeyText(const QString& value) {
-    return std::none_of(value.cbegin(), value.cend(), [](QChar c) {
-        return c == QChar::ReplacementCharacter || c == QChar::LineSeparator ||
-               c == QChar::ParagraphSeparator;
-    });
-}
-
-bool hasControlCharacters(const QString& value) {
-    return std::any_of(value.cbegin(), value.cend(),
-                       [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-int requestTimeoutMs() {
-    bool ok = false;
-    const double seconds = settingValue(QStringLiteral("REQUEST_TIMEOUT")).trimmed().toDouble(&ok);
-    return ok && seconds > 0 && seconds < 86400 ? int(seconds * 1000) : kDefaultRequestTimeoutMs;
-}
 
 TranslationConfig loadTranslationConfig() {
     TranslationConfig config{settingValue(QStringLiteral("TRANSLATE_ENDPOINT")),
@@ -74,10 +28,6 @@ TranslationConfig loadTranslationConfig() {
     config.serviceBase = qEnvironmentVariable("SIVRA_SERVICE_BASE").trimmed();
     config.requestTimeoutMs = requestTimeoutMs();
     return config;
-}
-
-bool settingFromEnvironment(const QString& name) {
-    return qEnvironmentVariableIsSet(name.toUtf8().constData());
 }
 
 bool saveTranslationChoice(const TranslationConfig& config, bool keyInKeyring) {
@@ -106,12 +56,6 @@ bool saveTranslationChoice(const TranslationConfig& config, bool keyInKeyring) {
         file.remove(QStringLiteral("TRANSLATE_API_KEY"));
     file.sync();
     return file.status() == QSettings::NoError;
-}
-
-engine::UnknownWords ipaFallback() {
-    const QString value = settingValue(QStringLiteral("IPA_FALLBACK")).trimmed().toLower();
-    return value == QLatin1String("rules") ? engine::UnknownWords::Rules
-                                           : engine::UnknownWords::Model;
 }
 
 } // namespace sivra::services
