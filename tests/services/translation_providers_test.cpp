@@ -4,6 +4,7 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/services/translation_client.h"
+#include "sivra/services/translation_services.h"
 #include "translation_text.h"
 
 #include "fake_translate_server.h"
@@ -22,6 +23,13 @@ using Reply = FakeTranslateServer::Reply;
 using Transport = FakeTranslateServer::Transport;
 
 namespace {
+
+QString allServiceIds() {
+    QStringList ids;
+    for (const TranslationServiceInfo& info : translationServices())
+        ids << info.id;
+    return ids.join(QStringLiteral(", "));
+}
 
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -252,9 +260,8 @@ TEST(TranslationRefusals, NothingIsSentAndTheReasonNamesTheSettingOnly) {
          local,
          {},
          {},
-         QStringLiteral("TRANSLATE_PROVIDER is not one of mymemory, ollama, libretranslate, "
-                        "openai, baidu, youdao, tencent, deepl, deepseek, qwen, zhipu, "
-                        "openai-official, function")},
+         // Every service, in the page's order: a service added is named too.
+         QStringLiteral("TRANSLATE_PROVIDER is not one of ") + allServiceIds()},
         {TranslateProvider::OpenAi,
          local + QStringLiteral("?x=1#frag"),
          {},
