@@ -1,7 +1,7 @@
 // The favorites reader parses a file the user owns: any bytes are read as
 // a list or refused, and a list read has a text in every entry.
 
-#include "sivra/services/stores.h"
+#include "sivra/services/favorites.h"
 
 #include <cstdint>
 #include <cstdlib>

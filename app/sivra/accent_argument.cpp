@@ -2,7 +2,7 @@
 
 #include "sivra/engine/transcription.h"
 #include "sivra/services/key_value_store.h"
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 
 #include <QCoreApplication>
 

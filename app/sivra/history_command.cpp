@@ -5,7 +5,7 @@
 #include "sivra/engine/json.h"
 #include "sivra/services/key_value_store.h"
 #include "sivra/services/outside_text.h"
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

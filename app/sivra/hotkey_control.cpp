@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 
 namespace sivra::app {
 

@@ -1,7 +1,7 @@
 #include "tray.h"
 
 #include "sivra/platform/hotkey.h"
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 
 #include <QAction>
 #include <QApplication>

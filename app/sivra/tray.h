@@ -2,7 +2,7 @@
 
 #include "main_window.h"
 
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 
 #include <QMenu>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "hotkey_control.h"
 
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 
 #include <gtest/gtest.h>
 

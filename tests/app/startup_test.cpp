@@ -4,7 +4,7 @@
 #include "hotkey_control.h"
 
 #include "sivra/services/key_value_store.h"
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 
 #include <gtest/gtest.h>
 

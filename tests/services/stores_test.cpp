@@ -1,8 +1,9 @@
 #include "sivra/base/atomic_file.h"
 #include "sivra/services/config_file.h"
+#include "sivra/services/favorites.h"
 #include "sivra/services/key_value_store.h"
-#include "sivra/services/stores.h"
 #include "sivra/services/translation_config.h"
+#include "sivra/services/user_settings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "popup_fixture.h"
 
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 
 #include <QApplication>
 #include <QKeyEvent>

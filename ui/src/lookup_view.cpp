@@ -1,6 +1,6 @@
 #include "sivra/ui/lookup_view.h"
 
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/result_view.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "sivra/services/favorites.h"
 #include "sivra/services/history.h"
-#include "sivra/services/stores.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sivra/engine/lookup.h"
-#include "sivra/services/stores.h"
+#include "sivra/services/favorites.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sivra/services/stores.h"
+#include "sivra/services/favorites.h"
 #include "sivra/ui/delete_guard.h"
 
 #include <QTimer>

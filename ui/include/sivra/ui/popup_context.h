@@ -4,8 +4,9 @@
 #include "sivra/platform/launch_at_login.h"
 #include "sivra/services/anki.h"
 #include "sivra/services/failure.h"
+#include "sivra/services/favorites.h"
 #include "sivra/services/speech.h"
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 
 #include <QImage>
 #include <QString>

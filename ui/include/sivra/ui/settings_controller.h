@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sivra/platform/launch_at_login.h"
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 #include "sivra/ui/popup_context.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sivra/services/stores.h"
+#include "sivra/services/user_settings.h"
 #include "sivra/ui/popup_context.h"
 
 #include <QPointer>

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "sivra/services/history.h"
+// What the user keeps (☆): texts and words, in sivra.favorites.json.
+
 #include "sivra/services/key_value_store.h"
-#include "sivra/services/speech.h"
+#include "sivra/services/store_change.h"
 
 #include <QList>
 #include <QString>
@@ -13,33 +14,7 @@
 
 namespace sivra::services {
 
-// The hotkey a new user has (Command + Shift + D on macOS, Control + Shift +
-// D elsewhere); every other place that names the default reads it here.
-inline const QString kDefaultHotkey = QStringLiteral("CmdOrCtrl+Shift+D");
-inline const QString kSettingsKey = QStringLiteral("sivra.settings");
 inline const QString kFavoritesKey = QStringLiteral("sivra.favorites");
-
-struct Settings {
-    bool autoSpeak = true;
-    QString hotkey = kDefaultHotkey;
-    QString voice = kDefaultVoice;
-    double speechRate = kDefaultSpeechRate;   // of the normal speed
-    bool keepHistory = true;                  // off: no lookup is recorded
-    int historyLimit = kDefaultHistoryLimit;  // entries kept; 0 keeps all
-    QString regionHotkey = {};                // 截图识字's own hotkey; empty: none
-    QString ipaAccent = QStringLiteral("us"); // 音标: "us" (美式) or "uk" (英式)
-
-    SpeechOptions speech() const { return {voice, speechRate}; }
-    bool operator==(const Settings&) const = default;
-};
-
-// Defaults for anything missing or malformed; the stored text is left as it
-// is until the next save.
-Settings loadSettings(const KeyValueStore& store);
-// {"autoSpeak":…,"hotkey":…,"voice":…,"speechRate":…,"keepHistory":…,
-// "historyLimit":…,"regionHotkey":…,"ipaAccent":…}. False, with the stored file untouched, when
-// the write failed or the stored settings exist but cannot be read.
-bool saveSettings(KeyValueStore& store, const Settings& settings);
 
 // A word kept from its card, with the sentence it was met in.
 struct KeptWord {
@@ -75,36 +50,6 @@ std::optional<QList<Favorite>> parseFavorites(const QString& stored);
 // Newest first; empty when nothing, or anything but a favorites list, is
 // stored.
 QList<Favorite> loadFavorites(const KeyValueStore& store);
-
-// Why a change to a store was refused; what is stored is then untouched.
-enum class StoreFailure {
-    Unreadable, // too large, not a regular file, no permission
-    Unparsable, // holds something that is not what SIVRA writes
-    WriteFailed // the new text could not be written (too large, disk full)
-};
-
-// A change's outcome: true when it was stored.
-struct StoreChange {
-    std::optional<StoreFailure> failure;
-    explicit operator bool() const { return !failure; }
-};
-
-// The settings as the running program holds them: read once at start and
-// written on each change. A change the store refuses is not made in memory
-// either, so what the program does always matches what is stored.
-class SettingsModel {
-public:
-    explicit SettingsModel(KeyValueStore& store)
-        : m_store(store), m_settings(loadSettings(store)) {}
-
-    const Settings& settings() const { return m_settings; }
-    // False, with nothing changed, when the store refused the new settings.
-    bool update(const Settings& changed);
-
-private:
-    KeyValueStore& m_store;
-    Settings m_settings;
-};
 
 // The favorites as the running program holds them. The list is read on
 // first use, not at start: it can be megabytes, and the popup needs it only
