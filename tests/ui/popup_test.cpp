@@ -726,7 +726,8 @@ TEST_F(PopupTest, SpeechThatCannotBeHeardIsSaidEachTimeItIsAskedFor) {
     ASSERT_TRUE(speakButton);
     m_speaker.outcome(SpeechFailure::NoSpeechService);
     EXPECT_EQ(speakButton->toolTip(), QStringLiteral("未找到语音服务"));
-    EXPECT_EQ(m_popup->resultView()->wordToolTip(), QStringLiteral("未找到语音服务"));
+    EXPECT_EQ(m_popup->resultView()->wordToolTip(),
+              QStringLiteral("点击查看释义 · 未找到语音服务"));
     EXPECT_EQ(m_popup->message(), QStringLiteral("无法朗读：未找到语音服务"));
 
     m_clock.advance(10000);
@@ -753,7 +754,7 @@ TEST_F(PopupTest, SpeechThatCannotBeHeardIsSaidEachTimeItIsAskedFor) {
 
     m_speaker.outcome(std::nullopt);
     EXPECT_EQ(speakButton->toolTip(), QStringLiteral("朗读整句"));
-    EXPECT_EQ(m_popup->resultView()->wordToolTip(), QStringLiteral("点击朗读"));
+    EXPECT_EQ(m_popup->resultView()->wordToolTip(), QStringLiteral("点击查看释义并朗读"));
 }
 
 TEST_F(PopupTest, FavoritesToggleListSpeakAndDelete) {

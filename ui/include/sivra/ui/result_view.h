@@ -31,8 +31,13 @@ public:
     // Why nothing can be heard, or empty: a word's tooltip says it instead
     // of inviting a click.
     void setSpeechTrouble(const QString& trouble) { m_speechTrouble = trouble; }
+    // A click opens the word's card (where one can) and says the word.
     QString wordToolTip() const {
-        return m_speechTrouble.isEmpty() ? QStringLiteral("点击朗读") : m_speechTrouble;
+        const QString card = m_open ? QStringLiteral("点击查看释义") : QString();
+        if (!m_speechTrouble.isEmpty())
+            return card.isEmpty() ? m_speechTrouble
+                                  : card + QStringLiteral(" · ") + m_speechTrouble;
+        return card.isEmpty() ? QStringLiteral("点击朗读") : card + QStringLiteral("并朗读");
     }
 
     // Called with a word's clean form when its cell is clicked, where no
