@@ -71,7 +71,15 @@ Popup::Popup(PopupContext context, QWidget* parent)
                              m_lookupView->setHotkey(accelerator);
                              if (m_context.hotkeyChanged)
                                  m_context.hotkeyChanged(accelerator);
-                         }}) {
+                         }}),
+      m_ankiControl({.anki = m_context.anki,
+                     .audio = m_context.ankiAudio,
+                     .dialog = [this]() -> FileDialog& { return *m_context.dialog; },
+                     .history = m_context.history,
+                     .favorites = [this] { return favorites(); },
+                     .message = [this](const QString& text,
+                                       int milliseconds) { showMessage(text, milliseconds); },
+                     .changed = [this] { refresh(); }}) {
     setObjectName(QStringLiteral("app"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -105,7 +113,8 @@ Popup::Popup(PopupContext context, QWidget* parent)
                               int milliseconds) { showMessage(text, milliseconds); },
             .speak = [this](const QString& text) { speak(text); },
             .favoritesChanged = [this] { favoritesChanged(); },
-            .ankiAnswered = [this](std::optional<bool> reachable) { m_ankiReachable = reachable; },
+            .ankiAnswered =
+                [this](std::optional<bool> reachable) { m_ankiControl.noteAnswer(reachable); },
             .shownResult = [this]() -> const engine::LookupResult* {
                 return resultShown() ? &*result() : nullptr;
             }},
@@ -636,7 +645,7 @@ void Popup::refresh() {
     if (m_menuOpen)
         ensureMenu();
     if (m_menu) {
-        m_menu->setAnkiReachable(m_ankiReachable);
+        m_menu->setAnkiReachable(m_ankiControl.reachable());
         m_menu->render(m_menuOpen && m_actionBar->isVisible(), m_actionBar->moreWrap());
     }
     const StateLine line = m_view == View::Lookup && shown && !busy ? stateLine() : StateLine{};

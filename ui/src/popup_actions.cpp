@@ -67,7 +67,7 @@ void Popup::toggleMenu() {
     // Whether Anki answers is asked each time the menu opens: it is opened
     // and closed while SIVRA runs.
     if (m_menuOpen)
-        probeAnki();
+        m_ankiControl.probe();
     refresh();
 }
 

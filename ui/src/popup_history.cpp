@@ -138,124 +138,17 @@ void Popup::setKeepHistory(bool keep) {
     showMessage(keep ? QStringLiteral("已继续记录历史") : QStringLiteral("已暂停记录历史"));
 }
 
-void Popup::probeAnki() {
-    if (!m_context.anki)
-        return;
-    QPointer<Popup> self(this);
-    m_context.anki->probe([self](bool reachable) {
-        if (!self)
-            return;
-        self->m_ankiReachable = reachable;
-        self->refresh();
-    });
-}
-
 void Popup::addToAnki() {
     m_menuOpen = false;
     if (!m_context.anki || !result() || !m_session.allWordsShown()) {
         refresh();
         return;
     }
-    // Shown until Anki answers, however long AnkiConnect takes; its
-    // answer replaces it.
-    showMessage(QStringLiteral("正在加入 Anki…"), kUntilAnsweredMs);
-    QPointer<Popup> self(this);
-    m_context.anki->addNotes(
-        {noteOf(*result())}, m_context.ankiAudio, [self](const services::AnkiOutcome& outcome) {
-            if (!self)
-                return;
-            self->m_ankiReachable =
-                !outcome.failure || (outcome.failure != services::AnkiFailure::NotRunning &&
-                                     outcome.failure != services::AnkiFailure::TimedOut);
-            if (outcome.failure)
-                self->showMessage(ankiFailureText(outcome), kPathMessageMs);
-            else if (outcome.added > 0)
-                self->showMessage(QStringLiteral("已加入 Anki 的 SIVRA 牌组"));
-            else
-                self->showMessage(QStringLiteral("SIVRA 牌组里已有这张卡片"));
-        });
+    m_ankiControl.send(noteOf(*result()));
 }
 
 void Popup::exportToAnki(bool history) {
-    const QString name =
-        history ? QStringLiteral("SIVRA 历史记录.txt") : QStringLiteral("SIVRA 收藏.txt");
-    QPointer<Popup> self(this);
-    m_context.dialog->save(QStringLiteral("Anki 导入文件"), QStringLiteral("txt"), name,
-                           [self, history](const QStringList& paths) {
-                               if (!self || paths.isEmpty())
-                                   return;
-                               if (history)
-                                   self->exportHistoryTo(paths.first());
-                               else
-                                   self->exportFavoritesTo(paths.first());
-                           });
-}
-
-// Favorites keep no phonetics: they are annotated off the popup's thread,
-// thousands of them taking a while.
-void Popup::exportFavoritesTo(const QString& path) {
-    QPointer<Popup> self(this);
-    base::workPool().start([self, path, favorites = favorites()] {
-        QList<services::AnkiNote> notes;
-        for (const Favorite& favorite : favorites)
-            notes << services::ankiNoteOf(favorite);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, path, notes] {
-                if (self)
-                    self->writeAnkiFile(path, notes);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void Popup::exportHistoryTo(const QString& path) {
-    if (!m_context.history)
-        return;
-    QPointer<Popup> self(this);
-    m_context.history->page({}, 0, -1, [self, path](const services::HistoryPage& page) {
-        if (!self)
-            return;
-        if (page.failure) {
-            self->showMessage(QStringLiteral("导出失败：历史记录无法读取"));
-            return;
-        }
-        QList<services::AnkiNote> notes;
-        for (const services::HistoryEntry& entry : page.entries)
-            notes << services::ankiNoteOf(entry);
-        self->writeAnkiFile(path, notes);
-    });
-}
-
-// A card with no Chinese has an empty back, no use for learning: such
-// entries are left out, and the message says how many.
-void Popup::writeAnkiFile(const QString& path, const QList<services::AnkiNote>& all) {
-    const QList<services::AnkiNote> notes = services::notesWithChinese(all);
-    const qsizetype skipped = all.size() - notes.size();
-    if (notes.isEmpty()) {
-        showMessage(all.isEmpty() ? QStringLiteral("没有可导出的卡片")
-                                  : QStringLiteral("没有导出：%1 条都没有中文").arg(skipped),
-                    kPathMessageMs);
-        return;
-    }
-    QString said = QStringLiteral("已导出 %1 张卡片").arg(notes.size());
-    if (skipped > 0)
-        said += QStringLiteral("（%1 条没有中文，已跳过）").arg(skipped);
-    said += QStringLiteral("：") + path;
-    // Thousands of cards on a slow disk: written off the window's thread.
-    QPointer<Popup> self(this);
-    base::workPool().start([self, path, notes, said] {
-        const QByteArray text = services::ankiImportText(notes);
-        const std::optional<QString> error = base::writeFileAtomically(path, text, 0600);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, error, said] {
-                if (self)
-                    self->showMessage(error ? QStringLiteral("导出失败：") + *error : said,
-                                      kPathMessageMs);
-            },
-            Qt::QueuedConnection);
-    });
+    m_ankiControl.exportToFile(history);
 }
 
 } // namespace sivra::ui

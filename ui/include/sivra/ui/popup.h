@@ -1,9 +1,11 @@
 #pragma once
 
 #include "sivra/engine/lookup.h"
+#include "sivra/ui/anki_controller.h"
 #include "sivra/ui/failure_text.h"
 #include "sivra/ui/favorites_controller.h"
 #include "sivra/ui/lookup_session.h"
+#include "sivra/ui/message_times.h"
 #include "sivra/ui/popup_context.h"
 #include "sivra/ui/settings_controller.h"
 
@@ -38,13 +40,6 @@ bool isImagePath(const QString& path);
 // The copied text: the English text, the phonetics, the translation, one
 // per line, trimmed at both ends.
 QString copyTextOf(const engine::LookupResult& result);
-
-// How long a passing notice shows; one that holds a path to copy, longer.
-inline constexpr int kMessageMs = 2600;
-inline constexpr int kPathMessageMs = 8000;
-// Longer than any service's own time limit: a progress message stays until
-// the answer replaces it.
-inline constexpr int kUntilAnsweredMs = 120000;
 
 // The popup: everything drawn inside the window "main". It reaches the rest
 // of the program only through its `PopupContext`.
@@ -153,7 +148,7 @@ public:
     SettingsView* settingsViewIfMade() const { return m_settingsView; }
     // Whether AnkiConnect answered the last time the menu asked; none
     // until it has.
-    std::optional<bool> ankiReachable() const { return m_ankiReachable; }
+    std::optional<bool> ankiReachable() const { return m_ankiControl.reachable(); }
     ResultView* resultView() const;
 
 protected:
@@ -172,10 +167,6 @@ private:
     // when that comes.
     void recordLookup(const engine::LookupResult& result);
     void recordTranslation(const engine::LookupResult& result);
-    void probeAnki();
-    void exportFavoritesTo(const QString& path);
-    void exportHistoryTo(const QString& path);
-    void writeAnkiFile(const QString& path, const QList<services::AnkiNote>& notes);
     SettingsView& settingsView();
     TranslationServicesView& translationServicesView();
     QWidget* viewWidget(View view);
@@ -208,7 +199,7 @@ private:
     bool m_refreshing = false;
     // The lookup shown is a history entry opened again: it is not recorded.
     bool m_fromHistory = false;
-    std::optional<bool> m_ankiReachable;
+    AnkiController m_ankiControl;
     bool m_isFavorite = false;
     bool m_justCopied = false;
     bool m_menuOpen = false;
