@@ -30,18 +30,7 @@ std::string cardText(const engine::WordCard& card) {
     text += "\n" + std::string(american ? "美 " : "英 ") + card.phonetic;
     if (!card.otherPhonetic.empty() && card.otherPhonetic != card.phonetic)
         text += std::string(american ? "  英 " : "  美 ") + card.otherPhonetic;
-    text += "\n";
-    for (std::size_t i = 0; i < d.senses.size(); ++i) {
-        const bool opens = i == 0 || d.senses[i].partOfSpeech != d.senses[i - 1].partOfSpeech;
-        if (opens) {
-            if (i > 0)
-                text += '\n';
-            text += std::string(engine::glossary::label(d.senses[i].partOfSpeech)) + " ";
-        } else {
-            text += "；";
-        }
-        text += d.senses[i].chinese;
-    }
+    text += "\n" + engine::glossary::sensesText(d);
     text += "\nsource: " + std::string(engine::kGlossarySource) + "\n";
     return text;
 }

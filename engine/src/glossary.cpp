@@ -257,6 +257,29 @@ std::optional<Definition> define(std::string_view word) {
     return definition;
 }
 
+std::vector<SensesOfAPart> sensesByPart(const Definition& definition, std::size_t limit) {
+    std::vector<SensesOfAPart> parts;
+    for (std::size_t i = 0; i < std::min(limit, definition.senses.size()); ++i) {
+        const Sense& sense = definition.senses[i];
+        if (parts.empty() || parts.back().partOfSpeech != sense.partOfSpeech)
+            parts.push_back({sense.partOfSpeech, {}});
+        else
+            parts.back().chinese += "；";
+        parts.back().chinese += sense.chinese;
+    }
+    return parts;
+}
+
+std::string sensesText(const Definition& definition) {
+    std::string text;
+    for (const SensesOfAPart& part : sensesByPart(definition)) {
+        if (!text.empty())
+            text += '\n';
+        text += std::string(label(part.partOfSpeech)) + " " + part.chinese;
+    }
+    return text;
+}
+
 std::string_view label(PartOfSpeech part) noexcept {
     switch (part) {
     case PartOfSpeech::Noun:

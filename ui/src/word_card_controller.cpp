@@ -6,35 +6,10 @@
 #include "sivra/engine/spoken_forms.h"
 
 namespace sivra::ui {
-namespace {
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// Runs of white space as one space: the sentence rebuilt from the words
-// against the text as selected.
-QString simplified(const QString& text) {
-    return text.simplified();
-}
-
-} // namespace
 
 QString sensesText(const engine::WordCard& card) {
-    if (!card.definition)
-        return {};
-    QStringList lines;
-    QString part;
-    for (const auto& sense : card.definition->senses) {
-        const QString label = fromUtf8(engine::glossary::label(sense.partOfSpeech));
-        if (label != part) {
-            lines << label + u' ' + fromUtf8(sense.chinese);
-            part = label;
-        } else {
-            lines.last() += QStringLiteral("；") + fromUtf8(sense.chinese);
-        }
-    }
-    return lines.join(u'\n');
+    return card.definition ? QString::fromStdString(engine::glossary::sensesText(*card.definition))
+                           : QString();
 }
 
 WordCardController::WordCardController(Reach reach, LookupView& view)
@@ -69,7 +44,7 @@ WordCardContent WordCardController::contentOf(const PickedWord& picked,
     // sentence alone.
     const QString english = QString::fromStdString(result.englishText);
     if (!picked.sentence.isEmpty() && result.translation &&
-        simplified(english) == simplified(picked.sentence))
+        english.simplified() == picked.sentence.simplified())
         content.sentenceTranslation = QString::fromStdString(*result.translation);
     return content;
 }

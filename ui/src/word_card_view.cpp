@@ -17,26 +17,6 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// "n." and the Chinese of the senses of one part of speech, in order.
-struct SenseRow {
-    QString part;
-    QStringList chinese;
-};
-
-std::vector<SenseRow> senseRows(const engine::glossary::Definition& definition, int limit) {
-    std::vector<SenseRow> rows;
-    int shown = 0;
-    for (const auto& sense : definition.senses) {
-        if (shown++ == limit)
-            break;
-        const QString part = fromUtf8(engine::glossary::label(sense.partOfSpeech));
-        if (rows.empty() || rows.back().part != part)
-            rows.push_back({part, {}});
-        rows.back().chinese << fromUtf8(sense.chinese);
-    }
-    return rows;
-}
-
 QPushButton* cardButton(const QString& text, QWidget* parent) {
     QPushButton* button = styledButton(text, "act", parent);
     button->setCursor(Qt::PointingHandCursor);
@@ -163,16 +143,18 @@ void WordCardView::showSenses(const engine::WordCard& card) {
     clearSenses();
     if (!card.definition)
         return;
-    for (const SenseRow& row : senseRows(*card.definition, kShownSenses)) {
+    for (const auto& row : engine::glossary::sensesByPart(*card.definition, kShownSenses)) {
+        const QString label = fromUtf8(engine::glossary::label(row.partOfSpeech));
+        const QString chinese = QString::fromStdString(row.chinese);
         auto* line = new QHBoxLayout;
-        QLabel* part = styledLabel(row.part, "cardPos", this);
+        QLabel* part = styledLabel(label, "cardPos", this);
         part->setFixedWidth(40);
         line->addWidget(part, 0, Qt::AlignTop);
-        QLabel* chinese = styledLabel(row.chinese.join(QStringLiteral("；")), "cardSense", this);
-        chinese->setWordWrap(true);
-        line->addWidget(chinese, 1);
+        QLabel* senses = styledLabel(chinese, "cardSense", this);
+        senses->setWordWrap(true);
+        line->addWidget(senses, 1);
         m_senses->addLayout(line);
-        m_senseLines << row.part + u' ' + row.chinese.join(QStringLiteral("；"));
+        m_senseLines << label + u' ' + chinese;
     }
 }
 
@@ -209,9 +191,7 @@ void WordCardView::show(const WordCardContent& content, bool embedded) {
         m_sentence->setText(html);
     }
     m_sentence->setVisible(sentence);
-    m_source->setText(definition ? QStringLiteral("释义：") +
-                                       QString::fromUtf8(engine::kGlossarySource.data(),
-                                                         qsizetype(engine::kGlossarySource.size()))
+    m_source->setText(definition ? QStringLiteral("释义：") + fromUtf8(engine::kGlossarySource)
                                  : QString());
     m_source->setVisible(definition.has_value());
 }

@@ -47,6 +47,17 @@ bool hasHeadword(std::string_view word) noexcept;
 // "n.", "v.", "adj." … as learners' dictionaries print them.
 std::string_view label(PartOfSpeech part) noexcept;
 
+// The first `limit` senses a part of speech at a time, their Chinese
+// joined by "；": {Noun, "光；光线"}.
+struct SensesOfAPart {
+    PartOfSpeech partOfSpeech;
+    std::string chinese;
+};
+std::vector<SensesOfAPart> sensesByPart(const Definition& definition,
+                                        std::size_t limit = kMaxSenses);
+// The same as lines: "n. 光；光线\nadj. 轻".
+std::string sensesText(const Definition& definition);
+
 // The word a reader selected as the glossary spells its keys: its edge
 // punctuation gone, lower-case, typographic apostrophes made plain.
 std::string keyOf(std::string_view word);
