@@ -83,9 +83,9 @@ constexpr std::string_view kLivesWhere[] = {"abroad", "alone", "at",       "by",
 constexpr std::string_view kLeadMetal[] = {
     "acetate", "bullets", "crystal", "exposure", "levels",    "mine", "mines",  "oxide",  "paint",
     "pencil",  "pencils", "pipe",    "pipes",    "poisoning", "shot", "weight", "weights"};
-constexpr std::string_view kOfLead[] = {"exposed to", "heavy as", "for",        "from",    "with",
-                                        "contain",    "contains", "containing", "heavy",   "molten",
-                                        "of",         "pencil",   "toxic",      "unleaded"};
+constexpr std::string_view kOfLead[] = {
+    "exposed to", "heavy as", "for",    "from", "with",   "contain", "contained", "contains",
+    "containing", "heavy",    "molten", "of",   "pencil", "toxic",   "unleaded"};
 constexpr std::string_view kWoundAround[] = {"around", "back",  "down",  "her",     "his",
                                              "its",    "round", "their", "through", "up"};
 constexpr std::string_view kCloseTo[] = {
@@ -113,7 +113,13 @@ constexpr std::string_view kBassFishing[] = {"fishing", "fillet", "fillets"};
 constexpr std::string_view kRowOver[] = {"about", "over", "between"};
 constexpr std::string_view kRowQuarrel[] = {"had a",      "a big",     "blazing", "furious", "huge",
                                             "diplomatic", "political", "bitter",  "public"};
-constexpr std::string_view kCountedDeer[] = {"two", "three", "four", "five", "several", "many"};
+// "does" after a determiner or a number is never the verb.
+constexpr std::string_view kDeerBefore[] = {"the",  "these", "those",   "two",  "three", "four",
+                                            "five", "few",   "several", "many", "wild",  "young"};
+// Where "dove" went: the past of dive, not the bird.
+constexpr std::string_view kDoveInto[] = {"beneath", "down",  "headfirst", "into",
+                                          "off",     "onto",  "overboard", "toward",
+                                          "towards", "under", "underwater"};
 constexpr std::string_view kInvalidPerson[] = {"mother",   "father", "wife",    "husband", "son",
                                                "daughter", "parent", "parents", "carriage"};
 constexpr std::string_view kTinyThings[] = {
@@ -149,8 +155,8 @@ constexpr Heteronym kHeteronyms[] = {
     {"delegate", 1, 0, 2, 0, Noun},
     {"deliberate", 2, 0, 0, 1, Adjective},
     {"desert", 2, 0, 1, 0, Noun},
-    {"does", 1, 0, kWritten, 0, Verb, {}, kCountedDeer, Noun},
-    {"dove", 2, 2, 1, 0, Noun},
+    {"does", 1, 0, kWritten, 0, Verb, {}, kDeerBefore, Noun},
+    {"dove", 2, 2, 1, 0, Noun, kDoveInto, {}, Past},
     {"duplicate", 2, 0, 1, 1, Noun},
     {"elaborate", 2, 0, 0, 1, Adjective},
     {"entrance", kWritten, 0, 1, 0, Noun},
@@ -226,9 +232,33 @@ constexpr std::string_view kDegree[] = {"as",     "extremely", "fairly", "how", 
                                         "really", "so",        "too",    "very"};
 // Words after a verb: its object, or a particle.
 constexpr std::string_view kObjectAfter[] = {
-    "another", "both", "each",  "every", "a",     "all",  "an",    "any",  "everything",
-    "her",     "him",  "his",   "it",    "me",    "my",   "our",   "some", "something",
-    "that",    "the",  "their", "them",  "these", "this", "those", "us",   "your"};
+    "another",  "anybody",  "anyone",  "both",      "each", "every",      "everybody",
+    "everyone", "a",        "all",     "an",        "any",  "everything", "her",
+    "him",      "his",      "it",      "me",        "my",   "nobody",     "our",
+    "some",     "somebody", "someone", "something", "that", "the",        "their",
+    "them",     "these",    "this",    "those",     "us",   "your"};
+// Words that make the next one a noun or an adjective, never a verb.
+constexpr std::string_view kDeterminers[] = {"a",     "an",    "each", "every", "his",
+                                             "its",   "my",    "our",  "the",   "their",
+                                             "these", "those", "this", "your"};
+// Words before a "to" that is a preposition ("due to abuse", "next to
+// house plants"): what follows need not be a verb.
+constexpr std::string_view kToPreposition[] = {
+    "according", "addition", "close",    "contrary",  "due",    "exposed", "exposure", "from",
+    "leading",   "listen",   "listened", "next",      "owing",  "prior",   "prone",    "related",
+    "response",  "similar",  "subject",  "subjected", "thanks", "went",    "back",     "attention"};
+// Words that make a later "to" a preposition: verbs of moving, and "from"
+// ("from past to present").
+constexpr std::string_view kMovingTo[] = {
+    "add",    "added",    "change",     "changed", "convert", "converted", "copied",
+    "copy",   "factor",   "factored",   "from",    "go",      "goes",      "going",
+    "jump",   "jumped",   "jumps",      "move",    "moved",   "moves",     "moving",
+    "put",    "refactor", "refactored", "send",    "sent",    "split",     "splits",
+    "switch", "switched", "switches",   "turn",    "turned",  "went"};
+// Verbs that take a plain verb right after them ("helps produce", "let
+// live"): after any other verb a heteronym is its object.
+constexpr std::string_view kBareVerbAfter[] = {"help", "helped", "helps", "let",  "lets",
+                                               "make", "makes",  "made",  "dare", "dared"};
 constexpr std::string_view kPastTime[] = {"ago",  "did",        "earlier", "had",  "last",
                                           "once", "previously", "was",     "were", "yesterday"};
 
@@ -272,6 +302,14 @@ bool afterModal(const WordContext& c) {
            (holds(kSubjects, c.before) || holds(kHeSheIt, c.before) || holds(kInBetween, c.before));
 }
 
+PieceTags tagsOf(const WordContext& c) {
+    return c.tags.word.empty() && c.tagsWhenAsked ? c.tagsWhenAsked() : c.tags;
+}
+
+std::string_view tagOf(const WordContext& c) {
+    return tagsOf(c).word;
+}
+
 // The role the tagger's tag gives a heteronym; none for a tag that names
 // none of its roles.
 std::optional<WordRole> roleOfTag(const Heteronym& h, std::string_view tag, const WordContext& c) {
@@ -313,6 +351,13 @@ std::optional<WordRole> roleByGrammar(const Heteronym& h, const WordContext& c) 
         return std::nullopt;
     const bool objectFollows = holds(kObjectAfter, c.after) || c.after == "between";
     const bool subjectBefore = holds(kSubjects, c.before) || holds(kHeSheIt, c.before);
+    // "Let me present", "help them record": a plain verb after the object.
+    if (holds(kBareVerbAfter, c.twoBefore) &&
+        (c.before == "me" || c.before == "us" || c.before == "him" || c.before == "them"))
+        return Verb;
+    // "Do moderate exercise": do itself is the verb.
+    if (c.before == "do" && c.twoBefore.empty() && h.adjective && tagOf(c).starts_with("JJ"))
+        return Adjective;
     if (c.before == "please" || afterModal(c) || (holds(kVerbBefore, c.before) && c.before != "to"))
         return Verb;
     if (holds(kHeSheIt, c.before) && h.past && !h.word.ends_with('s'))
@@ -323,16 +368,79 @@ std::optional<WordRole> roleByGrammar(const Heteronym& h, const WordContext& c) 
     return std::nullopt;
 }
 
-std::string_view tagOf(const WordContext& c) {
-    return c.tag.empty() && c.tagWhenAsked ? c.tagWhenAsked() : c.tag;
-}
+constexpr std::string_view kPossessives[] = {"her", "his", "its", "my", "our", "their", "your"};
+// Things that rip: "a tear in the tent" is a rip, "a tear in the room" a drop.
+constexpr std::string_view kTornThings[] = {
+    "bag",      "balloon", "canvas", "cartilage", "cloth",    "coat",     "curtain", "dress",
+    "envelope", "fabric",  "film",   "flag",      "glove",    "hose",     "jacket",  "jeans",
+    "ligament", "lining",  "map",    "material",  "membrane", "meniscus", "muscle",  "net",
+    "page",     "pants",   "paper",  "retina",    "sail",     "screen",   "seam",    "sheet",
+    "shirt",    "skirt",   "sleeve", "sock",      "tendon",   "tent",     "tire",    "trousers",
+    "tyre",     "uniform", "wall",   "wrapping"};
 
 // "a tear in my coat" is a rip, "a tear in her eye" a drop.
 bool tornIn(const Heteronym& h, const WordContext& c) {
-    return h.word == "tear" && c.after == "in" && tagOf(c).starts_with("NN") &&
-           c.twoAfter != "her" && c.twoAfter != "his" && c.twoAfter != "my" &&
-           c.twoAfter != "their" && c.twoAfter != "your" && c.twoAfter != "eye" &&
-           c.twoAfter != "the";
+    if (h.word != "tear" || c.after != "in")
+        return false;
+    const bool determined = holds(kDeterminers, c.twoAfter) || holds(kPossessives, c.twoAfter);
+    const std::string_view thing = determined ? c.threeAfter : c.twoAfter;
+    return holds(kTornThings, thing) && tagOf(c).starts_with("NN");
+}
+
+// A noun or an adjective, whichever the lexicon finds likelier for the
+// word ("sells content", "print invalid data"); a noun where it names
+// neither, or an adjective for a word with no noun reading ("a close
+// friend").
+WordRole nounOrAdjective(const Heteronym& h, std::string_view allowed) {
+    const std::size_t noun = allowed.find("NN");
+    const std::size_t adjective = allowed.find("JJ");
+    if (h.adjective && adjective < noun)
+        return Adjective;
+    return h.noun ? Noun : Adjective;
+}
+
+bool isVerbTag(std::string_view tag) {
+    return tag.starts_with("VB") && tag != "VBG" && tag != "VBZ";
+}
+
+// What the tags of the neighbours tell where the word's own tag errs: a
+// verb after a determiner ("the main suspect"), a plain verb right after
+// another verb ("sells live crabs", "collects refuse"), an adjective
+// after a plural subject ("the lights alternate red and green"), a verb
+// after "to" ("to separate fact from opinion"). None where none holds.
+std::optional<WordRole> roleByTags(const Heteronym& h, const WordContext& c) {
+    const PieceTags tags = tagsOf(c);
+    if (isVerbTag(tags.word) &&
+        (holds(kDeterminers, c.before) ||
+         (tags.before.starts_with("JJ") && holds(kDeterminers, c.twoBefore))))
+        return nounOrAdjective(h, tags.allowed);
+    const bool objectFollows = holds(kObjectAfter, c.after);
+    const bool afterVerb = tags.before.starts_with("VB") && tags.before != "VBG" &&
+                           !holds(kHaveOrBe, c.before) && !holds(kVerbBefore, c.before) &&
+                           !holds(kBareVerbAfter, c.before) && !holds(kLinking, c.before);
+    // Before a noun, the object's adjective ("print invalid data").
+    if (afterVerb && isVerbTag(tags.word) && !objectFollows)
+        return h.adjective && tags.after.starts_with("NN") ? Adjective
+                                                           : nounOrAdjective(h, tags.allowed);
+    if (!h.verb)
+        return std::nullopt;
+    // "The teacher read out the names": after one noun the present would
+    // be "reads".
+    if (h.past && (tags.word == "VBP" || tags.word == "VB") &&
+        (tags.before == "NN" || tags.before == "NNP") && holds(kDeterminers, c.twoBefore))
+        return Past;
+    const bool subjectBefore = holds(kSubjects, c.before) || holds(kHeSheIt, c.before);
+    if (subjectBefore && (tags.after == "CD" || tags.after == "DT" || tags.after == "PRP$"))
+        return verbOrPast(h, c);
+    if (tags.before == "NNS" &&
+        (objectFollows ||
+         (tags.word.starts_with("JJ") && h.word != "present" &&
+          (tags.after == "IN" || tags.after.starts_with("JJ") || tags.after == "RB"))))
+        return verbOrPast(h, c);
+    if (c.before == "to" && !holds(kToPreposition, c.twoBefore) && !c.afterMoving &&
+        !(c.endsClause && (tags.word.starts_with("NN") || tags.word.starts_with("JJ"))))
+        return Verb;
+    return std::nullopt;
 }
 
 WordRole roleOf(const Heteronym& h, const WordContext& c) {
@@ -344,6 +452,8 @@ WordRole roleOf(const Heteronym& h, const WordContext& c) {
     if (tornIn(h, c))
         return Verb;
     if (auto role = roleByGrammar(h, c))
+        return *role;
+    if (auto role = roleByTags(h, c))
         return *role;
     // "Polish" written with its capital inside a sentence is the language.
     if (h.other && h.word == "polish")
@@ -403,9 +513,11 @@ bool endsClause(std::string_view raw) {
     return closed || endsWithAny(core, {".", ",", ";", ":", "!", "?", "\u2026", "\u2014"});
 }
 
+// A placeholder in braces or angle brackets ("{object}", "<address>") is a
+// name, not running text: it opens a clause of its own.
 bool opensClause(std::string_view raw) {
     return raw.starts_with("(") || raw.starts_with("[") || raw.starts_with("\u201c") ||
-           raw.starts_with("\"");
+           raw.starts_with("\"") || raw.starts_with("{") || raw.starts_with("<");
 }
 
 bool sentenceSpeaksOfPast(std::span<const std::string_view> window, std::size_t at) {
@@ -435,7 +547,7 @@ bool sentenceHasBefore(std::span<const std::string_view> window, std::size_t at,
 // a past reading, and whether it was performed only for words so read: each reads
 // every word of the sentence.
 WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
-                      std::string (&keys)[4], bool hasPast, bool canBePerformed) {
+                      std::string (&keys)[5], bool hasPast, bool canBePerformed) {
     WordContext c;
     const bool opens = opensClause(window[at]);
     if (!opens && at >= 1 && !endsClause(window[at - 1])) {
@@ -453,10 +565,15 @@ WordContext contextAt(std::span<const std::string_view> window, std::size_t at,
         if (!endsClause(window[at + 1]) && at + 2 < window.size()) {
             keys[3] = heteronymKey(window[at + 2]);
             c.twoAfter = keys[3];
+            if (!endsClause(window[at + 2]) && at + 3 < window.size()) {
+                keys[4] = heteronymKey(window[at + 3]);
+                c.threeAfter = keys[4];
+            }
         }
     }
     c.speaksOfPast = hasPast && sentenceSpeaksOfPast(window, at);
     c.afterPerforming = canBePerformed && sentenceHasBefore(window, at, kPerforming);
+    c.afterMoving = c.before == "to" && sentenceHasBefore(window, at, kMovingTo);
     return c;
 }
 
@@ -523,18 +640,18 @@ std::optional<std::string> transcribeInContext(std::span<const std::string_view>
     const Heteronym* h = findHeteronym(heteronymKey(window[at]));
     if (!h)
         return std::nullopt;
-    std::string keys[4];
+    std::string keys[5];
     WordContext context = contextAt(window, at, keys, h->past != 0, h->performed);
     // The tagger's rules look three tokens away at most: three pieces on
     // either side read every sentence set and the corpus as four did, at
     // a third of the cost of the whole window.
     const std::size_t first = at > 3 ? at - 3 : 0;
     const std::size_t last = std::min(window.size(), at + 4);
-    std::optional<std::string_view> tag;
-    context.tagWhenAsked = [&] {
-        if (!tag)
-            tag = tagOfPiece(window.subspan(first, last - first), at - first);
-        return *tag;
+    std::optional<PieceTags> tags;
+    context.tagsWhenAsked = [&] {
+        if (!tags)
+            tags = tagsOfPiece(window.subspan(first, last - first), at - first);
+        return *tags;
     };
     const auto ipa = readingOf(*h, context);
     if (!ipa)

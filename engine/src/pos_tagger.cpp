@@ -348,22 +348,41 @@ void tagTokens(std::vector<TaggedToken>& tokens) {
                     break;
         }
     }
-    // A capitalised adjective or noun is a name ("Polish", "Turkey").
+    // A capitalised adjective or noun is a name ("Polish", "Turkey") —
+    // except a word the lexicon knows opening a sentence, where the capital
+    // says nothing ("Alternate hot and cold water").
+    bool startsSentence = true;
     for (TaggedToken& token : tokens) {
         const char first = token.value.empty() ? ' ' : token.value[0];
-        if (first >= 'A' && first <= 'Z' &&
+        const bool opening = startsSentence && findWord(token.normal);
+        if (first >= 'A' && first <= 'Z' && !opening &&
             (token.tag.starts_with('J') || token.tag.starts_with('N')))
             token.tag = "NNP";
+        startsSentence =
+            token.tag == "." || token.tag == ":" || (startsSentence && isPunctuation(token.value));
     }
 }
 
-std::string_view tagOfPiece(std::span<const std::string_view> pieces, std::size_t at) {
+PieceTags tagsOfPiece(std::span<const std::string_view> pieces, std::size_t at) {
     std::vector<TaggedToken> tokens = tokenizeForTagging(pieces);
     tagTokens(tokens);
-    for (const TaggedToken& token : tokens)
-        if (token.piece == at && !isPunctuation(token.value))
-            return token.tag;
-    return {};
+    PieceTags tags;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].piece != at || isPunctuation(tokens[i].value))
+            continue;
+        tags.word = tokens[i].tag;
+        tags.allowed = tokens[i].allowed;
+        if (i > 0)
+            tags.before = tokens[i - 1].tag;
+        if (i + 1 < tokens.size())
+            tags.after = tokens[i + 1].tag;
+        break;
+    }
+    return tags;
+}
+
+std::string_view tagOfPiece(std::span<const std::string_view> pieces, std::size_t at) {
+    return tagsOfPiece(pieces, at).word;
 }
 
 } // namespace sivra::engine

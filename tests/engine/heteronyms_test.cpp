@@ -89,6 +89,41 @@ TEST(Heteronyms, FrequentOnesAreReadForTheirPlace) {
     expectReadings(cases);
 }
 
+// Where the word's own tag errs, the tags around it decide; each pair holds
+// the rule's case and one it must leave alone.
+TEST(Heteronyms, TheNeighboursTagsOverruleTheWordsOwn) {
+    const Case cases[] = {
+        // After a determiner, with or without an adjective, no verb.
+        {"The chief suspect fled.", "suspect", "/ˈsʌˌspekt/"},
+        {"I suspect the butler.", "suspect", "/səˈspekt/"},
+        // Right after another verb: its object, not a second verb.
+        {"The shop sells live bait.", "live", "/ˈlaɪv/"},
+        {"The council removes refuse weekly.", "refuse", "/ˈreˌfjuːz/"},
+        {"It helps produce energy.", "produce", "/prəˈduːs/"},
+        // A plural subject, then the verb with its object or a preposition.
+        {"Her paintings entrance everyone.", "entrance", "/ɪnˈtræns/"},
+        {"The signals alternate between red and green.", "alternate", "/ˈɔːltərˌneɪt/"},
+        {"Only the members present voted.", "present", "/ˈprezənt/"},
+        // "to" before a verb, and "to" as a preposition.
+        {"It is hard to separate work from play.", "separate", "/ˈsepərˌeɪt/"},
+        {"From past to present.", "present", "/ˈprezənt/"},
+        // A verb after its object, and a subject with a number after it.
+        {"Let us present our plan.", "present", "/priːˈzent/"},
+        {"We present three methods.", "present", "/priːˈzent/"},
+        // "Do" itself the verb.
+        {"Do moderate stretching daily.", "moderate", "/ˈmɑːdərət/"},
+        {"Did they moderate the forum?", "moderate", "/ˈmɑːdərˌeɪt/"},
+        // Neighbours of one word's senses: the deer, the dive, the rip.
+        {"The young does stayed close.", "does", "/ˈdoʊz/"},
+        {"The diver dove into the reef.", "dove", "/ˈdoʊv/"},
+        {"A dove sat on the roof.", "dove", "/ˈdʌv/"},
+        {"I found a tear in the tent.", "tear", "/ˈter/"},
+        {"There was a tear in the crowd.", "tear", "/ˈtɪr/"},
+        {"Toxic paint contained lead.", "lead", "/ˈled/"},
+    };
+    expectReadings(cases);
+}
+
 TEST(Heteronyms, ClausesBoundTheContext) {
     const Case cases[] = {
         // The full stop ends what "to" could say of the next word.

@@ -176,10 +176,19 @@ TEST(PosTagger, TagsWordsByLexiconAndRules) {
         {{"He", "doesn't", "know."}, 2, "VB"},
         {{"The", "Zorblatt", "is", "here."}, 1, "NNP"},
         {{"Two", "blorfs", "ran."}, 1, "NNS"},
+        // A capital opening a sentence makes no name of a word the lexicon
+        // knows; inside one it does.
+        {{"Tear", "it", "up."}, 0, "VB"},
+        {{"We", "ate", "Zorblatt", "soup."}, 2, "NNP"},
     };
     for (const TagCase& c : cases)
         EXPECT_EQ(tagOfPiece(c.pieces, c.at), c.tag) << c.pieces[c.at];
     EXPECT_EQ(tagOfPiece(std::vector<std::string_view>{"..."}, 0), "");
+    const std::vector<std::string_view> sentence{"She", "sells", "fresh", "fish."};
+    const PieceTags tags = tagsOfPiece(sentence, 2);
+    EXPECT_EQ(tags.before, "VBZ");
+    EXPECT_EQ(tags.word, "JJ");
+    EXPECT_EQ(tags.after, "NN");
 }
 
 TEST(PosTagger, SplitsPunctuationAndContractions) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sivra/engine/pos_tagger.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,13 +32,18 @@ struct WordContext {
     // Earlier in the sentence, a verb of showing or performing ("played",
     // "watched", "sang"): "live" after it is how it was shown.
     bool afterPerforming = false;
-    // The word's Penn Treebank tag in its sentence, when it was tagged.
-    std::string_view tag = {};
-    std::string_view twoAfter = {}; // the word after `after`
-    // Tags the word when a reading first needs its tag and `tag` is empty:
-    // the tagger costs more than every other test together, and most words
-    // are told by their neighbours before it is asked.
-    std::function<std::string_view()> tagWhenAsked = {};
+    // After "to", a verb of moving or "from" earlier in the sentence: "to"
+    // is the preposition ("moved to separate files").
+    bool afterMoving = false;
+    // The Penn Treebank tags of the word and of the tokens around it in its
+    // sentence, when it was tagged.
+    PieceTags tags = {};
+    std::string_view twoAfter = {};   // the word after `after`
+    std::string_view threeAfter = {}; // and the one after that
+    // Tags the word when a reading first needs its tags and `tags` is
+    // empty: the tagger costs more than every other test together, and most
+    // words are told by their neighbours before it is asked.
+    std::function<PieceTags()> tagsWhenAsked = {};
 };
 
 // Whether `key` (lower-case, key alphabet, no surrounding punctuation) is one

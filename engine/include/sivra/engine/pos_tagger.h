@@ -29,6 +29,17 @@ std::vector<TaggedToken> tokenizeForTagging(std::span<const std::string_view> pi
 // Tags `tokens` in place.
 void tagTokens(std::vector<TaggedToken>& tokens);
 
+// The tags of the word of pieces[at] and of the tokens right around it
+// (punctuation included, empty at the pieces' ends); all empty when the
+// piece holds no word.
+struct PieceTags {
+    std::string_view before;
+    std::string_view word;
+    std::string_view after;
+    std::string_view allowed; // the word's, likeliest first
+};
+PieceTags tagsOfPiece(std::span<const std::string_view> pieces, std::size_t at);
+
 // The tag of the word of pieces[at] among its neighbours; empty when the
 // piece holds no word.
 std::string_view tagOfPiece(std::span<const std::string_view> pieces, std::size_t at);
