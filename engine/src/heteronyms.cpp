@@ -426,7 +426,10 @@ std::optional<WordRole> roleByTags(const Heteronym& h, const WordContext& c) {
         return std::nullopt;
     // "The teacher read out the names": after one noun the present would
     // be "reads".
-    if (h.past && (tags.word == "VBP" || tags.word == "VB") &&
+    // The tagger takes "read" there for a second noun ("boy read") unless
+    // an object follows.
+    const bool objectTag = tags.after == "DT" || tags.after == "PRP" || tags.after == "PRP$";
+    if (h.past && (tags.word == "VBP" || tags.word == "VB" || (tags.word == "NN" && objectTag)) &&
         (tags.before == "NN" || tags.before == "NNP") && holds(kDeterminers, c.twoBefore))
         return Past;
     const bool subjectBefore = holds(kSubjects, c.before) || holds(kHeSheIt, c.before);

@@ -107,6 +107,10 @@ TEST(Heteronyms, TheNeighboursTagsOverruleTheWordsOwn) {
         // "to" before a verb, and "to" as a preposition.
         {"It is hard to separate work from play.", "separate", "/ˈsepərˌeɪt/"},
         {"From past to present.", "present", "/ˈprezənt/"},
+        // After one noun the present would be "reads".
+        {"The boy read the book.", "read", "/ˈred/"},
+        {"My sister read it twice.", "read", "/ˈred/"},
+        {"The knife wound in his arm healed.", "wound", "/ˈwuːnd/"},
         // A verb after its object, and a subject with a number after it.
         {"Let us present our plan.", "present", "/priːˈzent/"},
         {"We present three methods.", "present", "/priːˈzent/"},
