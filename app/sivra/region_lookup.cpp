@@ -6,10 +6,10 @@
 
 namespace sivra::app {
 
-RegionLookup::RegionLookup(MakeGrabber makeGrabber, MainWindow& window, ui::Popup& popup,
-                           Report report)
-    : m_makeGrabber(std::move(makeGrabber)), m_window(&window), m_popup(&popup),
-      m_report(std::move(report)) {}
+RegionLookup::RegionLookup(MakeGrabber makeGrabber, ui::Importer& importer, MainWindow& window,
+                           ui::Popup& popup, Report report)
+    : m_makeGrabber(std::move(makeGrabber)), m_importer(importer), m_window(&window),
+      m_popup(&popup), m_report(std::move(report)) {}
 
 void RegionLookup::start() {
     if (m_running) {
@@ -73,10 +73,15 @@ void RegionLookup::recognise(const QImage& region) {
         m_running = false;
         return;
     }
-    m_popup->recogniseRegion(region, [self = QPointer<RegionLookup>(this)] {
-        if (self)
+    m_popup->showRecognising();
+    m_importer.recogniseRegion(
+        region, [self = QPointer<RegionLookup>(this)](const services::TextOutcome& read) {
+            if (!self)
+                return;
+            if (self->m_popup)
+                self->m_popup->showRecognisedRegion(read);
             self->m_running = false;
-    });
+        });
 }
 
 void RegionLookup::putBack() {

@@ -27,7 +27,10 @@ public:
     // session bus's portal, which start-up need not wait for.
     using MakeGrabber = std::function<std::unique_ptr<platform::ScreenGrabber>()>;
 
-    RegionLookup(MakeGrabber makeGrabber, MainWindow& window, ui::Popup& popup, Report report);
+    // The region is recognised by `importer` and its outcome handed to the
+    // popup to show.
+    RegionLookup(MakeGrabber makeGrabber, ui::Importer& importer, MainWindow& window,
+                 ui::Popup& popup, Report report);
 
     void start();
     bool running() const { return m_running; }
@@ -44,6 +47,7 @@ private:
 
     MakeGrabber m_makeGrabber;
     std::unique_ptr<platform::ScreenGrabber> m_grabber;
+    ui::Importer& m_importer;
     QPointer<MainWindow> m_window;
     QPointer<ui::Popup> m_popup;
     Report m_report;

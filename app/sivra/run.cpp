@@ -237,7 +237,7 @@ int run(int argc, char** argv) {
          .captureRegion = [&regionLookup] { startRegionLookup(regionLookup.get()); },
          .wordSenses = &wordSenses});
     regionLookup = std::make_unique<RegionLookup>([] { return platform::createScreenGrabber(); },
-                                                  window, *popup, printLine);
+                                                  imports, window, *popup, printLine);
     // Said once for each cause, not at every lookup; the history view says
     // it for as long as it lasts, with the way out.
     history.setFailureHandler([popup, told = std::make_shared<QSet<int>>()](

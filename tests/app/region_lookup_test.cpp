@@ -63,7 +63,7 @@ protected:
                 grabber->overlays = true;
                 return grabber;
             },
-            m_window, *m_popup, [this](const QString& line) { m_lines << line; });
+            m_importer, m_window, *m_popup, [this](const QString& line) { m_lines << line; });
         m_lookup->setSettleMs(0);
     }
 

@@ -71,19 +71,12 @@ TEST_F(RegionPopupTest, TheRegionsTextIsLookedUpOrWhyNotIsSaid) {
          QStringLiteral("识别失败：")},
     };
     for (const Case& c : cases) {
-        m_importer.calls.clear();
-        QImage region(40, 20, QImage::Format_RGB32);
-        region.fill(Qt::white);
-        int finished = 0;
-        m_popup->recogniseRegion(region, [&] { ++finished; });
+        m_popup->showRecognising();
         EXPECT_EQ(m_popup->reading(), QStringLiteral("识别中…")) << c.name;
         EXPECT_FALSE(m_popup->resultShown()) << c.name << ": the earlier result is set aside";
-        ASSERT_EQ(m_importer.calls.size(), 1u) << c.name;
-        EXPECT_EQ(m_importer.calls[0].kind, FakeImporter::Kind::Region) << c.name;
-        EXPECT_EQ(m_importer.calls[0].region.size(), QSize(40, 20)) << c.name;
-        EXPECT_EQ(finished, 0) << c.name << ": not before the recognition answered";
-        m_importer.answerLast(c.outcome);
-        EXPECT_EQ(finished, 1) << c.name;
+        EXPECT_TRUE(m_importer.calls.empty())
+            << c.name << ": the program recognises, not the popup";
+        m_popup->showRecognisedRegion(c.outcome);
         EXPECT_EQ(m_popup->reading(), QString()) << c.name;
         if (!c.english.empty()) {
             ASSERT_TRUE(m_popup->result()) << c.name;

@@ -109,18 +109,14 @@ void Popup::importImage() {
     });
 }
 
-void Popup::recogniseRegion(const QImage& region, std::function<void()> finished) {
+void Popup::showRecognising() {
     m_menuOpen = false;
     setView(View::Lookup);
     startReading(QStringLiteral("识别中…"));
-    m_context.importer.recogniseRegion(
-        region, [lookUp = lookUpImported(QStringLiteral("选区里没识别到文字"),
-                                         QStringLiteral("识别失败：")),
-                 finished = std::move(finished)](const services::TextOutcome& read) {
-            lookUp(read);
-            if (finished)
-                finished();
-        });
+}
+
+void Popup::showRecognisedRegion(const services::TextOutcome& read) {
+    lookUpImported(QStringLiteral("选区里没识别到文字"), QStringLiteral("识别失败："))(read);
 }
 
 void Popup::importFile() {

@@ -76,9 +76,11 @@ public:
     void copyResult();
     void importImage();
     void importFile();
-    // Recognises a region the user picked from the screen and looks its
-    // text up; `finished` runs once the recognition has answered.
-    void recogniseRegion(const QImage& region, std::function<void()> finished = {});
+    // 截图识字: the program recognises the region the user picked; the
+    // popup says it is being read, then looks up what came back or says
+    // why nothing did.
+    void showRecognising();
+    void showRecognisedRegion(const services::TextOutcome& read);
     void makePoster();
     void toggleMenu();
     void openFavorites();
