@@ -72,6 +72,9 @@ Popup::Popup(PopupContext context, QWidget* parent)
                              if (m_context.hotkeyChanged)
                                  m_context.hotkeyChanged(accelerator);
                          }}),
+      m_history({.history = m_context.history,
+                 .now = m_context.now,
+                 .translationService = m_context.translationService}),
       m_ankiControl({.anki = m_context.anki,
                      .audio = m_context.ankiAudio,
                      .dialog = [this]() -> FileDialog& { return *m_context.dialog; },
@@ -198,7 +201,7 @@ void Popup::lookUpSelection(const QString& text, bool fromClipboardFallback) {
 
 void Popup::runLookup(const QString& text, std::function<void()> done) {
     m_refreshing = false;
-    m_fromHistory = false;
+    m_history.lookupStarted(false);
     m_fromClipboard = std::exchange(m_nextFromClipboard, false);
     m_reading.clear();
     m_resultSetAside = false;
@@ -283,11 +286,11 @@ Popup::StateLine Popup::stateLine() const {
         return {QStringLiteral("翻译没有成功 · ") +
                     accentLink(QStringLiteral("retry"), QStringLiteral("重试 ›")),
                 StateAction::Retry};
-    if (m_fromClipboard && m_context.history && m_context.history->keeping())
+    if (m_fromClipboard && m_history.keeping())
         return {QStringLiteral("没有选中文字，查的是剪贴板：没有记入历史（点 ☆ 收藏可保留）")};
     // Quiet, and as long as the pause lasts: a lookup the user may expect
     // to find again later was not kept.
-    if (m_context.history && !m_context.history->keeping() && !m_fromHistory)
+    if (m_history.available() && !m_history.keeping() && !m_history.showsReopened())
         return {QStringLiteral("历史记录已暂停，这次查询没有保存 · ") +
                     accentLink(QStringLiteral("resume"), QStringLiteral("继续记录 ›")),
                 StateAction::Resume};

@@ -4,6 +4,7 @@
 #include "sivra/ui/anki_controller.h"
 #include "sivra/ui/failure_text.h"
 #include "sivra/ui/favorites_controller.h"
+#include "sivra/ui/history_controller.h"
 #include "sivra/ui/lookup_session.h"
 #include "sivra/ui/message_times.h"
 #include "sivra/ui/popup_context.h"
@@ -146,7 +147,7 @@ public:
     bool launchAtLogin() const { return m_settingsControl.launchAtLogin(); }
     const Settings& settings() const { return m_settingsControl.settings(); }
     const QList<Favorite>& favorites() const { return m_favoritesControl.list(); }
-    HistoryView* historyViewIfMade() const { return m_historyView; }
+    HistoryView* historyViewIfMade() const { return m_history.viewIfMade(); }
     SettingsView* settingsViewIfMade() const { return m_settingsView; }
     // Whether AnkiConnect answered the last time the menu asked; none
     // until it has.
@@ -193,14 +194,13 @@ private:
     LookupSession m_session;
     FavoritesController m_favoritesControl;
     SettingsController m_settingsControl;
+    HistoryController m_history;
     // What keeps translation from working until the user acts.
     enum class TranslationState { Ready, NotSetUp, KeyringUnreachable };
     TranslationState m_translationState = TranslationState::Ready;
     // A lookup run again once a service was saved: it keeps the view and
     // says nothing aloud.
     bool m_refreshing = false;
-    // The lookup shown is a history entry opened again: it is not recorded.
-    bool m_fromHistory = false;
     AnkiController m_ankiControl;
     bool m_isFavorite = false;
     bool m_justCopied = false;
@@ -227,7 +227,6 @@ private:
     LookupView* m_lookupView = nullptr;
     std::unique_ptr<WordCardController> m_wordCards;
     FavoritesView* m_favoritesView = nullptr;          // made on first use
-    HistoryView* m_historyView = nullptr;              // made on first use
     SettingsView* m_settingsView = nullptr;            // made on first use
     TranslationServicesView* m_servicesView = nullptr; // made on first use
     View m_servicesFrom = View::Lookup;
