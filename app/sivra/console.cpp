@@ -1,15 +1,13 @@
 #include "console.h"
 
+#include "sivra/base/log.h"
 #include "sivra/services/translation_client.h"
 #include "sivra/services/translation_config.h"
-
-#include <cstdio>
 
 namespace sivra::app {
 
 void printLine(const QString& line) {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    base::logLine(line);
 }
 
 void warnIfTranslationRefused(const services::TranslationClient& client) {

@@ -1,6 +1,7 @@
 #include "sivra/platform/session_bus.h"
 
-#include <cstdio>
+#include "sivra/base/log.h"
+
 #include <cstdlib>
 
 namespace sivra::platform {
@@ -72,8 +73,9 @@ SessionBusState avoidSilentSessionBus(int limitMs) {
         // An address no transport takes fails at once, and, unlike an unset
         // one, starts no bus of its own.
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        std::fprintf(stderr, "[SIVRA] 会话总线没有响应：本次运行不使用桌面总线（托盘菜单服务、"
-                             "密钥环、桌面门户）\n");
+        base::logLine(
+            QStringLiteral("[SIVRA] 会话总线没有响应：本次运行不使用桌面总线（托盘菜单服务、"
+                           "密钥环、桌面门户）"));
     }
     return state;
 }

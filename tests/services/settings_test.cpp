@@ -1,3 +1,4 @@
+#include "sivra/base/log.h"
 #include "sivra/services/config_file.h"
 #include "sivra/services/translation_config.h"
 
@@ -53,8 +54,15 @@ TEST_F(SettingsTest, AHugeConfigFileIsNotRead) {
     QByteArray padding(kMaxConfigFileBytes - line.size() - 2, '#');
     writeConfig(line + padding + "\n");
     EXPECT_EQ(loadTranslationConfig().endpoint, QStringLiteral("https://abc.example.co/t"));
+    QStringList logged;
+    sivra::base::setLogSink([&logged](const QString& text) { logged << text; });
     writeConfig(line + padding + QByteArray(64, '#') + "\n");
     EXPECT_TRUE(loadTranslationConfig().endpoint.isEmpty());
+    EXPECT_TRUE(loadTranslationConfig().endpoint.isEmpty());
+    sivra::base::setLogSink({});
+    ASSERT_EQ(logged.size(), 1) << "said once, through the program's log";
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("is larger than 1 MiB")))
+        << logged[0].toStdString();
 }
 
 TEST_F(SettingsTest, EnvironmentWinsEvenWhenEmpty) {

@@ -1,5 +1,6 @@
 // What the action bar and its menu do: copy, the two imports, the poster.
 
+#include "sivra/base/log.h"
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/lookup.h"
 #include "sivra/ui/event_log.h"
@@ -152,8 +153,7 @@ Importer::Done Popup::lookUpImported(const QString& emptyMessage, const QString&
         if (!read.ok) {
             // The whole detail for whoever reads the log;
             // a short cause in the UI's language.
-            std::fprintf(stderr, "[SIVRA] %s%s\n", failurePrefix.toUtf8().constData(),
-                         read.failure.detail.toUtf8().constData());
+            base::logLine(QStringLiteral("[SIVRA] ") + failurePrefix + read.failure.detail);
             self->showMessage(failurePrefix + importFailureCause(read.failure));
             return;
         }

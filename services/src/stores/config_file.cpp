@@ -1,5 +1,7 @@
 #include "sivra/services/config_file.h"
 
+#include "sivra/base/log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include <fcntl.h>
@@ -30,8 +31,8 @@ QString settingValue(const QString& key) {
     if (info.size() > kMaxConfigFileBytes) {
         static bool told = false;
         if (!std::exchange(told, true))
-            std::fprintf(stderr, "[SIVRA] %s is larger than 1 MiB and is not read\n",
-                         qPrintable(info.filePath()));
+            base::logLine(QStringLiteral("[SIVRA] %1 is larger than 1 MiB and is not read")
+                              .arg(info.filePath()));
         return {};
     }
     QSettings file(info.filePath(), QSettings::IniFormat);
