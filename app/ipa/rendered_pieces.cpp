@@ -215,6 +215,7 @@ void RenderedPieces::renderInContext(const HugeVector<std::string_view>& distinc
     }
     m_contextual = {};
     m_aloneTokens = {};
+    m_aloneReach = {};
 }
 
 // The pieces of `part` that read otherwise in their place, each read once
@@ -238,6 +239,11 @@ RenderedPieces::readPartInContext(const Part& part, const HugeVector<std::string
     for (std::size_t here = part.firstPiece; here < end; ++here) {
         const std::uint32_t alone = m_contextual[idAt(here)];
         if (alone == 0)
+            continue;
+        // A number only a code word before it changes ("room 1204") is
+        // mostly read as it is alone, with no neighbourhood to gather.
+        if (m_aloneReach[alone - 1] == engine::ContextReach::PreviousWord &&
+            (here == 0 || !engine::namesACode(distinct[idAt(here - 1)])))
             continue;
         const std::size_t first = here > engine::kContextReach ? here - engine::kContextReach : 0;
         const std::size_t last = std::min(count, here + engine::kContextReach + 1);
@@ -312,14 +318,19 @@ void RenderedPieces::renderDistinct(const HugeVector<std::string_view>& distinct
     std::vector<std::string> scratch(m_arenas.size());
     // Pieces that may read otherwise in their place keep their token, so
     // each neighbourhood starts from it instead of annotating it again.
-    std::vector<std::vector<std::pair<std::uint32_t, engine::WordToken>>> contextual(
-        m_arenas.size());
+    struct Contextual {
+        std::uint32_t piece;
+        engine::WordToken token;
+        engine::ContextReach reach;
+    };
+    std::vector<std::vector<Contextual>> contextual(m_arenas.size());
     forEachInParallel(distinct.size(), 256, [&](std::size_t worker, std::size_t i) {
         scratch[worker].clear();
         engine::WordToken token = engine::annotatePiece(distinct[i]);
         render(token, scratch[worker]);
-        if (engine::dependsOnNeighbours(token))
-            contextual[worker].emplace_back(std::uint32_t(i), std::move(token));
+        if (const engine::ContextReach reach = engine::contextReach(token);
+            reach != engine::ContextReach::Nowhere)
+            contextual[worker].push_back({std::uint32_t(i), std::move(token), reach});
         HugeVector<char>& arena = m_arenas[worker];
         placed[i] = {worker, arena.size(), arena.size() + scratch[worker].size()};
         arena.insert(arena.end(), scratch[worker].begin(), scratch[worker].end());
@@ -329,9 +340,10 @@ void RenderedPieces::renderDistinct(const HugeVector<std::string_view>& distinct
         m_renderings.emplace_back(m_arenas[p.arena].data() + p.begin, p.end - p.begin);
     m_contextual.assign(distinct.size(), 0);
     for (auto& tokens : contextual)
-        for (auto& [i, token] : tokens) {
-            m_aloneTokens.push_back(std::move(token));
-            m_contextual[i] = std::uint32_t(m_aloneTokens.size());
+        for (Contextual& c : tokens) {
+            m_aloneTokens.push_back(std::move(c.token));
+            m_aloneReach.push_back(c.reach);
+            m_contextual[c.piece] = std::uint32_t(m_aloneTokens.size());
         }
 }
 

@@ -112,10 +112,11 @@ private:
     std::vector<HugeVector<char>> m_arenas;
     HugeVector<std::string_view> m_renderings;
     // While rendering: per distinct piece, 1 + its token in m_aloneTokens
-    // where its reading may depend on its neighbours, else 0.
+    // where its neighbours may change its reading, else 0.
     std::vector<std::uint32_t> m_contextual;
     std::vector<engine::WordToken> m_aloneTokens;
-    std::vector<std::string> m_contextRenderings; // each distinct one once
+    std::vector<engine::ContextReach> m_aloneReach; // each alone token's
+    std::vector<std::string> m_contextRenderings;   // each distinct one once
 };
 
 } // namespace sivra::ipa

@@ -206,7 +206,9 @@ void readAccentedLoanword(std::string_view raw, WordToken& token) {
 void readInContexts(std::vector<WordToken>& tokens) {
     std::vector<std::string_view> window;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (!dependsOnNeighbours(tokens[i]))
+        const ContextReach reach = contextReach(tokens[i]);
+        if (reach == ContextReach::Nowhere ||
+            (reach == ContextReach::PreviousWord && (i == 0 || !namesACode(tokens[i - 1].raw))))
             continue;
         const std::size_t first = i > kContextReach ? i - kContextReach : 0;
         const std::size_t last = std::min(tokens.size(), i + kContextReach + 1);
@@ -225,6 +227,18 @@ bool dependsOnNeighbours(const WordToken& token) noexcept {
     if (transcriptionOptions().unknownWords != UnknownWords::Model)
         return false;
     return (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean))) || readsByContext(token);
+}
+
+ContextReach contextReach(const WordToken& token) noexcept {
+    if (!dependsOnNeighbours(token))
+        return ContextReach::Nowhere;
+    if (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean)))
+        return ContextReach::Anywhere;
+    const std::string_view raw = token.raw;
+    if (std::any_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        raw.find("\u00a5") != std::string_view::npos)
+        return numberContextReach(raw);
+    return ContextReach::Anywhere;
 }
 
 void readInContext(std::span<const std::string_view> window, std::size_t at, WordToken& token) {

@@ -377,7 +377,15 @@ constexpr std::string_view kBeforeDates[] = {
     "on",    "by",     "until", "till",    "til",  "due",      "since",  "from",
     "after", "before", "dated", "through", "thru", "starting", "ending", "expires"};
 
-std::optional<Words> slashed(Window window, std::size_t at, std::string_view bare) {
+// "12/25", "1/1/2025": the two numbers before the slashes, each of one or
+// two digits, and where the second slash is.
+struct Slashed {
+    unsigned a = 0;
+    unsigned b = 0;
+    std::size_t second = std::string_view::npos;
+};
+
+std::optional<Slashed> slashedNumbers(std::string_view bare) {
     const std::size_t first = bare.find('/');
     if (first == std::string_view::npos)
         return std::nullopt;
@@ -389,6 +397,16 @@ std::optional<Words> slashed(Window window, std::size_t at, std::string_view bar
     const auto b = smallNumber(bottom);
     if (!a || !b || top.size() > 2 || bottom.size() > 2)
         return std::nullopt;
+    return Slashed{*a, *b, second};
+}
+
+std::optional<Words> slashed(Window window, std::size_t at, std::string_view bare) {
+    const auto numbers = slashedNumbers(bare);
+    if (!numbers)
+        return std::nullopt;
+    const std::optional<unsigned> a = numbers->a;
+    const std::optional<unsigned> b = numbers->b;
+    const std::size_t second = numbers->second;
     if (second != std::string_view::npos) {
         const std::string_view year = bare.substr(second + 1);
         if (!allDigits(year) || (year.size() != 2 && year.size() != 4))
@@ -434,8 +452,8 @@ constexpr std::string_view kResultWords[] = {
     "lost",     "match",   "result",  "score",   "scored",   "set",  "trail", "trailed", "trailing",
     "victory",  "win",     "winning", "wins",    "won",      "was",  "is",    "it's"};
 
-// "2-1", "40-38", "3-0": a result, or with rising numbers a range.
-std::optional<Words> score(Window window, std::size_t at, std::string_view bare) {
+// The two numbers of "2-1" or "40–38", of up to three digits each.
+std::optional<std::pair<unsigned, unsigned>> dashedNumbers(std::string_view bare) {
     std::size_t dash = bare.find('-');
     std::size_t width = 1;
     if (dash == std::string_view::npos) {
@@ -450,6 +468,16 @@ std::optional<Words> score(Window window, std::size_t at, std::string_view bare)
     const auto b = smallNumber(right);
     if (!a || !b || left.size() > 3 || right.size() > 3 || (right.size() > 1 && right[0] == '0'))
         return std::nullopt;
+    return std::pair{*a, *b};
+}
+
+// "2-1", "40-38", "3-0": a result, or with rising numbers a range.
+std::optional<Words> score(Window window, std::size_t at, std::string_view bare) {
+    const auto numbers = dashedNumbers(bare);
+    if (!numbers)
+        return std::nullopt;
+    const std::optional<unsigned> a = numbers->first;
+    const std::optional<unsigned> b = numbers->second;
     bool result = false;
     for (std::size_t distance = 1; distance <= 3 && !result; ++distance) {
         const Neighbour n = before(window, at, distance);
@@ -640,6 +668,37 @@ std::optional<Words> numberInContext(Window window, std::size_t at) {
 }
 
 } // namespace
+
+bool namesACode(std::string_view previous) noexcept {
+    return holds(kCodeWords, lower(trimPunctuation(previous)));
+}
+
+// Mirrors the readers of numberInContext: each looks at the neighbours only
+// past a test of the piece itself.
+ContextReach numberContextReach(std::string_view raw) noexcept {
+    // An area code in brackets, the yen sign's currency.
+    if (raw.starts_with('(') || raw.find("\u00a5") != std::string_view::npos)
+        return ContextReach::Anywhere;
+    const std::string_view bare = trimPunctuation(raw);
+    // Each reader's own test of the piece: dates, scores and ranges,
+    // versions.
+    if (slashedNumbers(bare) || dashedNumbers(bare) || isoDate(bare) || isVersionNumber(bare) ||
+        ((bare.starts_with('v') || bare.starts_with('V')) && isVersionNumber(bare.substr(1))))
+        return ContextReach::Anywhere;
+    if (!bare.empty() && allDigits(bare)) {
+        if (bare.size() < 2 || bare.size() > 6)
+            return ContextReach::Nowhere;
+        return holds(kEmergencyNumbers, bare) ? ContextReach::Anywhere : ContextReach::PreviousWord;
+    }
+    // Anything else changes only as an amount before a scale word.
+    const auto words = spokenForm(bare);
+    if (!words || words->empty())
+        return ContextReach::Nowhere;
+    const std::string& last = words->back().text;
+    const bool money = last == "dollars" || last == "euros" || last == "pounds" || last == "yuan" ||
+                       last == "dollar" || last == "euro" || last == "pound";
+    return money ? ContextReach::Anywhere : ContextReach::Nowhere;
+}
 
 bool mayReadByContext(std::string_view raw) noexcept {
     if (raw.empty())

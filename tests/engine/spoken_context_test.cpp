@@ -113,6 +113,53 @@ TEST(SpokenInContext, TheIpaIsTheIpaOfTheSaidWords) {
     }
 }
 
+// A piece said to read the same wherever it stands (or everywhere but
+// after a code word) must do so among every neighbour that changes
+// numbers: a reader of many places skips its neighbourhood on that word.
+TEST(ContextReach, NoNeighbourChangesWhatIsSaidToReadAlone) {
+    const std::vector<std::string> pieces = {
+        "1",          "42",          "1999", "123456", "1234567",  "999",   "911",   "Vim9:",
+        "Win32",      "10kg",        "5lbs", "$5",     "€3",       "¥500",  "12/25", "1/1/2025",
+        "2-1",        "40–38",       "3.11", "v2.0",   "7.4.1249", "(415)", "4K",    "5G",
+        "MP4",        "1960s",       "'80s", "6pm",    "8.15am",   "21+",   "#2",    "2½",
+        "2024-03-15", "src/vim9.c,", "9.0.", "-1",     "50/50",    "1.",    "(2)",   "3,000"};
+    const std::vector<std::string> neighbours = {
+        "",    "call", "room",   "flight", "on",    "Python", "won",   "million", "thousand",
+        "kWh", "pm",   "people", "the",    "Tokyo", "Part",   "dial,", "no.",     "emergency"};
+    for (const std::string& piece : pieces) {
+        const WordToken alone = annotatePiece(piece);
+        const ContextReach reach = contextReach(alone);
+        if (reach == ContextReach::Anywhere)
+            continue;
+        for (const std::string& previous : neighbours)
+            for (const std::string& next : neighbours) {
+                if (reach == ContextReach::PreviousWord && namesACode(previous))
+                    continue;
+                // A code word two before, where only the one before counts.
+                std::vector<std::string_view> window;
+                if (!previous.empty())
+                    window = {"Call", previous};
+                const std::size_t at = window.size();
+                window.push_back(piece);
+                if (!next.empty())
+                    window.push_back(next);
+                EXPECT_FALSE(readOtherwiseInContext(window, at, alone))
+                    << piece << " after \"" << previous << "\" before \"" << next << "\"";
+            }
+    }
+    // The classes the reader relies on.
+    const std::pair<const char*, ContextReach> expected[] = {
+        {"1", ContextReach::Nowhere},           {"Vim9:", ContextReach::Nowhere},
+        {"1234567", ContextReach::Nowhere},     {"1999", ContextReach::PreviousWord},
+        {"999", ContextReach::Anywhere},        {"12/25", ContextReach::Anywhere},
+        {"3.11", ContextReach::Anywhere},       {"$5", ContextReach::Anywhere},
+        {"5lbs", ContextReach::Anywhere},       {"(415)", ContextReach::Anywhere},
+        {"src/vim9.c,", ContextReach::Nowhere}, {"read", ContextReach::Anywhere},
+        {"table", ContextReach::Nowhere}};
+    for (const auto& [piece, reach] : expected)
+        EXPECT_EQ(contextReach(annotatePiece(piece)), reach) << piece;
+}
+
 TEST(SpeechText, GivesTheVoiceTheWordsTheLineShows) {
     EXPECT_EQ(speechText(annotateText("At 6pm, Dr. Lee paid $5 (about ¼).")),
               "At six P M, doctor Lee paid five dollars (about a quarter).");

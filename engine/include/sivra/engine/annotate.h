@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sivra/engine/spoken_context.h"
+
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -47,6 +49,10 @@ WordToken annotatePiece(std::string_view raw);
 // spelled like another: "live", "read"); annotateText then transcribes it
 // with transcribeInContext.
 bool dependsOnNeighbours(const WordToken& token) noexcept;
+
+// How far a token's neighbours can change it: Nowhere for one that does
+// not depend on them.
+ContextReach contextReach(const WordToken& token) noexcept;
 
 // The pieces on either side of a word that choose its reading.
 inline constexpr std::size_t kContextReach = 8;

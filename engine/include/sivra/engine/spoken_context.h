@@ -3,6 +3,7 @@
 #include "sivra/engine/spoken_forms.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,21 @@ namespace sivra::engine {
 // after "on", "3.11" after "Python", "¥" near "Tokyo". Cheap: most words are
 // told no by their first bytes.
 bool mayReadByContext(std::string_view raw) noexcept;
+
+// How far the neighbours of a piece that reads by context can change it:
+// most numbers read the same wherever they stand, and a reader of many
+// places need not gather their neighbourhoods.
+enum class ContextReach : std::uint8_t {
+    Nowhere,      // as alone in every place ("1", "Vim9:", "2024")
+    PreviousWord, // only after a word naming a code ("room 1204"): see namesACode
+    Anywhere,
+};
+
+// For a piece with a digit or a yen sign.
+ContextReach numberContextReach(std::string_view raw) noexcept;
+// Whether a number of two to six digits read after the piece `previous`
+// may be a code, said digit by digit.
+bool namesACode(std::string_view previous) noexcept;
 
 // What a reader says for window[at] among its neighbours (pieces as
 // written, a few on either side); none when the piece is read as it is
