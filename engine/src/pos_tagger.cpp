@@ -143,7 +143,7 @@ struct CompiledCondition {
     bool anyOneCharTag = false; // "." among a tag test's alternatives
     bool ing = false;           // "*ing" among a word test's alternatives
     std::vector<int> tags;
-    std::vector<std::string_view> words;
+    std::vector<int> words; // as numbers of the rules' words
 };
 
 struct CompiledRule {
@@ -154,6 +154,9 @@ struct CompiledRule {
 
 struct CompiledRules {
     TagNames names;
+    // Every word a rule tests for, numbered, so tokens are compared by
+    // number instead of by text.
+    TagNames words;
     // Per pass, per current tag id, the rules in their order.
     std::array<std::vector<std::vector<CompiledRule>>, 4> byTag;
 };
@@ -170,7 +173,7 @@ std::vector<std::string_view> splitAt(std::string_view text, char mark) {
     return parts;
 }
 
-CompiledCondition compiled(const pos::Condition& from, TagNames& names) {
+CompiledCondition compiled(const pos::Condition& from, TagNames& names, TagNames& words) {
     CompiledCondition c;
     c.word = from.word;
     c.asWritten = from.asWritten;
@@ -182,7 +185,7 @@ CompiledCondition compiled(const pos::Condition& from, TagNames& names) {
         if (from.word && value == "*ing")
             c.ing = true;
         if (from.word)
-            c.words.push_back(value);
+            c.words.push_back(words.idOf(value));
         else
             c.tags.push_back(names.idOf(value));
     }
@@ -199,7 +202,7 @@ const CompiledRules& compiledRules() {
             r.willBe = c.names.idOf(rule.willBe);
             r.thenAt = rule.thenAt;
             for (std::size_t k = 0; k < rule.count; ++k)
-                r.conditions.push_back(compiled(rule.conditions[k], c.names));
+                r.conditions.push_back(compiled(rule.conditions[k], c.names, c.words));
             auto& pass = c.byTag[std::size_t(rule.pass)];
             if (pass.size() <= std::size_t(current))
                 pass.resize(std::size_t(current) + 1);
@@ -214,6 +217,9 @@ const CompiledRules& compiledRules() {
 // names, which no rule can test for or give).
 struct Working {
     int tag = -1;
+    int normalWord = -1;  // the lower-cased word's number among the rules' words
+    int writtenWord = -1; // the word as written
+    bool ing = false;
     std::array<int, 12> allowed{};
     std::size_t allowedCount = 0;
     bool allows(int id) const {
@@ -222,9 +228,13 @@ struct Working {
     }
 };
 
-Working workingOf(const TaggedToken& token, const TagNames& names) {
+Working workingOf(const TaggedToken& token, const CompiledRules& rules) {
+    const TagNames& names = rules.names;
     Working w;
     w.tag = names.find(token.tag);
+    w.normalWord = rules.words.find(token.normal);
+    w.writtenWord = rules.words.find(token.value);
+    w.ing = token.normal.size() >= 5 && std::string_view(token.normal).ends_with("ing");
     for (std::size_t start = 0;
          start < token.allowed.size() && w.allowedCount < w.allowed.size();) {
         std::size_t space = token.allowed.find(' ', start);
@@ -253,11 +263,13 @@ bool conditionHolds(const std::vector<TaggedToken>& tokens, const std::vector<Wo
                 return true;
             continue;
         }
-        const std::string_view text =
-            c.asWritten ? tokens[i].value : std::string_view(tokens[i].normal);
-        if (std::find(c.words.begin(), c.words.end(), text) != c.words.end())
+        const int word = c.asWritten ? work[i].writtenWord : work[i].normalWord;
+        if (word >= 0 && std::find(c.words.begin(), c.words.end(), word) != c.words.end())
             return true;
-        if (c.ing && text.size() >= 5 && text.ends_with("ing"))
+        const bool ing = c.asWritten
+                             ? tokens[i].value.size() >= 5 && tokens[i].value.ends_with("ing")
+                             : work[i].ing;
+        if (c.ing && ing)
             return true;
     }
     return false;
@@ -284,6 +296,17 @@ void splitPiece(std::string_view piece, std::size_t index, std::vector<TaggedTok
     static constexpr std::string_view kOpeners[] = {"(", "[", "{", "\"", "'", "\u201c", "\u2018"};
     static constexpr std::string_view kClosers[] = {")", "]", "}", "\"", "'", "\u201d", "\u2019",
                                                     ",", ".", ";", ":",  "!", "?",      "\u2026"};
+    // Most pieces are a bare word: no mark starts or ends with a letter
+    // or a digit, and no contraction lacks an apostrophe.
+    const auto alphanumeric = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    if (!piece.empty() && alphanumeric(piece.front()) && alphanumeric(piece.back()) &&
+        piece.find('\'') == std::string_view::npos &&
+        piece.find("\u2019") == std::string_view::npos) {
+        push(piece);
+        return;
+    }
     for (bool found = true; found && !piece.empty();) {
         found = false;
         for (std::string_view mark : kOpeners)
@@ -337,7 +360,7 @@ void tagTokens(std::vector<TaggedToken>& tokens) {
     std::vector<Working> work;
     work.reserve(tokens.size());
     for (const TaggedToken& token : tokens)
-        work.push_back(workingOf(token, rules.names));
+        work.push_back(workingOf(token, rules));
     for (const auto& pass : rules.byTag) {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             const int tag = work[i].tag;

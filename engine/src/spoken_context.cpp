@@ -690,7 +690,13 @@ ContextReach numberContextReach(std::string_view raw) noexcept {
             return ContextReach::Nowhere;
         return holds(kEmergencyNumbers, bare) ? ContextReach::Anywhere : ContextReach::PreviousWord;
     }
-    // Anything else changes only as an amount before a scale word.
+    // Anything else changes only as an amount before a scale word: a
+    // currency's sign, or pounds written "lb" (the spoken forms' only units
+    // that name money).
+    const std::string key = lower(bare);
+    if (key.find_first_of("$") == std::string::npos && key.find("lb") == std::string::npos &&
+        key.find("\u20ac") == std::string::npos && key.find("\u00a3") == std::string::npos)
+        return ContextReach::Nowhere;
     const auto words = spokenForm(bare);
     if (!words || words->empty())
         return ContextReach::Nowhere;
