@@ -136,6 +136,123 @@ platform::CaptureMode configuredCaptureMode() {
     return platform::captureModeFromSetting(services::settingValue(QStringLiteral("CAPTURE_MODE")));
 }
 
+void sayGuardOff(const QString& why) {
+    printLine(QStringLiteral("[SIVRA] single-instance guard off (%1); more than one copy may run")
+                  .arg(why));
+}
+
+// False when an earlier copy runs and was handed this launch's arguments.
+// Without a guard this copy runs, and says so.
+bool becameFirstCopy(platform::SingleInstanceGuard& guard) {
+    switch (guard.start({QDir::currentPath(), QApplication::arguments()})) {
+    case platform::SingleInstanceGuard::Start::HandedOver:
+        return false;
+    case platform::SingleInstanceGuard::Start::Unguarded:
+        sayGuardOff(guard.unguardedReason());
+        break;
+    case platform::SingleInstanceGuard::Start::Primary:
+        break;
+    }
+    guard.setGuardLostHandler(sayGuardOff);
+    return true;
+}
+
+// Said once for each cause, not at every lookup; the history view says it
+// for as long as it lasts, with the way out.
+void tellHistoryFailures(services::History& history, ui::Popup* popup) {
+    history.setFailureHandler([popup, told = std::make_shared<QSet<int>>()](
+                                  services::HistoryFailure failure) {
+        if (told->contains(int(failure)))
+            return;
+        told->insert(int(failure));
+        popup->showMessage(QStringLiteral("历史记录没有保存：") + ui::historyFailureText(failure) +
+                               QStringLiteral("（详见 历史记录）"),
+                           ui::kPathMessageMs);
+    });
+}
+
+// The tray's icon and menu, in step with the popup's hotkey, history switch
+// and look; none when the desktop hosts no tray, which ends the program.
+std::unique_ptr<Tray> makeTray(MainWindow& window, ui::Popup* popup,
+                               const services::Settings& settings,
+                               const std::unique_ptr<RegionLookup>& regionLookup) {
+    auto tray = std::make_unique<Tray>(
+        window, Tray::Views{[popup] { popup->openFavorites(); }, [popup] { popup->openSettings(); },
+                            [popup] { popup->openHistory(); },
+                            [popup](bool paused) { popup->setKeepHistory(!paused); },
+                            [&regionLookup] { startRegionLookup(regionLookup.get()); }});
+    QString error;
+    if (!tray->create(error)) {
+        QApplication::exit(startupFailure(error));
+        return nullptr;
+    }
+    tray->setHotkey(settings.hotkey); // the one in force
+    tray->setHistoryPaused(!settings.keepHistory);
+    tray->setStyleSheet(ui::Style::current().menuStyleSheet());
+    return tray;
+}
+
+// Keys kept in the keyring come over D-Bus, after the first paint.
+void loadKeysAfterPaint(ui::Popup* popup, services::Translator& translator,
+                        platform::SecretStore& keyring) {
+    afterFirstPaint(popup, kAfterPaintLimitMs, [&translator, &keyring] {
+        loadKeys(translator.config(), keyring, [&translator](services::TranslationConfig config) {
+            warnIfKeyringSilent(config, "[SIVRA] ");
+            translator.reconfigure(std::move(config));
+        });
+    });
+}
+
+// The popup and the tray's menu in the desktop's look, now and as it
+// changes.
+void followAppearance(platform::AppearanceWatcher& appearance, ui::Popup* popup,
+                      const std::unique_ptr<Tray>& tray) {
+    popup->applyAppearance(appearance.state().dark, appearance.state().composited);
+    appearance.setHandler([popup, &tray](const platform::AppearanceState& state) {
+        popup->applyAppearance(state.dark, state.composited);
+        if (tray)
+            tray->setStyleSheet(ui::Style::current().menuStyleSheet());
+    });
+}
+
+// A user's first press comes a second or more after the window shows; what
+// that lookup would pay once is paid before it.
+void warmUpSoon(ui::Popup* popup) {
+    markStart("tray");
+    QTimer::singleShot(kWarmUpAfterMs, popup, [popup] {
+        popup->warmUp();
+        markStart("warm");
+    });
+}
+
+// The hotkeys and a later launch (`sivra trigger` does what the hotkey
+// does) start a capture; a plain later launch brings the popup forward.
+void wireTriggers(platform::GlobalShortcut& shortcut, platform::GlobalShortcut& regionShortcut,
+                  platform::SingleInstanceGuard& guard, SelectionCapture& capture,
+                  const std::unique_ptr<RegionLookup>& regionLookup, MainWindow& window) {
+    shortcut.setHandler([&capture, &shortcut](bool pressed) {
+        if (!pressed)
+            return;
+        platform::useActivationToken(shortcut.takeActivationToken());
+        capture.start();
+    });
+    regionShortcut.setHandler([&regionLookup, &regionShortcut](bool pressed) {
+        if (!pressed)
+            return;
+        platform::useActivationToken(regionShortcut.takeActivationToken());
+        startRegionLookup(regionLookup.get());
+    });
+    guard.setHandler(
+        [&window, &capture, &regionLookup](const platform::SingleInstanceGuard::Message& message) {
+            if (isRegionTrigger(message))
+                startRegionLookup(regionLookup.get());
+            else if (isTrigger(message))
+                capture.start();
+            else
+                showMainWindow(&window);
+        });
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
@@ -149,22 +266,8 @@ int run(int argc, char** argv) {
     // The single-instance guard comes first: a second copy hands over before
     // it creates anything.
     platform::SingleInstanceGuard guard(platform::SingleInstanceGuard::defaultSocketPath());
-    switch (guard.start({QDir::currentPath(), QApplication::arguments()})) {
-    case platform::SingleInstanceGuard::Start::HandedOver:
+    if (!becameFirstCopy(guard))
         return 0;
-    case platform::SingleInstanceGuard::Start::Unguarded:
-        printLine(
-            QStringLiteral("[SIVRA] single-instance guard off (%1); more than one copy may run")
-                .arg(guard.unguardedReason()));
-        break;
-    case platform::SingleInstanceGuard::Start::Primary:
-        break;
-    }
-    guard.setGuardLostHandler([](const QString& why) {
-        printLine(
-            QStringLiteral("[SIVRA] single-instance guard off (%1); more than one copy may run")
-                .arg(why));
-    });
 
     markStart("guard");
     // The user's data, read once; the models write each change.
@@ -238,92 +341,30 @@ int run(int argc, char** argv) {
          .wordSenses = &wordSenses});
     regionLookup = std::make_unique<RegionLookup>([] { return platform::createScreenGrabber(); },
                                                   imports, window, *popup, printLine);
-    // Said once for each cause, not at every lookup; the history view says
-    // it for as long as it lasts, with the way out.
-    history.setFailureHandler([popup, told = std::make_shared<QSet<int>>()](
-                                  services::HistoryFailure failure) {
-        if (told->contains(int(failure)))
-            return;
-        told->insert(int(failure));
-        popup->showMessage(QStringLiteral("历史记录没有保存：") + ui::historyFailureText(failure) +
-                               QStringLiteral("（详见 历史记录）"),
-                           ui::kPathMessageMs);
-    });
+    tellHistoryFailures(history, popup);
     window.setPopup(popup);
     markStart("popup");
-    popup->applyAppearance(appearance.state().dark, appearance.state().composited);
-    appearance.setHandler([popup, &tray](const platform::AppearanceState& state) {
-        popup->applyAppearance(state.dark, state.composited);
-        if (tray)
-            tray->setStyleSheet(ui::Style::current().menuStyleSheet());
-    });
+    followAppearance(appearance, popup, tray);
     markFirstPaint(popup);
     showMainWindow(&window);
     markStart("shown");
-    // Keys kept in the keyring come over D-Bus, after the first paint.
-    afterFirstPaint(popup, kAfterPaintLimitMs, [&translator, &keyring] {
-        loadKeys(translator.config(), *keyring, [&translator](services::TranslationConfig config) {
-            warnIfKeyringSilent(config, "[SIVRA] ");
-            translator.reconfigure(std::move(config));
-        });
-    });
+    loadKeysAfterPaint(popup, translator, *keyring);
     // The tray icon asks the session bus whether the desktop hosts status
     // notifier items (and, with no bus running, forks dbus-launch), and its
     // menu costs milliseconds more: both wait for the window's first paint.
     afterFirstPaint(popup, kAfterPaintLimitMs, [&tray, &window, &settings, &regionLookup, popup] {
-        tray = std::make_unique<Tray>(
-            window,
-            Tray::Views{[popup] { popup->openFavorites(); }, [popup] { popup->openSettings(); },
-                        [popup] { popup->openHistory(); },
-                        [popup](bool paused) { popup->setKeepHistory(!paused); },
-                        [&regionLookup] { startRegionLookup(regionLookup.get()); }});
-        QString error;
-        if (!tray->create(error)) {
-            QApplication::exit(startupFailure(error));
-            return;
-        }
-        tray->setHotkey(settings.settings().hotkey); // the one in force
-        tray->setHistoryPaused(!settings.settings().keepHistory);
-        tray->setStyleSheet(ui::Style::current().menuStyleSheet());
-        markStart("tray");
-        // A user's first press comes a second or more after the window
-        // shows; what that lookup would pay once is paid before it.
-        QTimer::singleShot(kWarmUpAfterMs, popup, [popup] {
-            popup->warmUp();
-            markStart("warm");
-        });
+        tray = makeTray(window, popup, settings.settings(), regionLookup);
+        if (tray)
+            warmUpSoon(popup);
     });
 
     SelectionCapture capture(platform::createSelectionSource(configuredCaptureMode()), window,
                              [popup](const QString& text, bool fromClipboardFallback) {
                                  popup->lookUpSelection(text, fromClipboardFallback);
                              });
-    shortcut->setHandler([&capture, &shortcut](bool pressed) {
-        if (!pressed)
-            return;
-        platform::useActivationToken(shortcut->takeActivationToken());
-        capture.start();
-    });
-    regionShortcut->setHandler([&regionLookup, &regionShortcut](bool pressed) {
-        if (!pressed)
-            return;
-        platform::useActivationToken(regionShortcut->takeActivationToken());
-        startRegionLookup(regionLookup.get());
-    });
-    // A later launch brings the popup forward; `sivra trigger` does what
-    // the hotkey does.
-    guard.setHandler(
-        [&window, &capture, &regionLookup](const platform::SingleInstanceGuard::Message& message) {
-            if (isRegionTrigger(message))
-                startRegionLookup(regionLookup.get());
-            else if (isTrigger(message))
-                capture.start();
-            else
-                showMainWindow(&window);
-        });
-    // The hotkey the settings name, registered once. A desktop portal may
-    // take its time to answer (it can ask the user); everything above
-    // already works meanwhile, `sivra trigger` included.
+    wireTriggers(*shortcut, *regionShortcut, guard, capture, regionLookup, window);
+    // Registered once. A desktop portal may take its time to answer (it can
+    // ask the user); everything above already works meanwhile.
     hotkeys.registerAtStart(settings.settings().hotkey);
     hotkeys.registerRegionAtStart(settings.settings().regionHotkey);
 
