@@ -29,6 +29,8 @@ public:
         std::uint32_t hash;
     };
     static Key keyOf(std::string_view piece) noexcept;
+    // Asks for the key's first slot ahead of its lookup.
+    void prefetch(const Key& key) const noexcept;
     std::uint32_t indexOf(const Key& key);
     std::uint32_t indexOf(std::string_view piece) { return indexOf(keyOf(piece)); }
     const HugeVector<std::string_view>& pieces() const { return m_pieces; }
