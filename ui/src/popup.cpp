@@ -243,7 +243,7 @@ void Popup::wordsShown(const engine::LookupResult& result, bool first, bool comp
 
 void Popup::translationShown(const engine::LookupResult& result) {
     m_lookupView->resultView()->setTranslation(result);
-    noteTranslationState(result);
+    m_translationState = translationStateAfter(m_translationState, result);
     recordTranslation(result);
     if (eventLogEnabled()) {
         logEvent("result", resultJson(result));
@@ -252,85 +252,16 @@ void Popup::translationShown(const engine::LookupResult& result) {
     refresh();
 }
 
-// A failure that lasts until the user acts becomes the popup's state; any
-// answer of the service ends it.
-void Popup::noteTranslationState(const engine::LookupResult& result) {
-    using Kind = engine::TranslationFailureKind;
-    const auto& failure = result.englishFailure ? result.englishFailure : result.translationFailure;
-    if (!failure) {
-        if (result.translation)
-            m_translationState = TranslationState::Ready;
-        return;
-    }
-    if (failure->kind == Kind::NotSetUp)
-        m_translationState = TranslationState::NotSetUp;
-    else if (failure->kind == Kind::KeyringUnreachable)
-        m_translationState = TranslationState::KeyringUnreachable;
-    else if (failure->kind != Kind::Superseded)
-        m_translationState = TranslationState::Ready;
-}
-
 Popup::StateLine Popup::stateLine() const {
     if (!m_context.translationSetup)
         return {};
-    const QString link = setUpServiceLink();
-    switch (m_translationState) {
-    case TranslationState::NotSetUp:
-        return {QStringLiteral("选一个翻译服务即可看到中文 · ") + link, StateAction::SetUp};
-    case TranslationState::KeyringUnreachable:
-        return {QStringLiteral("系统密钥环没有响应，读不到密钥 · ") + link, StateAction::SetUp};
-    case TranslationState::Ready:
-        break;
-    }
-    if (canRetry())
-        return {QStringLiteral("翻译没有成功 · ") +
-                    accentLink(QStringLiteral("retry"), QStringLiteral("重试 ›")),
-                StateAction::Retry};
-    if (m_fromClipboard && m_history.keeping())
-        return {QStringLiteral("没有选中文字，查的是剪贴板：没有记入历史（点 ☆ 收藏可保留）")};
-    // Quiet, and as long as the pause lasts: a lookup the user may expect
-    // to find again later was not kept.
-    if (m_history.available() && !m_history.keeping() && !m_history.showsReopened())
-        return {QStringLiteral("历史记录已暂停，这次查询没有保存 · ") +
-                    accentLink(QStringLiteral("resume"), QStringLiteral("继续记录 ›")),
-                StateAction::Resume};
-    return {};
+    return stateLineFor({.translation = m_translationState,
+                         .canRetry = canRetry(),
+                         .fromClipboard = m_fromClipboard,
+                         .historyAvailable = m_history.available(),
+                         .historyKeeping = m_history.keeping(),
+                         .reopened = m_history.showsReopened()});
 }
-
-namespace {
-
-// A failure another try may mend: the service was slow, away or busy. A
-// wrong key, a used allowance or a refused language needs the user first.
-bool passing(const engine::TranslationFailure& failure) {
-    using Kind = engine::TranslationFailureKind;
-    switch (failure.kind) {
-    case Kind::Unreachable:
-    case Kind::TimedOut:
-    case Kind::Tls:
-    case Kind::HttpStatus:
-    case Kind::UnreadableAnswer:
-    case Kind::NoTranslation:
-    case Kind::ServiceSaid:
-    case Kind::RateLimited:
-    case Kind::ServiceDown:
-    case Kind::Other:
-        return true;
-    case Kind::NotSetUp:
-    case Kind::MissingField:
-    case Kind::KeyringUnreachable:
-    case Kind::BadAddress:
-    case Kind::BadKey:
-    case Kind::QuotaUsed:
-    case Kind::TextTooLong:
-    case Kind::UnsupportedLanguage:
-    case Kind::AccessDenied:
-    case Kind::Superseded:
-        break;
-    }
-    return false;
-}
-
-} // namespace
 
 // The line's link and the whole line do the same.
 void Popup::actOnStateLine(StateAction action) {
@@ -350,11 +281,8 @@ void Popup::actOnStateLine(StateAction action) {
 }
 
 bool Popup::canRetry() const {
-    if (!result() || m_session.busy() || m_session.translationPending())
-        return false;
-    const auto& failure =
-        result()->englishFailure ? result()->englishFailure : result()->translationFailure;
-    return failure && passing(*failure);
+    return result() && !m_session.busy() && !m_session.translationPending() &&
+           mendableByRetry(*result());
 }
 
 // The accent the settings name, for every reading from now on; the result

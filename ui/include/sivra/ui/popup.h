@@ -6,6 +6,7 @@
 #include "sivra/ui/favorites_controller.h"
 #include "sivra/ui/history_controller.h"
 #include "sivra/ui/lookup_session.h"
+#include "sivra/ui/lookup_state.h"
 #include "sivra/ui/message_times.h"
 #include "sivra/ui/popup_context.h"
 #include "sivra/ui/settings_controller.h"
@@ -126,14 +127,8 @@ public:
     QString reading() const { return m_reading; }
     // Whether the result on screen is shown (not set aside for a reading).
     bool resultShown() const { return result().has_value() && !m_resultSetAside; }
-    // The lasting state's line under a result (no service, a keyring that
-    // does not answer, a failure worth another try, a lookup not kept),
-    // empty when all is well, and what a click on it does.
-    enum class StateAction { None, SetUp, Retry, Resume };
-    struct StateLine {
-        QString text;
-        StateAction action = StateAction::None;
-    };
+    using StateAction = ui::StateAction;
+    using StateLine = ui::StateLine;
     StateLine stateLine() const;
     bool canRetry() const;
     static QString pageTitle(View view);
@@ -181,7 +176,6 @@ private:
     void restoreFavoriteEntry(const Favorite& favorite, qsizetype index);
     void favoritesChanged();
     void speakAfterPaint(const QString& text);
-    void noteTranslationState(const engine::LookupResult& result);
     void noteSpeechOutcome(std::optional<services::SpeechFailure> failure);
     void schedule(int milliseconds, std::function<void()> task);
     void chooseFile(const QString& filterName, const QStringList& extensions,
@@ -195,8 +189,6 @@ private:
     FavoritesController m_favoritesControl;
     SettingsController m_settingsControl;
     HistoryController m_history;
-    // What keeps translation from working until the user acts.
-    enum class TranslationState { Ready, NotSetUp, KeyringUnreachable };
     TranslationState m_translationState = TranslationState::Ready;
     // A lookup run again once a service was saved: it keeps the view and
     // says nothing aloud.
