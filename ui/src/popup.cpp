@@ -17,6 +17,7 @@
 #include "sivra/ui/poster.h"
 #include "sivra/ui/result_view.h"
 #include "sivra/ui/settings_view.h"
+#include "sivra/ui/speech_control.h"
 #include "sivra/ui/style.h"
 #include "sivra/ui/translation_services_view.h"
 #include "sivra/ui/widgets.h"
@@ -122,11 +123,16 @@ Popup::Popup(PopupContext context, QWidget* parent)
                 return resultShown() ? &*result() : nullptr;
             }},
         *m_lookupView);
-    m_context.speaker.setOutcomeHandler(
-        [self = QPointer<Popup>(this)](std::optional<services::SpeechFailure> failure) {
-            if (self)
-                self->noteSpeechOutcome(failure);
-        });
+    m_speech = std::make_unique<SpeechControl>(
+        SpeechControl::Reach{.speaker = m_context.speaker,
+                             .options = [this] { return settings().speech(); },
+                             .showTrouble =
+                                 [this](const QString& trouble) {
+                                     m_actionBar->setSpeechTrouble(trouble);
+                                     resultView()->setSpeechTrouble(trouble);
+                                 },
+                             .message = [this](const QString& text) { showMessage(text); }},
+        *resultView()->viewport());
     // The favorites and settings views are made when first opened: laying
     // out their labels would delay the window's first paint for views most
     // starts never show.
@@ -213,7 +219,7 @@ void Popup::lookupStarted() {
         m_view = View::Lookup;
         m_menuOpen = false;
         m_message.clear();
-        m_speechAfterPaint.reset(); // the earlier text, replaced before it was seen
+        m_speech->dropPending(); // the earlier text, replaced before it was seen
     }
     m_isFavorite = false;
     refresh();
@@ -227,7 +233,7 @@ void Popup::wordsShown(const engine::LookupResult& result, bool first, bool comp
         // A text that could not be put into English has nothing an English
         // voice could read.
         if (m_context.settings.settings().autoSpeak && !m_refreshing && !result.englishFailure)
-            speakAfterPaint(spokenEnglish(result, complete));
+            m_speech->speakAfterPaint(spokenEnglish(result, complete));
         m_lookupView->setResult(result, true);
         m_wordCards->showUnder(result);
     } else {
@@ -337,33 +343,7 @@ void Popup::showMessage(const QString& text, int milliseconds) {
 }
 
 void Popup::speak(const QString& text, bool userAsked) {
-    m_speechAfterPaint.reset(); // a click replaces what auto-speak would say
-    m_speechAsked = userAsked;
-    m_context.speaker.speak(text, settings().speech());
-}
-
-// Said after the result view's next paint has finished, so the words are
-// on screen first, whatever the speech helper does.
-void Popup::speakAfterPaint(const QString& text) {
-    m_speechAfterPaint = text;
-    resultView()->viewport()->update();
-}
-
-void Popup::noteSpeechOutcome(std::optional<services::SpeechFailure> failure) {
-    const QString trouble = failure ? speechFailureText(*failure) : QString();
-    m_actionBar->setSpeechTrouble(trouble);
-    resultView()->setSpeechTrouble(trouble);
-    const bool asked = std::exchange(m_speechAsked, false);
-    // A helper stopped for not answering is replaced: said each time it is,
-    // whoever asked, as nothing else would tell the user why all is quiet.
-    if (failure == services::SpeechFailure::NotAnswering) {
-        showMessage(QStringLiteral("朗读没有响应，已重启"));
-        return;
-    }
-    if (failure && (asked || !m_speechFailureShown)) {
-        m_speechFailureShown = true;
-        showMessage(QStringLiteral("无法朗读：") + trouble);
-    }
+    m_speech->speak(text, userAsked);
 }
 
 void Popup::toggleFavorite() {
@@ -443,7 +423,7 @@ void Popup::favoritesChanged() {
 
 void Popup::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    m_speechAfterPaint.reset(); // hidden before it was seen: not read out later
+    m_speech->dropPending(); // hidden before it was seen: not read out later
     m_settingsControl.stopRecording();
 }
 
@@ -452,15 +432,6 @@ bool Popup::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         actOnStateLine(stateLine().action);
         return true;
-    }
-    if (event->type() == QEvent::Paint && m_speechAfterPaint &&
-        watched == resultView()->viewport()) {
-        // Queued: this paint is still to be done.
-        QTimer::singleShot(0, this, [this] {
-            if (auto text = std::exchange(m_speechAfterPaint, std::nullopt))
-                speak(*text, false);
-        });
-        return false;
     }
     if (event->type() == QEvent::KeyRelease && isVisible() && m_settingsControl.recording() &&
         m_view == View::Settings) {

@@ -27,6 +27,7 @@ class ActionBar;
 class ActionMenu;
 class FavoritesView;
 class HistoryView;
+class SpeechControl;
 class LookupView;
 class ResultView;
 class SettingsView;
@@ -175,8 +176,6 @@ private:
     void removeFavoriteEntry(const Favorite& entry);
     void restoreFavoriteEntry(const Favorite& favorite, qsizetype index);
     void favoritesChanged();
-    void speakAfterPaint(const QString& text);
-    void noteSpeechOutcome(std::optional<services::SpeechFailure> failure);
     void schedule(int milliseconds, std::function<void()> task);
     void chooseFile(const QString& filterName, const QStringList& extensions,
                     std::function<void(const QString& path)> chosen);
@@ -209,9 +208,7 @@ private:
     quint64 m_messageGeneration = 0;
     // Auto-speak waits until the words are on screen: nothing about speech
     // runs on the road from the hotkey to the painted words.
-    std::optional<QString> m_speechAfterPaint;
-    bool m_speechFailureShown = false; // for auto-speak, once a run
-    bool m_speechAsked = false;        // the user asked for the utterance in flight
+    std::unique_ptr<SpeechControl> m_speech;
 
     QPushButton* m_close = nullptr;
     QPushButton* m_back = nullptr;
