@@ -30,13 +30,17 @@ E2E_PIDS+=($pid)
 wait_for window_visible || fail "window not shown"
 sleep 2
 
+# RSS, and of it the anonymous memory (the heap, the stacks, what was
+# written): the rest are files' pages (libraries' code, the program's own
+# tables), read again from the file when the system needs the room.
 state() { # label
-    local rss threads fds
+    local rss anonymous threads fds
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+    anonymous=$(awk '/^Anonymous:/ { print $2 }' "/proc/$pid/smaps_rollup")
     threads=$(awk '/^Threads/ { print $2 }' "/proc/$pid/status")
     fds=$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 | wc -l)
-    printf '%-22s RSS %6.1f MiB  threads %3d  fds %3d\n' "$1" "$(echo "$rss / 1024" | bc -l)" \
-        "$threads" "$fds"
+    printf '%-22s RSS %6.1f MiB  anonymous %6.1f MiB  threads %3d  fds %3d\n' \
+        "$1" "$(echo "$rss / 1024" | bc -l)" "$(echo "$anonymous / 1024" | bc -l)" "$threads" "$fds"
 }
 state "idle"
 words=(river light window garden morning letter bridge winter silver candle)
