@@ -104,6 +104,9 @@ constexpr std::string_view kKindsOfUse[] = {
 constexpr std::string_view kTearApart[] = {"apart", "away", "down",    "into", "off",
                                            "open",  "out",  "through", "up"};
 constexpr std::string_view kWearAnd[] = {"wear and"};
+// Compounds of the drop: "tear gas", "tear ducts".
+constexpr std::string_view kTearDrops[] = {"drop", "drops",   "duct",   "ducts",
+                                           "gas",  "stained", "jerker", "jerkers"};
 constexpr std::string_view kBowDown[] = {"deep",   "low",    "slight", "polite", "final",
                                          "take a", "took a", "gave a", "quick",  "respectful"};
 constexpr std::string_view kBassFish[] = {"caught",  "catch",      "sea",        "grilled",
@@ -212,8 +215,10 @@ constexpr std::string_view kVerbBefore[] = {
 constexpr std::string_view kHaveOrBe[] = {
     "am", "are",  "be",    "been",    "being", "had",   "has",  "have",   "having", "he's", "i've",
     "is", "it's", "she's", "they've", "was",   "we've", "were", "you've", "get",    "got"};
-constexpr std::string_view kBe[] = {"am", "are",  "be",  "been", "being",
-                                    "is", "it's", "was", "were"};
+constexpr std::string_view kBe[] = {"am",     "are",   "be",      "been",   "being",
+                                    "is",     "it's",  "was",     "were",   "i'm",
+                                    "you're", "we're", "they're", "he's",   "she's",
+                                    "that's", "isn't", "aren't",  "wasn't", "weren't"};
 // Words that may stand between have or be and the participle.
 constexpr std::string_view kInBetween[] = {
     "even", "only",    "rather", "really", "soon", "still", "already",  "also",  "always",
@@ -422,16 +427,17 @@ std::optional<WordRole> roleByTags(const Heteronym& h, const WordContext& c) {
     if (afterVerb && isVerbTag(tags.word) && !objectFollows)
         return h.adjective && tags.after.starts_with("NN") ? Adjective
                                                            : nounOrAdjective(h, tags.allowed);
-    if (!h.verb)
-        return std::nullopt;
     // "The teacher read out the names": after one noun the present would
-    // be "reads".
-    // The tagger takes "read" there for a second noun ("boy read") unless
-    // an object follows.
-    const bool objectTag = tags.after == "DT" || tags.after == "PRP" || tags.after == "PRP$";
+    // be "reads". The tagger takes "read" there for a second noun ("boy
+    // read") unless an object or an adverb follows ("the river wound
+    // slowly").
+    const bool objectTag =
+        tags.after == "DT" || tags.after == "PRP" || tags.after == "PRP$" || tags.after == "RB";
     if (h.past && (tags.word == "VBP" || tags.word == "VB" || (tags.word == "NN" && objectTag)) &&
         (tags.before == "NN" || tags.before == "NNP") && holds(kDeterminers, c.twoBefore))
         return Past;
+    if (!h.verb)
+        return std::nullopt;
     const bool subjectBefore = holds(kSubjects, c.before) || holds(kHeSheIt, c.before);
     if (subjectBefore && (tags.after == "CD" || tags.after == "DT" || tags.after == "PRP$"))
         return verbOrPast(h, c);
@@ -454,6 +460,8 @@ WordRole roleOf(const Heteronym& h, const WordContext& c) {
         return h.cueRole;
     if (tornIn(h, c))
         return Verb;
+    if (h.word == "tear" && holds(kTearDrops, c.after))
+        return Noun;
     if (auto role = roleByGrammar(h, c))
         return *role;
     if (auto role = roleByTags(h, c))

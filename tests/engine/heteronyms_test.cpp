@@ -124,6 +124,9 @@ TEST(Heteronyms, TheNeighboursTagsOverruleTheWordsOwn) {
         {"I found a tear in the tent.", "tear", "/ˈter/"},
         {"There was a tear in the crowd.", "tear", "/ˈtɪr/"},
         {"Toxic paint contained lead.", "lead", "/ˈled/"},
+        {"Police fired tear gas.", "tear", "/ˈtɪr/"},
+        {"They're content with less.", "content", "/kənˈtent/"},
+        {"The path wound gently downhill.", "wound", "/ˈwaʊnd/"},
     };
     expectReadings(cases);
 }
