@@ -76,6 +76,24 @@ Popup::Popup(PopupContext context, QWidget* parent)
       m_history({.history = m_context.history,
                  .now = m_context.now,
                  .translationService = m_context.translationService}),
+      m_imports({.importer = m_context.importer,
+                 .dialog = [this]() -> FileDialog& { return *m_context.dialog; },
+                 .closeMenu =
+                     [this] {
+                         m_menuOpen = false;
+                         refresh();
+                     },
+                 .reading = [this](const QString& what) { startReading(what); },
+                 .lookUp =
+                     [this](const QString& text) {
+                         m_message.clear();
+                         runLookup(text);
+                     },
+                 .say =
+                     [this](const QString& text) {
+                         m_reading.clear();
+                         showMessage(text);
+                     }}),
       m_ankiControl({.anki = m_context.anki,
                      .audio = m_context.ankiAudio,
                      .dialog = [this]() -> FileDialog& { return *m_context.dialog; },

@@ -1,6 +1,5 @@
 // What the action bar and its menu do: copy, the two imports, the poster.
 
-#include "sivra/base/log.h"
 #include "sivra/engine/annotate.h"
 #include "sivra/engine/lookup.h"
 #include "sivra/ui/event_log.h"
@@ -24,16 +23,8 @@ namespace {
 
 constexpr int kCopiedMs = 1200;
 
-const QStringList kFileExtensions{QStringLiteral("txt"),  QStringLiteral("md"),
-                                  QStringLiteral("png"),  QStringLiteral("jpg"),
-                                  QStringLiteral("jpeg"), QStringLiteral("webp")};
-
 QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-bool isBlank(const QString& text) {
-    return engine::isBlankText(text.toStdString());
 }
 
 bool systemCopyText(const QString& text) {
@@ -45,16 +36,6 @@ bool systemCopyText(const QString& text) {
 }
 
 } // namespace
-
-// The image test of the file import: the dialog offers fewer kinds than
-// count as images here.
-bool isImagePath(const QString& path) {
-    for (const QString& extension : kImageExtensions) {
-        if (path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
 
 QString copyTextOf(const engine::LookupResult& result) {
     const QString text = fromStd(result.englishText) + QLatin1Char('\n') +
@@ -89,25 +70,12 @@ void Popup::copyResult() {
     });
 }
 
-void Popup::chooseFile(const QString& filterName, const QStringList& extensions,
-                       std::function<void(const QString&)> chosen) {
-    m_menuOpen = false;
-    refresh();
-    QPointer<Popup> self(this);
-    m_context.dialog->open(filterName, extensions,
-                           [self, chosen = std::move(chosen)](const QStringList& paths) {
-                               // Cancelled, or more than one file: nothing to do.
-                               if (self && paths.size() == 1)
-                                   chosen(paths.first());
-                           });
+void Popup::importImage() {
+    m_imports.importImage();
 }
 
-void Popup::importImage() {
-    chooseFile(QStringLiteral("图片"), kImageExtensions, [this](const QString& path) {
-        startReading(QStringLiteral("识别中…"));
-        m_context.importer.recogniseImage(
-            path, lookUpImported(QStringLiteral("没识别到文字"), QStringLiteral("识别失败：")));
-    });
+void Popup::importFile() {
+    m_imports.importFile();
 }
 
 void Popup::showRecognising() {
@@ -117,20 +85,7 @@ void Popup::showRecognising() {
 }
 
 void Popup::showRecognisedRegion(const services::TextOutcome& read) {
-    lookUpImported(QStringLiteral("选区里没识别到文字"), QStringLiteral("识别失败："))(read);
-}
-
-void Popup::importFile() {
-    chooseFile(QStringLiteral("文本或图片"), kFileExtensions, [this](const QString& path) {
-        const bool image = isImagePath(path);
-        startReading(image ? QStringLiteral("识别中…") : QStringLiteral("读取中…"));
-        auto done =
-            lookUpImported(QStringLiteral("文件里没有可用文字"), QStringLiteral("读取失败："));
-        if (image)
-            m_context.importer.recogniseImage(path, std::move(done));
-        else
-            m_context.importer.readTextFile(path, std::move(done));
-    });
+    m_imports.recognisedRegion(read);
 }
 
 // The result on screen is an earlier text's: it goes while the new one is
@@ -142,28 +97,6 @@ void Popup::startReading(const QString& what) {
     if (eventLogEnabled())
         logEvent("reading", what);
     refresh();
-}
-
-Importer::Done Popup::lookUpImported(const QString& emptyMessage, const QString& failurePrefix) {
-    return [self = QPointer<Popup>(this), emptyMessage,
-            failurePrefix](const services::TextOutcome& read) {
-        if (!self)
-            return;
-        self->m_reading.clear();
-        if (!read.ok) {
-            // The whole detail for whoever reads the log;
-            // a short cause in the UI's language.
-            base::logLine(QStringLiteral("[SIVRA] ") + failurePrefix + read.failure.detail);
-            self->showMessage(failurePrefix + importFailureCause(read.failure));
-            return;
-        }
-        if (isBlank(read.text)) {
-            self->showMessage(emptyMessage);
-            return;
-        }
-        self->m_message.clear();
-        self->runLookup(read.text);
-    };
 }
 
 void Popup::makePoster() {

@@ -5,6 +5,7 @@
 #include "sivra/ui/failure_text.h"
 #include "sivra/ui/favorites_controller.h"
 #include "sivra/ui/history_controller.h"
+#include "sivra/ui/import_control.h"
 #include "sivra/ui/lookup_session.h"
 #include "sivra/ui/lookup_state.h"
 #include "sivra/ui/message_times.h"
@@ -37,9 +38,6 @@ class WordCardController;
 using services::Favorite;
 using services::Settings;
 
-// The file import's image test: png, jpg, jpeg, webp, bmp or gif after a
-// dot, in any letter case.
-bool isImagePath(const QString& path);
 // The copied text: the English text, the phonetics, the translation, one
 // per line, trimmed at both ends.
 QString copyTextOf(const engine::LookupResult& result);
@@ -177,17 +175,13 @@ private:
     void restoreFavoriteEntry(const Favorite& favorite, qsizetype index);
     void favoritesChanged();
     void schedule(int milliseconds, std::function<void()> task);
-    void chooseFile(const QString& filterName, const QStringList& extensions,
-                    std::function<void(const QString& path)> chosen);
-    // The answer of one of the importer's readers, looked up when it holds
-    // text.
-    Importer::Done lookUpImported(const QString& emptyMessage, const QString& failurePrefix);
 
     PopupContext m_context;
     LookupSession m_session;
     FavoritesController m_favoritesControl;
     SettingsController m_settingsControl;
     HistoryController m_history;
+    ImportControl m_imports;
     TranslationState m_translationState = TranslationState::Ready;
     // A lookup run again once a service was saved: it keeps the view and
     // says nothing aloud.

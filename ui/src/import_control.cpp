@@ -1,0 +1,80 @@
+#include "sivra/ui/import_control.h"
+
+#include "sivra/base/log.h"
+#include "sivra/engine/lookup.h"
+#include "sivra/ui/failure_text.h"
+#include "sivra/ui/file_dialog.h"
+
+namespace sivra::ui {
+namespace {
+
+const QStringList kFileExtensions{QStringLiteral("txt"),  QStringLiteral("md"),
+                                  QStringLiteral("png"),  QStringLiteral("jpg"),
+                                  QStringLiteral("jpeg"), QStringLiteral("webp")};
+
+} // namespace
+
+bool isImagePath(const QString& path) {
+    for (const QString& extension : kImageExtensions) {
+        if (path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void ImportControl::importImage() {
+    choose(QStringLiteral("图片"), kImageExtensions, [this](const QString& path) {
+        m_reach.reading(QStringLiteral("识别中…"));
+        m_reach.importer.recogniseImage(
+            path, lookUpRead(QStringLiteral("没识别到文字"), QStringLiteral("识别失败：")));
+    });
+}
+
+void ImportControl::importFile() {
+    choose(QStringLiteral("文本或图片"), kFileExtensions, [this](const QString& path) {
+        const bool image = isImagePath(path);
+        m_reach.reading(image ? QStringLiteral("识别中…") : QStringLiteral("读取中…"));
+        auto done = lookUpRead(QStringLiteral("文件里没有可用文字"), QStringLiteral("读取失败："));
+        if (image)
+            m_reach.importer.recogniseImage(path, std::move(done));
+        else
+            m_reach.importer.readTextFile(path, std::move(done));
+    });
+}
+
+void ImportControl::recognisedRegion(const services::TextOutcome& read) {
+    lookUpRead(QStringLiteral("选区里没识别到文字"), QStringLiteral("识别失败："))(read);
+}
+
+void ImportControl::choose(const QString& filterName, const QStringList& extensions,
+                           std::function<void(const QString&)> chosen) {
+    m_reach.closeMenu();
+    m_reach.dialog().open(filterName, extensions,
+                          [alive = std::weak_ptr<bool>(m_alive),
+                           chosen = std::move(chosen)](const QStringList& paths) {
+                              // Cancelled, or more than one file: nothing to do.
+                              if (!alive.expired() && paths.size() == 1)
+                                  chosen(paths.first());
+                          });
+}
+
+Importer::Done ImportControl::lookUpRead(const QString& emptyMessage,
+                                         const QString& failurePrefix) {
+    return [this, alive = std::weak_ptr<bool>(m_alive), emptyMessage,
+            failurePrefix](const services::TextOutcome& read) {
+        if (alive.expired())
+            return;
+        if (!read.ok) {
+            base::logLine(QStringLiteral("[SIVRA] ") + failurePrefix + read.failure.detail);
+            m_reach.say(failurePrefix + importFailureCause(read.failure));
+            return;
+        }
+        if (engine::isBlankText(read.text.toStdString())) {
+            m_reach.say(emptyMessage);
+            return;
+        }
+        m_reach.lookUp(read.text);
+    };
+}
+
+} // namespace sivra::ui
