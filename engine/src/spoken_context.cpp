@@ -404,31 +404,29 @@ std::optional<Words> slashed(Window window, std::size_t at, std::string_view bar
     const auto numbers = slashedNumbers(bare);
     if (!numbers)
         return std::nullopt;
-    const std::optional<unsigned> a = numbers->a;
-    const std::optional<unsigned> b = numbers->b;
-    const std::size_t second = numbers->second;
+    const auto [a, b, second] = *numbers;
     if (second != std::string_view::npos) {
         const std::string_view year = bare.substr(second + 1);
         if (!allDigits(year) || (year.size() != 2 && year.size() != 4))
             return std::nullopt;
         // Month first, as in the United States, unless the first cannot be
         // a month.
-        return *a > 12 ? dateWords(*b, *a, year) : dateWords(*a, *b, year);
+        return a > 12 ? dateWords(b, a, year) : dateWords(a, b, year);
     }
-    if (bare == "9/11" || bare == "24/7" || *a == *b) {
+    if (bare == "9/11" || bare == "24/7" || a == b) {
         Words words;
-        append(words, cardinalWords(*a));
-        append(words, cardinalWords(*b));
+        append(words, cardinalWords(a));
+        append(words, cardinalWords(b));
         return words;
     }
     const Neighbour previous = before(window, at);
     if (previous.present && holds(kBeforeDates, previous.word))
-        return *a > 12 ? dateWords(*b, *a, {}) : dateWords(*a, *b, {});
-    if (*a >= *b) {
+        return a > 12 ? dateWords(b, a, {}) : dateWords(a, b, {});
+    if (a >= b) {
         // Not a fraction: "50/50" is said as two numbers.
         Words words;
-        append(words, cardinalWords(*a));
-        append(words, cardinalWords(*b));
+        append(words, cardinalWords(a));
+        append(words, cardinalWords(b));
         return words;
     }
     return std::nullopt;
@@ -476,24 +474,23 @@ std::optional<Words> score(Window window, std::size_t at, std::string_view bare)
     const auto numbers = dashedNumbers(bare);
     if (!numbers)
         return std::nullopt;
-    const std::optional<unsigned> a = numbers->first;
-    const std::optional<unsigned> b = numbers->second;
+    const auto [a, b] = *numbers;
     bool result = false;
     for (std::size_t distance = 1; distance <= 3 && !result; ++distance) {
         const Neighbour n = before(window, at, distance);
         result = n.present && holds(kResultWords, n.word);
     }
-    const bool small = *a <= 9 && *b <= 9;
-    if (*a < *b && !(result && small))
+    const bool small = a <= 9 && b <= 9;
+    if (a < b && !(result && small))
         return std::nullopt; // a range: "5-10 minutes"
     Words words;
-    append(words, cardinalWords(*a));
+    append(words, cardinalWords(a));
     if (small) {
-        append(words, *b == 0 ? "nil" : cardinalWords(*b).c_str());
+        append(words, b == 0 ? "nil" : cardinalWords(b).c_str());
         return words;
     }
     append(words, "to");
-    append(words, cardinalWords(*b));
+    append(words, cardinalWords(b));
     return words;
 }
 
