@@ -160,15 +160,13 @@ bool becameFirstCopy(platform::SingleInstanceGuard& guard) {
 // Said once for each cause, not at every lookup; the history view says it
 // for as long as it lasts, with the way out.
 void tellHistoryFailures(services::History& history, ui::Popup* popup) {
-    history.setFailureHandler([popup, told = std::make_shared<QSet<int>>()](
-                                  services::HistoryFailure failure) {
-        if (told->contains(int(failure)))
-            return;
-        told->insert(int(failure));
-        popup->showMessage(QStringLiteral("历史记录没有保存：") + ui::historyFailureText(failure) +
-                               QStringLiteral("（详见 历史记录）"),
-                           ui::kPathMessageMs);
-    });
+    history.setFailureHandler(
+        [popup, told = std::make_shared<QSet<int>>()](services::HistoryFailure failure) {
+            if (told->contains(int(failure)))
+                return;
+            told->insert(int(failure));
+            popup->showMessage(ui::historyNotKeptMessage(failure), ui::kPathMessageMs);
+        });
 }
 
 // The tray's icon and menu, in step with the popup's hotkey, history switch

@@ -203,4 +203,24 @@ QString ankiFailureText(const services::AnkiOutcome& outcome) {
     return {};
 }
 
+QString readFailurePrefix(ReadKind kind) {
+    return kind == ReadKind::Recognising ? QStringLiteral("识别失败：")
+                                         : QStringLiteral("读取失败：");
+}
+
+QString speechFailureMessage(services::SpeechFailure failure) {
+    if (failure == services::SpeechFailure::NotAnswering)
+        return QStringLiteral("朗读没有响应，已重启");
+    return QStringLiteral("无法朗读：") + speechFailureText(failure);
+}
+
+QString historyNotKeptMessage(services::HistoryFailure failure) {
+    return QStringLiteral("历史记录没有保存：") + historyFailureText(failure) +
+           QStringLiteral("（详见 历史记录）");
+}
+
+QString settingsNotSavedMessage() {
+    return QStringLiteral("设置没有保存：文件无法写入");
+}
+
 } // namespace sivra::ui

@@ -25,8 +25,8 @@ bool isImagePath(const QString& path) {
 void ImportControl::importImage() {
     choose(QStringLiteral("图片"), kImageExtensions, [this](const QString& path) {
         m_reach.reading(QStringLiteral("识别中…"));
-        m_reach.importer.recogniseImage(
-            path, lookUpRead(QStringLiteral("没识别到文字"), QStringLiteral("识别失败：")));
+        m_reach.importer.recogniseImage(path, lookUpRead(QStringLiteral("没识别到文字"),
+                                                         readFailurePrefix(ReadKind::Recognising)));
     });
 }
 
@@ -34,7 +34,8 @@ void ImportControl::importFile() {
     choose(QStringLiteral("文本或图片"), kFileExtensions, [this](const QString& path) {
         const bool image = isImagePath(path);
         m_reach.reading(image ? QStringLiteral("识别中…") : QStringLiteral("读取中…"));
-        auto done = lookUpRead(QStringLiteral("文件里没有可用文字"), QStringLiteral("读取失败："));
+        auto done = lookUpRead(QStringLiteral("文件里没有可用文字"),
+                               readFailurePrefix(ReadKind::ReadingFile));
         if (image)
             m_reach.importer.recogniseImage(path, std::move(done));
         else
@@ -43,7 +44,8 @@ void ImportControl::importFile() {
 }
 
 void ImportControl::recognisedRegion(const services::TextOutcome& read) {
-    lookUpRead(QStringLiteral("选区里没识别到文字"), QStringLiteral("识别失败："))(read);
+    lookUpRead(QStringLiteral("选区里没识别到文字"),
+               readFailurePrefix(ReadKind::Recognising))(read);
 }
 
 void ImportControl::choose(const QString& filterName, const QStringList& extensions,

@@ -5,6 +5,7 @@
 #include "sivra/engine/annotate.h"
 
 #include "sivra/services/anki.h"
+#include "sivra/ui/failure_text.h"
 #include "sivra/ui/history_view.h"
 #include "sivra/ui/popup.h"
 
@@ -77,7 +78,7 @@ void Popup::setKeepHistory(bool keep) {
     Settings changed = settings();
     changed.keepHistory = keep;
     if (!m_context.settings.update(changed)) {
-        showMessage(QStringLiteral("设置没有保存：文件无法写入"));
+        showMessage(settingsNotSavedMessage());
         return;
     }
     m_history.setPolicy(keep, changed.historyLimit);

@@ -46,12 +46,12 @@ void SpeechControl::noteOutcome(std::optional<services::SpeechFailure> failure) 
     m_reach.showTrouble(trouble);
     const bool asked = std::exchange(m_asked, false);
     if (failure == services::SpeechFailure::NotAnswering) {
-        m_reach.message(QStringLiteral("朗读没有响应，已重启"));
+        m_reach.message(speechFailureMessage(*failure));
         return;
     }
     if (failure && (asked || !m_failureShown)) {
         m_failureShown = true;
-        m_reach.message(QStringLiteral("无法朗读：") + trouble);
+        m_reach.message(speechFailureMessage(*failure));
     }
 }
 
