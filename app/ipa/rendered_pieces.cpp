@@ -256,8 +256,8 @@ RenderedPieces::readPartInContext(const Part& part, const HugeVector<std::string
             continue;
         // A number only a code word before it changes ("room 1204") is
         // mostly read as it is alone, with no neighbourhood to gather.
-        if (m_aloneReach[alone - 1] == engine::ContextReach::PreviousWord &&
-            (here == 0 || !engine::namesACode(distinct[idAt(here - 1)])))
+        if (!engine::neighboursMayChange(m_aloneReach[alone - 1],
+                                         here > 0 ? distinct[idAt(here - 1)] : ""))
             continue;
         const std::size_t first = here > engine::kContextReach ? here - engine::kContextReach : 0;
         const std::size_t last = std::min(count, here + engine::kContextReach + 1);

@@ -206,9 +206,7 @@ void readAccentedLoanword(std::string_view raw, WordToken& token) {
 void readInContexts(std::vector<WordToken>& tokens) {
     std::vector<std::string_view> window;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const ContextReach reach = contextReach(tokens[i]);
-        if (reach == ContextReach::Nowhere ||
-            (reach == ContextReach::PreviousWord && (i == 0 || !namesACode(tokens[i - 1].raw))))
+        if (!neighboursMayChange(contextReach(tokens[i]), i > 0 ? tokens[i - 1].raw : ""))
             continue;
         const std::size_t first = i > kContextReach ? i - kContextReach : 0;
         const std::size_t last = std::min(tokens.size(), i + kContextReach + 1);
@@ -234,11 +232,7 @@ ContextReach contextReach(const WordToken& token) noexcept {
         return ContextReach::Nowhere;
     if (token.phonetic && isHeteronym(withoutEdgeMarks(token.clean)))
         return ContextReach::Anywhere;
-    const std::string_view raw = token.raw;
-    if (std::any_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        raw.find("\u00a5") != std::string_view::npos)
-        return numberContextReach(raw);
-    return ContextReach::Anywhere;
+    return spokenContextReach(token.raw);
 }
 
 void readInContext(std::span<const std::string_view> window, std::size_t at, WordToken& token) {

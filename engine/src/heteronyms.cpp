@@ -373,7 +373,6 @@ std::optional<WordRole> roleByGrammar(const Heteronym& h, const WordContext& c) 
     return std::nullopt;
 }
 
-constexpr std::string_view kPossessives[] = {"her", "his", "its", "my", "our", "their", "your"};
 // Things that rip: "a tear in the tent" is a rip, "a tear in the room" a drop.
 constexpr std::string_view kTornThings[] = {
     "bag",      "balloon", "canvas", "cartilage", "cloth",    "coat",     "curtain", "dress",
@@ -387,7 +386,7 @@ constexpr std::string_view kTornThings[] = {
 bool tornIn(const Heteronym& h, const WordContext& c) {
     if (h.word != "tear" || c.after != "in")
         return false;
-    const bool determined = holds(kDeterminers, c.twoAfter) || holds(kPossessives, c.twoAfter);
+    const bool determined = holds(kDeterminers, c.twoAfter) || c.twoAfter == "her";
     const std::string_view thing = determined ? c.threeAfter : c.twoAfter;
     return holds(kTornThings, thing) && tagOf(c).starts_with("NN");
 }

@@ -586,6 +586,11 @@ std::optional<Words> afterNumber(Window window, std::size_t at) {
     return measured;
 }
 
+bool namesCurrency(std::string_view word) {
+    return word == "dollars" || word == "euros" || word == "pounds" || word == "yuan" ||
+           word == "dollar" || word == "euro" || word == "pound";
+}
+
 // "$5 million": the amount's currency goes after the scale word.
 std::optional<Words> moneyBeforeScale(Window window, std::size_t at, std::string_view bare) {
     const Neighbour next = after(window, at);
@@ -595,9 +600,7 @@ std::optional<Words> moneyBeforeScale(Window window, std::size_t at, std::string
     auto words = spokenForm(bare);
     if (!words || words->size() < 2)
         return std::nullopt;
-    const std::string& last = words->back().text;
-    if (last != "dollars" && last != "euros" && last != "pounds" && last != "yuan" &&
-        last != "dollar" && last != "euro" && last != "pound")
+    if (!namesCurrency(words->back().text))
         return std::nullopt;
     words->pop_back();
     return words;
@@ -648,6 +651,44 @@ bool hasDigit(std::string_view text) {
     return std::any_of(text.begin(), text.end(), isDigit);
 }
 
+// What numberInContext reads; the rest of the readers take other pieces.
+bool readsAsNumber(std::string_view raw) {
+    return hasDigit(raw) || raw.find("\u00a5") != std::string_view::npos;
+}
+
+bool namesACode(std::string_view previous) {
+    return holds(kCodeWords, lower(trimPunctuation(previous)));
+}
+
+// Mirrors the readers of numberInContext: each looks at the neighbours only
+// past a test of the piece itself.
+ContextReach numberContextReach(std::string_view raw) {
+    // An area code in brackets, the yen sign's currency.
+    if (raw.starts_with('(') || raw.find("\u00a5") != std::string_view::npos)
+        return ContextReach::Anywhere;
+    const std::string_view bare = trimPunctuation(raw);
+    // Each reader's own test of the piece: dates, scores and ranges,
+    // versions.
+    if (slashedNumbers(bare) || dashedNumbers(bare) || isoDate(bare) || isVersionNumber(bare) ||
+        ((bare.starts_with('v') || bare.starts_with('V')) && isVersionNumber(bare.substr(1))))
+        return ContextReach::Anywhere;
+    if (!bare.empty() && allDigits(bare)) {
+        if (bare.size() < 2 || bare.size() > 6)
+            return ContextReach::Nowhere;
+        return holds(kEmergencyNumbers, bare) ? ContextReach::Anywhere : ContextReach::PreviousWord;
+    }
+    // Anything else changes only as an amount before a scale word: a
+    // currency's sign, or pounds written "lb" (the spoken forms' only units
+    // that name money).
+    if (bare.find('$') == std::string_view::npos && lower(bare).find("lb") == std::string::npos &&
+        bare.find("\u20ac") == std::string_view::npos &&
+        bare.find("\u00a3") == std::string_view::npos)
+        return ContextReach::Nowhere;
+    const auto words = spokenForm(bare);
+    return words && !words->empty() && namesCurrency(words->back().text) ? ContextReach::Anywhere
+                                                                         : ContextReach::Nowhere;
+}
+
 std::optional<Words> numberInContext(Window window, std::size_t at) {
     const std::string_view bare = trimPunctuation(window[at]);
     for (auto read : {code, slashed, score, version, moneyBeforeScale})
@@ -666,41 +707,13 @@ std::optional<Words> numberInContext(Window window, std::size_t at) {
 
 } // namespace
 
-bool namesACode(std::string_view previous) noexcept {
-    return holds(kCodeWords, lower(trimPunctuation(previous)));
+ContextReach spokenContextReach(std::string_view raw) noexcept {
+    return readsAsNumber(raw) ? numberContextReach(raw) : ContextReach::Anywhere;
 }
 
-// Mirrors the readers of numberInContext: each looks at the neighbours only
-// past a test of the piece itself.
-ContextReach numberContextReach(std::string_view raw) noexcept {
-    // An area code in brackets, the yen sign's currency.
-    if (raw.starts_with('(') || raw.find("\u00a5") != std::string_view::npos)
-        return ContextReach::Anywhere;
-    const std::string_view bare = trimPunctuation(raw);
-    // Each reader's own test of the piece: dates, scores and ranges,
-    // versions.
-    if (slashedNumbers(bare) || dashedNumbers(bare) || isoDate(bare) || isVersionNumber(bare) ||
-        ((bare.starts_with('v') || bare.starts_with('V')) && isVersionNumber(bare.substr(1))))
-        return ContextReach::Anywhere;
-    if (!bare.empty() && allDigits(bare)) {
-        if (bare.size() < 2 || bare.size() > 6)
-            return ContextReach::Nowhere;
-        return holds(kEmergencyNumbers, bare) ? ContextReach::Anywhere : ContextReach::PreviousWord;
-    }
-    // Anything else changes only as an amount before a scale word: a
-    // currency's sign, or pounds written "lb" (the spoken forms' only units
-    // that name money).
-    const std::string key = lower(bare);
-    if (key.find_first_of("$") == std::string::npos && key.find("lb") == std::string::npos &&
-        key.find("\u20ac") == std::string::npos && key.find("\u00a3") == std::string::npos)
-        return ContextReach::Nowhere;
-    const auto words = spokenForm(bare);
-    if (!words || words->empty())
-        return ContextReach::Nowhere;
-    const std::string& last = words->back().text;
-    const bool money = last == "dollars" || last == "euros" || last == "pounds" || last == "yuan" ||
-                       last == "dollar" || last == "euro" || last == "pound";
-    return money ? ContextReach::Anywhere : ContextReach::Nowhere;
+bool neighboursMayChange(ContextReach reach, std::string_view previous) noexcept {
+    return reach == ContextReach::Anywhere ||
+           (reach == ContextReach::PreviousWord && namesACode(previous));
 }
 
 bool mayReadByContext(std::string_view raw) noexcept {
@@ -756,7 +769,7 @@ std::optional<std::vector<SpokenWord>> spokenFormInContext(Window window, std::s
     if (at >= window.size())
         return std::nullopt;
     const std::string_view raw = window[at];
-    if (hasDigit(raw) || raw.find("\u00a5") != std::string_view::npos)
+    if (readsAsNumber(raw))
         return numberInContext(window, at);
     if (auto words = romanNumeral(window, at))
         return words;

@@ -133,7 +133,7 @@ TEST(ContextReach, NoNeighbourChangesWhatIsSaidToReadAlone) {
             continue;
         for (const std::string& previous : neighbours)
             for (const std::string& next : neighbours) {
-                if (reach == ContextReach::PreviousWord && namesACode(previous))
+                if (neighboursMayChange(reach, previous))
                     continue;
                 // A code word two before, where only the one before counts.
                 std::vector<std::string_view> window;

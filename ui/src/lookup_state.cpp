@@ -3,10 +3,18 @@
 #include "sivra/ui/popup_widgets.h"
 
 namespace sivra::ui {
+namespace {
+
+// The step that failed: the one into English first, as the result says.
+const std::optional<engine::TranslationFailure>& failureOf(const engine::LookupResult& result) {
+    return result.englishFailure ? result.englishFailure : result.translationFailure;
+}
+
+} // namespace
 
 TranslationState translationStateAfter(TranslationState state, const engine::LookupResult& result) {
     using Kind = engine::TranslationFailureKind;
-    const auto& failure = result.englishFailure ? result.englishFailure : result.translationFailure;
+    const auto& failure = failureOf(result);
     if (!failure)
         return result.translation ? TranslationState::Ready : state;
     if (failure->kind == Kind::NotSetUp)
@@ -18,7 +26,7 @@ TranslationState translationStateAfter(TranslationState state, const engine::Loo
 
 bool mendableByRetry(const engine::LookupResult& result) {
     using Kind = engine::TranslationFailureKind;
-    const auto& failure = result.englishFailure ? result.englishFailure : result.translationFailure;
+    const auto& failure = failureOf(result);
     if (!failure)
         return false;
     switch (failure->kind) {

@@ -24,15 +24,16 @@ bool mayReadByContext(std::string_view raw) noexcept;
 // places need not gather their neighbourhoods.
 enum class ContextReach : std::uint8_t {
     Nowhere,      // as alone in every place ("1", "Vim9:", "2024")
-    PreviousWord, // only after a word naming a code ("room 1204"): see namesACode
+    PreviousWord, // only after a word naming a code ("room 1204"): see neighboursMayChange
     Anywhere,
 };
 
-// For a piece with a digit or a yen sign.
-ContextReach numberContextReach(std::string_view raw) noexcept;
-// Whether a number of two to six digits read after the piece `previous`
-// may be a code, said digit by digit.
-bool namesACode(std::string_view previous) noexcept;
+// For a piece that reads by context (mayReadByContext).
+ContextReach spokenContextReach(std::string_view raw) noexcept;
+// Whether a piece of this reach may read otherwise where `previous` (empty
+// at the text's start) stands before it: a number of two to six digits
+// only after a word naming a code, said digit by digit.
+bool neighboursMayChange(ContextReach reach, std::string_view previous) noexcept;
 
 // What a reader says for window[at] among its neighbours (pieces as
 // written, a few on either side); none when the piece is read as it is
