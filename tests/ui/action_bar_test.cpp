@@ -3,6 +3,7 @@
 
 #include "popup_fixture.h"
 
+#include "sivra/ui/failure_text.h"
 #include "sivra/ui/popup.h"
 
 #include <QLabel>

@@ -451,4 +451,27 @@ TEST_F(HistoryPopupTest, AClipboardLookupIsKeptOnlyWhenTheUserKeepsIt) {
     EXPECT_EQ(stored().total, 2) << "a highlighted selection is kept as always";
 }
 
+// An entry opened from the history was highlighted once and kept: the
+// clipboard's lookup shown before it says nothing about it.
+TEST_F(HistoryPopupTest, AnEntryOpenedAfterAClipboardLookupIsNotSaidToBeTheClipboards) {
+    lookUp(QStringLiteral("kept words"), "保留的词");
+    m_popup->lookUpSelection(QStringLiteral("copied long ago"), true);
+    ASSERT_EQ(m_translation.pending.size(), 1u);
+    m_translation.answer("很久以前复制的");
+    ASSERT_TRUE(m_popup->stateLine().text.contains(QStringLiteral("剪贴板")));
+
+    ui::HistoryView* view = openedHistory();
+    ASSERT_TRUE(waitUntil([&] { return rows(view).size() == 1; }));
+    QWidget* main = rows(view)[0]->findChild<QWidget*>(QStringLiteral("histMain"));
+    ASSERT_TRUE(main);
+    QTest::mouseClick(main, Qt::LeftButton, {}, QPoint(10, 10));
+
+    ASSERT_TRUE(m_popup->result());
+    EXPECT_EQ(m_popup->result()->englishText, "kept words");
+    EXPECT_FALSE(m_popup->stateLine().text.contains(QStringLiteral("剪贴板")))
+        << m_popup->stateLine().text.toStdString();
+    m_popup->toggleFavorite();
+    EXPECT_EQ(stored().total, 1) << "keeping the stored entry records nothing new";
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "sivra/services/translation_services.h"
 
+#include "sivra/ui/failure_text.h"
 #include "sivra/ui/popup.h"
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/result_view.h"

@@ -62,6 +62,20 @@ ActionBar::ActionBar(Handlers handlers, QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_moreWrap, 1);
 }
 
+void ActionBar::setMenu(ActionMenu::Handlers handlers, QWidget* over) {
+    m_menuHandlers = std::move(handlers);
+    m_menuOver = over;
+}
+
+void ActionBar::renderMenu(bool open, std::optional<bool> ankiReachable) {
+    if (open && !m_menu && m_menuOver)
+        m_menu = new ActionMenu(m_menuHandlers, m_menuOver);
+    if (!m_menu)
+        return;
+    m_menu->setAnkiReachable(ankiReachable);
+    m_menu->render(open && isVisible(), m_moreWrap);
+}
+
 void ActionBar::setSpeechTrouble(const QString& trouble) {
     m_speak->setToolTip(trouble.isEmpty() ? QStringLiteral("朗读整句") : trouble);
 }

@@ -1,5 +1,7 @@
 #include "sivra/ui/anki_controller.h"
 
+#include "sivra/engine/annotate.h"
+
 #include "sivra/base/atomic_file.h"
 #include "sivra/base/work_pool.h"
 #include "sivra/ui/failure_text.h"
@@ -43,9 +45,14 @@ void AnkiController::probe() {
     });
 }
 
-void AnkiController::send(const services::AnkiNote& note) {
+void AnkiController::send(const engine::LookupResult& result) {
     if (!m_reach.anki)
         return;
+    const auto fromStd = [](const std::string& text) { return QString::fromStdString(text); };
+    const services::AnkiNote note{
+        fromStd(result.englishText), fromStd(engine::phoneticLine(result.words)),
+        fromStd(result.translation.value_or("")),
+        result.translatedFrom ? fromStd(*result.translatedFrom) : QString()};
     // Shown until Anki answers, however long AnkiConnect takes; its
     // answer replaces it.
     m_reach.message(QStringLiteral("正在加入 Anki…"), kUntilAnsweredMs);
@@ -99,7 +106,7 @@ void AnkiController::exportHistoryTo(const QString& path) {
         if (alive.expired())
             return;
         if (page.failure) {
-            m_reach.message(QStringLiteral("导出失败：历史记录无法读取"), kMessageMs);
+            m_reach.message(ankiExportFailedMessage(std::nullopt), kMessageMs);
             return;
         }
         QList<services::AnkiNote> notes;
@@ -115,9 +122,7 @@ void AnkiController::writeFile(const QString& path, const QList<services::AnkiNo
     const QList<services::AnkiNote> notes = services::notesWithChinese(all);
     const qsizetype skipped = all.size() - notes.size();
     if (notes.isEmpty()) {
-        m_reach.message(all.isEmpty() ? QStringLiteral("没有可导出的卡片")
-                                      : QStringLiteral("没有导出：%1 条都没有中文").arg(skipped),
-                        kPathMessageMs);
+        m_reach.message(ankiNothingExportedMessage(skipped), kPathMessageMs);
         return;
     }
     QString said = QStringLiteral("已导出 %1 张卡片").arg(notes.size());
@@ -130,7 +135,7 @@ void AnkiController::writeFile(const QString& path, const QList<services::AnkiNo
         const QByteArray text = services::ankiImportText(notes);
         const std::optional<QString> error = base::writeFileAtomically(path, text, 0600);
         onWindowThread(alive, [this, error, said] {
-            m_reach.message(error ? QStringLiteral("导出失败：") + *error : said, kPathMessageMs);
+            m_reach.message(error ? ankiExportFailedMessage(error) : said, kPathMessageMs);
         });
     });
 }

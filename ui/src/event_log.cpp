@@ -42,4 +42,12 @@ void logEvent(std::string_view event, const QString& payload) {
         logEvent(event, std::string_view(payload.toUtf8()));
 }
 
+void logResult(std::string_view event, const engine::LookupResult& result) {
+    if (!eventLogEnabled())
+        return;
+    std::string json;
+    engine::appendJson(json, result);
+    logEvent(event, json);
+}
+
 } // namespace sivra::ui

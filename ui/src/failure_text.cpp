@@ -2,6 +2,7 @@
 
 #include "sivra/services/outside_text.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -208,6 +209,18 @@ QString readFailurePrefix(ReadKind kind) {
                                          : QStringLiteral("读取失败：");
 }
 
+QString nothingReadMessage(NothingRead what) {
+    switch (what) {
+    case NothingRead::Image:
+        return QStringLiteral("没识别到文字");
+    case NothingRead::Region:
+        return QStringLiteral("选区里没识别到文字");
+    case NothingRead::File:
+        break;
+    }
+    return QStringLiteral("文件里没有可用文字");
+}
+
 QString speechFailureMessage(services::SpeechFailure failure) {
     if (failure == services::SpeechFailure::NotAnswering)
         return QStringLiteral("朗读没有响应，已重启");
@@ -220,7 +233,116 @@ QString historyNotKeptMessage(services::HistoryFailure failure) {
 }
 
 QString settingsNotSavedMessage() {
-    return QStringLiteral("设置没有保存：文件无法写入");
+    return QStringLiteral("设置未保存：设置文件无法读取或写入");
+}
+
+QString favoritesNotSavedMessage(services::StoreFailure failure) {
+    switch (failure) {
+    case services::StoreFailure::Unparsable:
+        return QStringLiteral("收藏未保存：收藏文件无法识别，已原样保留");
+    case services::StoreFailure::WriteFailed:
+        return QStringLiteral("收藏未保存：无法写入收藏文件");
+    case services::StoreFailure::Unreadable:
+        break;
+    }
+    return QStringLiteral("收藏未保存：收藏文件过大或无法读取");
+}
+
+QString launchAtLoginFailedMessage() {
+    return QStringLiteral("设置开机自启失败");
+}
+
+QString hotkeyRefusedMessage(HotkeyRefusal refusal, const QString& shown) {
+    switch (refusal) {
+    case HotkeyRefusal::EditingShortcut:
+        return QStringLiteral("%1 是常用编辑快捷键，不能作为热键，换一个").arg(shown);
+    case HotkeyRefusal::LookupsOwn:
+        return QStringLiteral("这是划词热键，换一个");
+    case HotkeyRefusal::Unavailable:
+        break;
+    }
+    return QStringLiteral("该热键不可用，换一个");
+}
+
+QString historyEditFailedMessage(HistoryEdit edit) {
+    switch (edit) {
+    case HistoryEdit::Clear:
+        return QStringLiteral("历史记录没有清空：文件无法写入");
+    case HistoryEdit::Restore:
+        return QStringLiteral("没能恢复这条记录：文件无法写入");
+    case HistoryEdit::Delete:
+        break;
+    }
+    return QStringLiteral("没能删除：历史记录文件无法写入");
+}
+
+QString ankiExportFailedMessage(const std::optional<QString>& fileError) {
+    return QStringLiteral("导出失败：") +
+           (fileError ? *fileError : QStringLiteral("历史记录无法读取"));
+}
+
+QString ankiNothingExportedMessage(qsizetype withoutChinese) {
+    return withoutChinese == 0 ? QStringLiteral("没有可导出的卡片")
+                               : QStringLiteral("没有导出：%1 条都没有中文").arg(withoutChinese);
+}
+
+QString wordCardWithoutSensesMessage() {
+    return QStringLiteral("这个词还没有释义，无法做成卡片");
+}
+
+QString posterNeedsResultMessage() {
+    return QStringLiteral("先划词查询，再生成海报");
+}
+
+QString posterWaitsForTranslationMessage() {
+    return QStringLiteral("翻译完成后再生成海报");
+}
+
+// The file is named: the user may look for it. Where no file manager
+// showed it, the whole path is given instead, last, where it can wrap and
+// be selected.
+QString posterOutcomeMessage(const PosterOutcome& outcome) {
+    QStringList done;
+    if (outcome.saved && outcome.revealed)
+        done << QStringLiteral("已存到「下载」：") + QFileInfo(outcome.path).fileName();
+    if (outcome.copied)
+        done << QStringLiteral("已复制图片");
+    if (outcome.saved && !outcome.revealed)
+        done << QStringLiteral("未能打开文件管理器，海报已存到：") + outcome.path;
+    if (done.isEmpty())
+        return QStringLiteral("海报生成失败");
+    if (outcome.shortened)
+        done.prepend(QStringLiteral("文本较长，海报只含开头"));
+    return done.join(QStringLiteral(" · "));
+}
+
+QString keyringTroubleText(KeyringTrouble trouble) {
+    switch (trouble) {
+    case KeyringTrouble::Missing:
+        return QStringLiteral("未找到系统密钥环：密钥只在本次运行中保留。");
+    case KeyringTrouble::NotAnsweringKeyUnread:
+        return QStringLiteral("系统密钥环没有响应：之前保存的密钥现在读不到，"
+                              "保存的密钥只在本次运行中保留。");
+    case KeyringTrouble::NotAnswering:
+        break;
+    }
+    return QStringLiteral("系统密钥环没有响应：保存的密钥只在本次运行中保留。");
+}
+
+QString browserNotOpenedText(const QString& url) {
+    return QStringLiteral("无法打开浏览器，请手动访问：%1").arg(url);
+}
+
+QString serviceTestFailedText(const engine::TranslationFailure& why) {
+    return QStringLiteral("测试失败：%1").arg(translationCause(why));
+}
+
+QString noOllamaModelsText() {
+    return QStringLiteral("未检测到 Ollama 或没有模型");
+}
+
+QString serviceChoiceNotWrittenText() {
+    return QStringLiteral("设置文件无法写入，本次运行中有效。");
 }
 
 } // namespace sivra::ui

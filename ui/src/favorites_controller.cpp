@@ -1,27 +1,15 @@
 #include "sivra/ui/favorites_controller.h"
 
+#include "sivra/ui/failure_text.h"
+
+#include "sivra/ui/favorites_view.h"
+
 #include <QDateTime>
+#include <QStackedWidget>
 
 #include <algorithm>
 
 namespace sivra::ui {
-namespace {
-
-// The stored file is left as it is: it may hold what the user kept.
-QString favoritesNotSaved(services::StoreFailure failure) {
-    switch (failure) {
-    case services::StoreFailure::Unparsable:
-        return QStringLiteral("收藏未保存：收藏文件无法识别，已原样保留");
-    case services::StoreFailure::WriteFailed:
-        return QStringLiteral("收藏未保存：无法写入收藏文件");
-    case services::StoreFailure::Unreadable:
-        break;
-    }
-    return QStringLiteral("收藏未保存：收藏文件过大或无法读取");
-}
-
-} // namespace
-
 FavoritesController::FavoritesController(services::FavoritesModel& favorites, Clock now,
                                          Message message)
     : m_favorites(favorites), m_now(std::move(now)), m_message(std::move(message)) {}
@@ -90,9 +78,36 @@ void FavoritesController::restore(const services::Favorite& favorite, qsizetype 
     sayIfNotSaved(m_favorites.insert(favorite, index));
 }
 
+FavoritesView& FavoritesController::view(QStackedWidget& views, ViewReach reach) {
+    if (m_view)
+        return *m_view;
+    m_viewReach = std::move(reach);
+    m_view = new FavoritesView({m_viewReach.speak,
+                                [this](const services::Favorite& entry) {
+                                    if (const auto removed = remove(entry))
+                                        m_view->offerUndo(removed->first, removed->second);
+                                    showList();
+                                    m_viewReach.changed();
+                                },
+                                [this](const services::Favorite& favorite, qsizetype index) {
+                                    restore(favorite, index);
+                                    showList();
+                                    m_viewReach.changed();
+                                },
+                                m_viewReach.exportToAnki},
+                               &views);
+    views.addWidget(m_view);
+    return *m_view;
+}
+
+void FavoritesController::showList() {
+    if (m_view)
+        m_view->render(list());
+}
+
 void FavoritesController::sayIfNotSaved(const services::StoreChange& change) {
     if (!change)
-        m_message(favoritesNotSaved(*change.failure));
+        m_message(favoritesNotSavedMessage(*change.failure));
 }
 
 } // namespace sivra::ui

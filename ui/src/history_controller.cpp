@@ -21,7 +21,7 @@ qint64 HistoryController::now() const {
 }
 
 void HistoryController::recordLookup(const engine::LookupResult& result) {
-    if (!m_reach.history || m_reopened)
+    if (!m_reach.history || m_reopened || m_fromClipboard)
         return;
     services::HistoryEntry entry;
     entry.text = fromStd(result.sourceText);
@@ -39,11 +39,20 @@ void HistoryController::recordLookup(const engine::LookupResult& result) {
 }
 
 void HistoryController::recordTranslation(const engine::LookupResult& result) {
-    if (!m_reach.history || m_reopened || !result.translation || result.englishFailure)
+    if (!m_reach.history || m_reopened || m_fromClipboard || !result.translation ||
+        result.englishFailure)
         return;
     m_reach.history->setTranslation(fromStd(result.sourceText), fromStd(*result.translation),
                                     m_reach.translationService ? m_reach.translationService()
                                                                : QString());
+}
+
+void HistoryController::keptByUser(const engine::LookupResult& result, bool complete) {
+    if (!std::exchange(m_fromClipboard, false))
+        return;
+    recordLookup(result);
+    if (complete)
+        recordTranslation(result);
 }
 
 void HistoryController::setPolicy(bool keep, int limit) {

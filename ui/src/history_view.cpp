@@ -144,7 +144,7 @@ HistoryView::HistoryView(services::History& history, Handlers handlers, QWidget*
         m_confirm->hide();
         m_history.clear([this](std::optional<services::HistoryFailure> failure) {
             if (failure)
-                m_handlers.message(QStringLiteral("历史记录没有清空：文件无法写入"));
+                m_handlers.message(historyEditFailedMessage(HistoryEdit::Clear));
             else
                 m_handlers.message(QStringLiteral("历史记录已清空"));
             reload();
@@ -194,7 +194,7 @@ HistoryView::HistoryView(services::History& history, Handlers handlers, QWidget*
         if (auto undone = std::exchange(m_undo, std::nullopt))
             m_history.restore(*undone, [this](std::optional<services::HistoryFailure> failure) {
                 if (failure)
-                    m_handlers.message(QStringLiteral("没能恢复这条记录：文件无法写入"));
+                    m_handlers.message(historyEditFailedMessage(HistoryEdit::Restore));
                 reload();
             });
     });
@@ -335,7 +335,7 @@ void HistoryView::remove(const services::HistoryEntry& entry) {
     m_history.remove(entry.text, [this](std::optional<services::HistoryEntry> removed,
                                         std::optional<services::HistoryFailure> failure) {
         if (failure) {
-            m_handlers.message(QStringLiteral("没能删除：历史记录文件无法写入"));
+            m_handlers.message(historyEditFailedMessage(HistoryEdit::Delete));
             return;
         }
         if (removed) {

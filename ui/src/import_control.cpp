@@ -2,6 +2,7 @@
 
 #include "sivra/base/log.h"
 #include "sivra/engine/lookup.h"
+#include "sivra/ui/event_log.h"
 #include "sivra/ui/failure_text.h"
 #include "sivra/ui/file_dialog.h"
 
@@ -24,8 +25,8 @@ bool isImagePath(const QString& path) {
 
 void ImportControl::importImage() {
     choose(QStringLiteral("图片"), kImageExtensions, [this](const QString& path) {
-        m_reach.reading(QStringLiteral("识别中…"));
-        m_reach.importer.recogniseImage(path, lookUpRead(QStringLiteral("没识别到文字"),
+        startReading(QStringLiteral("识别中…"));
+        m_reach.importer.recogniseImage(path, lookUpRead(nothingReadMessage(NothingRead::Image),
                                                          readFailurePrefix(ReadKind::Recognising)));
     });
 }
@@ -33,8 +34,8 @@ void ImportControl::importImage() {
 void ImportControl::importFile() {
     choose(QStringLiteral("文本或图片"), kFileExtensions, [this](const QString& path) {
         const bool image = isImagePath(path);
-        m_reach.reading(image ? QStringLiteral("识别中…") : QStringLiteral("读取中…"));
-        auto done = lookUpRead(QStringLiteral("文件里没有可用文字"),
+        startReading(image ? QStringLiteral("识别中…") : QStringLiteral("读取中…"));
+        auto done = lookUpRead(nothingReadMessage(NothingRead::File),
                                readFailurePrefix(ReadKind::ReadingFile));
         if (image)
             m_reach.importer.recogniseImage(path, std::move(done));
@@ -43,8 +44,16 @@ void ImportControl::importFile() {
     });
 }
 
+void ImportControl::startReading(const QString& what) {
+    m_reading = what;
+    m_resultSetAside = true;
+    if (eventLogEnabled())
+        logEvent("reading", what);
+    m_reach.readingStarted();
+}
+
 void ImportControl::recognisedRegion(const services::TextOutcome& read) {
-    lookUpRead(QStringLiteral("选区里没识别到文字"),
+    lookUpRead(nothingReadMessage(NothingRead::Region),
                readFailurePrefix(ReadKind::Recognising))(read);
 }
 
@@ -66,6 +75,7 @@ Importer::Done ImportControl::lookUpRead(const QString& emptyMessage,
             failurePrefix](const services::TextOutcome& read) {
         if (alive.expired())
             return;
+        m_reading.clear();
         if (!read.ok) {
             base::logLine(QStringLiteral("[SIVRA] ") + failurePrefix + read.failure.detail);
             m_reach.say(failurePrefix + importFailureCause(read.failure));

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -383,6 +384,22 @@ bool ResultView::viewportEvent(QEvent* event) {
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ResultView::warmUp() {
+    // Written out, not looked up: the engine's first use costs a tenth of a
+    // millisecond, but its lexicon pages would be a megabyte of the idle
+    // popup's memory before the user asks for anything.
+    engine::LookupResult sample;
+    sample.sourceText = sample.englishText = "Warm words, read quickly.";
+    sample.words = {{"Warm", "warm", "/wɔːrm/"},
+                    {"words,", "words", "/wɜːrdz/"},
+                    {"read", "read", "/riːd/"},
+                    {"quickly.", "quickly", "/ˈkwɪkli/"}};
+    sample.translation = "暖";
+    setResult(sample, false);
+    QPixmap canvas(size());
+    render(&canvas);
 }
 
 } // namespace sivra::ui

@@ -1,19 +1,16 @@
 #include "sivra/ui/settings_controller.h"
 
 #include "sivra/platform/hotkey.h"
+#include "sivra/ui/failure_text.h"
 #include "sivra/ui/hotkey_recorder.h"
 #include "sivra/ui/popup_widgets.h"
+#include "sivra/ui/settings_view.h"
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStackedWidget>
 
 namespace sivra::ui {
-namespace {
-
-const QString kSettingsNotSaved = QStringLiteral("设置未保存：设置文件无法读取或写入");
-
-} // namespace
-
 SettingsController::SettingsController(services::SettingsModel& settings,
                                        platform::LaunchAtLogin& launchAtLogin,
                                        HotkeySetter& hotkeys, Tell tell)
@@ -46,23 +43,23 @@ void SettingsController::chooseSpeechRate(double rate) {
 
 void SettingsController::update(const services::Settings& changed) {
     if (!m_settings.update(changed))
-        m_tell.message(kSettingsNotSaved);
-    m_tell.changed();
+        m_tell.message(settingsNotSavedMessage());
+    renderView();
 }
 
 void SettingsController::toggleLaunchAtLogin() {
     const auto error = m_launchAtLogin ? m_launch.disable() : m_launch.enable();
     if (error)
-        m_tell.message(QStringLiteral("设置开机自启失败"));
+        m_tell.message(launchAtLoginFailedMessage());
     else
         m_launchAtLogin = !m_launchAtLogin;
-    m_tell.changed();
+    renderView();
 }
 
 void SettingsController::startRecording(HotkeyTarget target) {
     m_recording = target;
     m_held.clear();
-    m_tell.changed();
+    renderView();
 }
 
 void SettingsController::stopRecording() {
@@ -70,7 +67,7 @@ void SettingsController::stopRecording() {
         return;
     m_recording = HotkeyTarget::None;
     m_held.clear();
-    m_tell.changed();
+    renderView();
 }
 
 namespace {
@@ -114,14 +111,14 @@ void SettingsController::release(const QKeyEvent& event) {
     // A release still reports the key let go among the modifiers.
     const QString held = heldText(event.modifiers() & ~modifierOfKey(event.key()));
     if (held != std::exchange(m_held, held))
-        m_tell.changed();
+        renderView();
 }
 
 void SettingsController::record(const QKeyEvent& event) {
     if (const Qt::KeyboardModifiers own = modifierOfKey(event.key()); own != Qt::NoModifier) {
         const QString held = heldText(event.modifiers() | own);
         if (held != std::exchange(m_held, held))
-            m_tell.changed();
+            renderView();
         return;
     }
     if (event.key() == Qt::Key_Escape) {
@@ -149,8 +146,8 @@ void SettingsController::record(const QKeyEvent& event) {
 std::optional<QString> SettingsController::usableAccelerator(const QKeyEvent& event) {
     const auto accelerator = acceleratorFromKeyEvent(keyStrokeOf(event));
     if (accelerator && isEditingShortcut(*accelerator)) {
-        m_tell.message(QStringLiteral("%1 是常用编辑快捷键，不能作为热键，换一个")
-                           .arg(hotkeyText(*accelerator)));
+        m_tell.message(
+            hotkeyRefusedMessage(HotkeyRefusal::EditingShortcut, hotkeyText(*accelerator)));
         return std::nullopt;
     }
     return accelerator;
@@ -175,13 +172,13 @@ void SettingsController::applyRecordedHotkey(const QString& accelerator,
             // The key in force stays the one the settings name, so the next
             // start does what this one shows.
             m_hotkeys.setHotkey(previous, [](const std::optional<QString>&) {});
-            m_tell.message(kSettingsNotSaved);
+            m_tell.message(settingsNotSavedMessage());
         }
     } else {
-        m_tell.message(QStringLiteral("该热键不可用，换一个"));
+        m_tell.message(hotkeyRefusedMessage(HotkeyRefusal::Unavailable));
     }
     m_recording = HotkeyTarget::None;
-    m_tell.changed();
+    renderView();
 }
 
 void SettingsController::recordRegion(const QKeyEvent& event) {
@@ -192,7 +189,7 @@ void SettingsController::recordRegion(const QKeyEvent& event) {
             return;
         if (platform::parseAccelerator(recorded->toStdString()) ==
             platform::parseAccelerator(settings().hotkey.toStdString())) {
-            m_tell.message(QStringLiteral("这是划词热键，换一个"));
+            m_tell.message(hotkeyRefusedMessage(HotkeyRefusal::LookupsOwn));
             return;
         }
         accelerator = *recorded;
@@ -209,8 +206,8 @@ void SettingsController::applyRegionHotkey(const QString& accelerator,
                                            const std::optional<QString>& error) {
     m_recording = HotkeyTarget::None;
     if (error) {
-        m_tell.message(QStringLiteral("该热键不可用，换一个"));
-        m_tell.changed();
+        m_tell.message(hotkeyRefusedMessage(HotkeyRefusal::Unavailable));
+        renderView();
         return;
     }
     services::Settings changed = settings();
@@ -221,9 +218,39 @@ void SettingsController::applyRegionHotkey(const QString& accelerator,
                            : QStringLiteral("截图识字热键已更新：") + hotkeyText(accelerator));
     } else {
         m_hotkeys.setRegionHotkey(previous, [](const std::optional<QString>&) {});
-        m_tell.message(kSettingsNotSaved);
+        m_tell.message(settingsNotSavedMessage());
     }
-    m_tell.changed();
+    renderView();
+}
+
+SettingsView& SettingsController::view(QStackedWidget& views, ViewReach reach) {
+    if (m_view)
+        return *m_view;
+    m_viewReach = std::move(reach);
+    m_view = new SettingsView(
+        {[this] { startRecording(); }, [this] { toggleAutoSpeak(); },
+         [this] { toggleLaunchAtLogin(); }, [this](const QString& voice) { chooseVoice(voice); },
+         [this](double rate) { chooseSpeechRate(rate); },
+         [this](const QString& accent) {
+             chooseAccent(accent);
+             m_viewReach.accentChosen();
+         },
+         m_viewReach.preview, m_viewReach.openTranslationServices, m_viewReach.toggleKeepHistory,
+         m_viewReach.regionHotkey
+             ? std::function<void()>([this] { startRecording(HotkeyTarget::Region); })
+             : std::function<void()>()},
+        &views);
+    views.addWidget(m_view);
+    renderView();
+    return *m_view;
+}
+
+void SettingsController::renderView() {
+    if (!m_view)
+        return;
+    m_view->render(settings(), m_launchAtLogin, m_recording, m_held);
+    if (m_viewReach.serviceInUse)
+        m_view->setServiceInUse(m_viewReach.serviceInUse());
 }
 
 } // namespace sivra::ui

@@ -1,5 +1,6 @@
 #include "sivra/ui/speech_control.h"
 
+#include "sivra/engine/annotate.h"
 #include "sivra/ui/failure_text.h"
 
 #include <QEvent>
@@ -7,6 +8,12 @@
 #include <QWidget>
 
 namespace sivra::ui {
+
+QString spokenEnglish(const engine::LookupResult& result, bool complete) {
+    if (!complete || result.words.empty())
+        return QString::fromStdString(result.englishText);
+    return QString::fromStdString(engine::speechText(result.words));
+}
 
 SpeechControl::SpeechControl(Reach reach, QWidget& paintedFirst, QObject* parent)
     : QObject(parent), m_reach(std::move(reach)), m_paintedFirst(&paintedFirst) {

@@ -41,13 +41,12 @@ QString keyringNote(std::optional<KeyringState> state, bool savedBefore) {
     case KeyringState::Available:
         return QStringLiteral("密钥保存在系统密钥环中。");
     case KeyringState::Unavailable:
-        return QStringLiteral("未找到系统密钥环：密钥只在本次运行中保留。");
+        return keyringTroubleText(KeyringTrouble::Missing);
     case KeyringState::NotAnswering:
         break;
     }
-    return savedBefore ? QStringLiteral("系统密钥环没有响应：之前保存的密钥现在读不到，"
-                                        "保存的密钥只在本次运行中保留。")
-                       : QStringLiteral("系统密钥环没有响应：保存的密钥只在本次运行中保留。");
+    return keyringTroubleText(savedBefore ? KeyringTrouble::NotAnsweringKeyUnread
+                                          : KeyringTrouble::NotAnswering);
 }
 
 QString noteFor(const TranslationServiceInfo& info, std::optional<KeyringState> keyring,
@@ -153,7 +152,7 @@ void TranslationServicesView::build() {
     // Opened here, so a desktop with no browser to start is told of it.
     connect(m_keyLink, &QLabel::linkActivated, this, [this](const QString& url) {
         if (!QDesktopServices::openUrl(QUrl(url)))
-            setStatus(QStringLiteral("无法打开浏览器，请手动访问：%1").arg(url));
+            setStatus(browserNotOpenedText(url));
     });
     layout->addWidget(m_keyLink);
 
@@ -284,7 +283,7 @@ void TranslationServicesView::refreshOllamaModels() {
             self->m_ollamaModels->clear();
             self->m_ollamaModels->setEnabled(!models.isEmpty());
             if (models.isEmpty())
-                self->m_ollamaModels->addItem(QStringLiteral("未检测到 Ollama 或没有模型"));
+                self->m_ollamaModels->addItem(noOllamaModelsText());
             for (const QString& model : models)
                 self->m_ollamaModels->addItem(model, model);
             const int current = self->m_ollamaModels->findData(self->m_setup.current().model);
@@ -337,12 +336,10 @@ void TranslationServicesView::runTest() {
             self->m_passed = config;
             self->setStatus(QStringLiteral("测试成功：%1").arg(text));
         } else {
-            self->setStatus(
-                QStringLiteral("测试失败：%1")
-                    .arg(translationCause(
-                        translation ? engine::TranslationFailure{engine::TranslationFailureKind::
-                                                                     NoTranslation}
-                                    : translation.failure())));
+            self->setStatus(serviceTestFailedText(
+                translation
+                    ? engine::TranslationFailure{engine::TranslationFailureKind::NoTranslation}
+                    : translation.failure()));
         }
         self->renderButtons();
     });
@@ -394,13 +391,13 @@ void TranslationServicesView::runSave() {
             return;
         QString text = outcome.fileWritten ? QStringLiteral("已保存，正在使用 %1。")
                                                  .arg(services::serviceInfo(config.provider).name)
-                                           : QStringLiteral("设置文件无法写入，本次运行中有效。");
+                                           : serviceChoiceNotWrittenText();
         if (outcome.key == KeyKept::Keyring)
             text += QStringLiteral("密钥已存入系统密钥环。");
         else if (outcome.key == KeyKept::ThisRun)
-            text += QStringLiteral("未找到系统密钥环：密钥只在本次运行中保留。");
+            text += keyringTroubleText(KeyringTrouble::Missing);
         else if (outcome.key == KeyKept::KeyringSilent)
-            text += QStringLiteral("系统密钥环没有响应：密钥只在本次运行中保留。");
+            text += keyringTroubleText(KeyringTrouble::NotAnswering);
         if (!tested)
             text += QStringLiteral("还没有测试成功：点「测试」看它能否翻译。");
         if (self->m_setup.chosenByEnvironment())

@@ -122,7 +122,7 @@ void WordCardController::addToAnki() {
     if (favorite.translation.isEmpty())
         favorite.translation = card->serviceText();
     if (favorite.translation.isEmpty()) {
-        m_reach.message(QStringLiteral("这个词还没有释义，无法做成卡片"), 2600);
+        m_reach.message(wordCardWithoutSensesMessage(), 2600);
         return;
     }
     m_reach.message(QStringLiteral("正在加入 Anki…"), 120000);

@@ -12,34 +12,6 @@ namespace sivra::ui {
 // How much of a disabled action button shows, in both looks.
 inline constexpr double kDisabledOpacity = 0.5;
 
-// Under the lookup view: Speak, Copy and Favorite act on the shown result,
-// More opens the menu. It shows the popup's state and reports clicks.
-class ActionBar : public QWidget {
-public:
-    struct Handlers {
-        std::function<void()> speak;
-        std::function<void()> copy;
-        std::function<void()> favorite;
-        std::function<void()> more;
-    };
-
-    explicit ActionBar(Handlers handlers, QWidget* parent = nullptr);
-
-    // While the translation is pending the favorite waits for it: a favorite
-    // keeps the translation with the text.
-    void render(bool hasResult, bool isFavorite, bool justCopied, bool translationPending = false);
-    QWidget* moreWrap() const { return m_moreWrap; }
-    // Why nothing can be heard, or empty when speech works: the speak
-    // button's tooltip says it.
-    void setSpeechTrouble(const QString& trouble);
-
-private:
-    QPushButton* m_speak = nullptr;
-    QPushButton* m_copy = nullptr;
-    QPushButton* m_favorite = nullptr;
-    QWidget* m_moreWrap = nullptr;
-};
-
 // The More menu: drawn inside the popup above the More button and
 // right-aligned with it. It closes only when the popup says so, never on
 // clicks elsewhere.
@@ -72,6 +44,43 @@ protected:
 
 private:
     QPushButton* m_anki = nullptr;
+};
+
+// Under the lookup view: Speak, Copy and Favorite act on the shown result,
+// More opens the menu. It shows the popup's state and reports clicks.
+class ActionBar : public QWidget {
+public:
+    struct Handlers {
+        std::function<void()> speak;
+        std::function<void()> copy;
+        std::function<void()> favorite;
+        std::function<void()> more;
+    };
+
+    explicit ActionBar(Handlers handlers, QWidget* parent = nullptr);
+
+    // While the translation is pending the favorite waits for it: a favorite
+    // keeps the translation with the text.
+    void render(bool hasResult, bool isFavorite, bool justCopied, bool translationPending = false);
+    QWidget* moreWrap() const { return m_moreWrap; }
+    // Why nothing can be heard, or empty when speech works: the speak
+    // button's tooltip says it.
+    void setSpeechTrouble(const QString& trouble);
+    // The More menu, drawn over `over` (the popup). It is made when first
+    // opened: most starts never open it, and its widgets would be made and
+    // styled on the road to the window's first paint.
+    void setMenu(ActionMenu::Handlers handlers, QWidget* over);
+    // Open only while the bar shows.
+    void renderMenu(bool open, std::optional<bool> ankiReachable);
+
+private:
+    QPushButton* m_speak = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_favorite = nullptr;
+    QWidget* m_moreWrap = nullptr;
+    ActionMenu::Handlers m_menuHandlers;
+    QWidget* m_menuOver = nullptr;
+    ActionMenu* m_menu = nullptr;
 };
 
 } // namespace sivra::ui

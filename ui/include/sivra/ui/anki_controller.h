@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sivra/engine/lookup.h"
 #include "sivra/services/anki.h"
 #include "sivra/services/favorites.h"
 #include "sivra/services/history.h"
@@ -37,7 +38,7 @@ public:
     std::optional<bool> reachable() const { return m_reachable; }
     void noteAnswer(std::optional<bool> reachable) { m_reachable = reachable; }
     void probe();
-    void send(const services::AnkiNote& note);
+    void send(const engine::LookupResult& result);
     // Asks where, then writes the favorites or the history there.
     void exportToFile(bool history);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sivra/engine/lookup.h"
+
 #include <QString>
 
 #include <string_view>
@@ -14,5 +16,7 @@ void logEvent(std::string_view event, const QString& payload);
 
 // Whether the log is on, so callers can skip building a costly payload.
 bool eventLogEnabled();
+// A result as JSON, built only while the log is on.
+void logResult(std::string_view event, const engine::LookupResult& result);
 
 } // namespace sivra::ui

@@ -6,8 +6,12 @@
 #include "sivra/services/failure.h"
 #include "sivra/services/history.h"
 #include "sivra/services/speech.h"
+#include "sivra/services/store_change.h"
+#include "sivra/ui/poster.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace sivra::ui {
 
@@ -28,6 +32,9 @@ QString importFailureCause(const services::Failure& failure);
 // reading a text file.
 enum class ReadKind { Recognising, ReadingFile };
 QString readFailurePrefix(ReadKind kind);
+// Read, but with no text in it.
+enum class NothingRead { Image, File, Region };
+QString nothingReadMessage(NothingRead what);
 // Why no region of the screen could be taken (none for a cancel, which
 // needs no words).
 QString regionCaptureFailureText(platform::GrabFailure failure);
@@ -47,5 +54,39 @@ QString historyNotKeptMessage(services::HistoryFailure failure);
 
 // A change of the settings that could not be written.
 QString settingsNotSavedMessage();
+// A change of the favorites that could not be stored; the file is left as
+// it was, for it may hold what the user kept.
+QString favoritesNotSavedMessage(services::StoreFailure failure);
+QString launchAtLoginFailedMessage();
+
+// Why a recorded hotkey was not taken: an editing shortcut (named as
+// `shown`), a combination the desktop would not give, or the lookup's own
+// combination asked for the region.
+enum class HotkeyRefusal { EditingShortcut, Unavailable, LookupsOwn };
+QString hotkeyRefusedMessage(HotkeyRefusal refusal, const QString& shown = {});
+
+// An edit in the history view that its file refused.
+enum class HistoryEdit { Clear, Restore, Delete };
+QString historyEditFailedMessage(HistoryEdit edit);
+
+// An export for Anki that wrote nothing: the file's own error, or (none)
+// the history could not be read.
+QString ankiExportFailedMessage(const std::optional<QString>& fileError);
+// Nothing to export, or (`withoutChinese` of them) none with a Chinese back.
+QString ankiNothingExportedMessage(qsizetype withoutChinese);
+QString wordCardWithoutSensesMessage();
+
+// What a poster asked for says: where it went, or why there is none.
+QString posterNeedsResultMessage();
+QString posterWaitsForTranslationMessage();
+QString posterOutcomeMessage(const PosterOutcome& outcome);
+
+// The translation services page.
+enum class KeyringTrouble { Missing, NotAnswering, NotAnsweringKeyUnread };
+QString keyringTroubleText(KeyringTrouble trouble);
+QString browserNotOpenedText(const QString& url);
+QString serviceTestFailedText(const engine::TranslationFailure& why);
+QString noOllamaModelsText();
+QString serviceChoiceNotWrittenText();
 
 } // namespace sivra::ui

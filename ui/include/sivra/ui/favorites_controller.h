@@ -5,11 +5,15 @@
 
 #include <QString>
 
+class QStackedWidget;
+
 #include <functional>
 #include <optional>
 #include <utility>
 
 namespace sivra::ui {
+
+class FavoritesView;
 
 // The favorites' edits from the popup: the ☆ button, 删除 and 撤销. Each
 // goes to the stored list, which decides; a change that cannot be stored is
@@ -40,12 +44,26 @@ public:
     std::optional<std::pair<services::Favorite, qsizetype>> remove(const services::Favorite& entry);
     void restore(const services::Favorite& favorite, qsizetype index);
 
+    // What the view asks of the rest of the popup; `changed` is told after
+    // 删除 and 撤销, which are handled here (the ☆ may follow).
+    struct ViewReach {
+        std::function<void(const QString& text)> speak;
+        std::function<void()> exportToAnki;
+        std::function<void()> changed;
+    };
+    // Made in `views` on first use.
+    FavoritesView& view(QStackedWidget& views, ViewReach reach);
+    // The list drawn again, where the view is made.
+    void showList();
+
 private:
     void sayIfNotSaved(const services::StoreChange& change);
 
     services::FavoritesModel& m_favorites;
     Clock m_now;
     Message m_message;
+    ViewReach m_viewReach;
+    FavoritesView* m_view = nullptr; // owned by the views it was put in
 };
 
 } // namespace sivra::ui

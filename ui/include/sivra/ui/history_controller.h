@@ -28,9 +28,19 @@ public:
 
     bool available() const { return m_reach.history != nullptr; }
     bool keeping() const { return m_reach.history && m_reach.history->keeping(); }
-    // Whether the lookup now starting shows an entry opened again.
-    void lookupStarted(bool reopened) { m_reopened = reopened; }
+    // Whether the lookup now starting shows an entry opened again, or came
+    // from the clipboard because nothing was highlighted: such a lookup is
+    // not kept unless the user keeps it as a favorite (the clipboard may
+    // hold a password copied long ago).
+    void lookupStarted(bool reopened, bool fromClipboard = false) {
+        m_reopened = reopened;
+        m_fromClipboard = fromClipboard;
+    }
     bool showsReopened() const { return m_reopened; }
+    bool fromClipboard() const { return m_fromClipboard; }
+    // The clipboard's result was kept as a favorite: it joins the history,
+    // with its translation once all its words are in (`complete`).
+    void keptByUser(const engine::LookupResult& result, bool complete);
 
     // A text that could not be put into English is kept as it was
     // selected, without a reading, so the history can look it up again.
@@ -49,6 +59,7 @@ private:
 
     Reach m_reach;
     bool m_reopened = false;
+    bool m_fromClipboard = false;
     HistoryView* m_view = nullptr; // owned by the views it was put in
 };
 

@@ -27,8 +27,8 @@ public:
         Importer& importer;
         std::function<FileDialog&()> dialog;
         std::function<void()> closeMenu;
-        // "识别中…", "读取中…": said, and the earlier result set aside.
-        std::function<void(const QString& what)> reading;
+        // A reading started: the popup shows it, and drops a passing notice.
+        std::function<void()> readingStarted;
         // Read: the text to look up, or none and what to say instead.
         std::function<void(const QString& text)> lookUp;
         std::function<void(const QString& text)> say;
@@ -38,14 +38,30 @@ public:
 
     void importImage();
     void importFile();
+    // The program is recognising a region of the screen; then its outcome.
+    void recognising() { startReading(QStringLiteral("识别中…")); }
     void recognisedRegion(const services::TextOutcome& read);
 
+    // What is being read ("识别中…", "读取中…"), while it is; the earlier
+    // result is set aside meanwhile, so nothing the new text brings (or
+    // fails to) is shown under it, and stays aside until a new one.
+    const QString& reading() const { return m_reading; }
+    bool resultSetAside() const { return m_resultSetAside; }
+    // A lookup starts: its result is the one to show.
+    void lookupStarted() {
+        m_reading.clear();
+        m_resultSetAside = false;
+    }
+
 private:
+    void startReading(const QString& what);
     void choose(const QString& filterName, const QStringList& extensions,
                 std::function<void(const QString& path)> chosen);
     Importer::Done lookUpRead(const QString& emptyMessage, const QString& failurePrefix);
 
     Reach m_reach;
+    QString m_reading;
+    bool m_resultSetAside = false;
     // Answers that come after the popup went are dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

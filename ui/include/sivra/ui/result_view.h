@@ -22,6 +22,10 @@ public:
     // a failed step is said there in the error colour. A text that could not
     // be put into English is shown as it is, with no words.
     void setResult(const engine::LookupResult& result, bool translationPending = false);
+    // Draws a sample result off screen, so the first lookup does not pay
+    // for the fonts of the words and their IPA; the next result replaces
+    // it.
+    void warmUp();
     // All the words of the text whose first part is shown; the other lines
     // and the scroll position stay.
     void setAllWords(const std::vector<engine::WordToken>& words);

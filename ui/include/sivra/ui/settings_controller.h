@@ -11,8 +11,11 @@
 #include <optional>
 
 class QKeyEvent;
+class QStackedWidget;
 
 namespace sivra::ui {
+
+class SettingsView;
 
 // The settings view's edits, as LookupSession is the lookup's: the stored
 // settings, launch at login, and the hotkey recorder, which listens only
@@ -22,7 +25,6 @@ class SettingsController : public QObject {
 public:
     struct Tell {
         std::function<void(const QString& text)> message;
-        std::function<void()> changed; // draw the settings view again
         std::function<void(const QString& accelerator)> hotkeyInForce;
     };
 
@@ -56,6 +58,23 @@ public:
     // replaced by the default at start.
     void tellHotkey();
 
+    // What the view asks of the rest of the popup; a row whose action is
+    // unset is not shown.
+    struct ViewReach {
+        std::function<void()> accentChosen; // after it is stored
+        std::function<void()> preview;
+        std::function<void()> openTranslationServices = {};
+        std::function<void()> toggleKeepHistory = {};
+        bool regionHotkey = false;
+        // The name of the translation service in use, or empty.
+        std::function<QString()> serviceInUse = {};
+    };
+    // Made in `views` on first use.
+    SettingsView& view(QStackedWidget& views, ViewReach reach);
+    SettingsView* viewIfMade() const { return m_view; }
+    // Draws the view again, where it is made.
+    void renderView();
+
 private:
     void update(const services::Settings& changed);
     void applyRecordedHotkey(const QString& accelerator, const std::optional<QString>& error);
@@ -70,6 +89,8 @@ private:
     bool m_launchAtLogin = false;
     HotkeyTarget m_recording = HotkeyTarget::None;
     QString m_held;
+    ViewReach m_viewReach;
+    SettingsView* m_view = nullptr; // owned by the views it was put in
 };
 
 } // namespace sivra::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sivra/engine/lookup.h"
 #include "sivra/services/speech.h"
 
 #include <QObject>
@@ -12,6 +13,12 @@
 class QWidget;
 
 namespace sivra::ui {
+
+// What the voice is given: the English with each number, symbol and
+// abbreviation said as the line above it shows ("9am" nine A M). While only
+// the first screen of a long text is annotated (`complete` false), the text
+// as written.
+QString spokenEnglish(const engine::LookupResult& result, bool complete = true);
 
 // The popup's voice: text said after the words' next paint (so they are on
 // screen first, whatever the speech helper does), and what a failure to be
