@@ -1,5 +1,7 @@
 #include "sivra/ui/action_bar.h"
 
+#include "sivra/ui/failure_text.h"
+
 #include "sivra/ui/popup_widgets.h"
 #include "sivra/ui/style.h"
 #include "sivra/ui/widgets.h"
@@ -149,7 +151,7 @@ void ActionMenu::setAnkiReachable(std::optional<bool> reachable) {
         return;
     const bool down = reachable == false;
     m_anki->setText(down ? QStringLiteral("📇 加入 Anki（未连接）") : QStringLiteral("📇 加入 Anki"));
-    m_anki->setToolTip(down ? QStringLiteral("没有连上 Anki：请打开 Anki 并装好 AnkiConnect 插件")
+    m_anki->setToolTip(down ? ankiNotAnsweringHint()
                             : QStringLiteral("把这张卡片加入 Anki 的 SIVRA 牌组"));
 }
 

@@ -264,6 +264,10 @@ QString hotkeyRefusedMessage(HotkeyRefusal refusal, const QString& shown) {
     return QStringLiteral("该热键不可用，换一个");
 }
 
+QString historyNotMovedAsideMessage(services::HistoryFailure failure) {
+    return QStringLiteral("损坏的历史文件没能移开：") + historyFailureText(failure);
+}
+
 QString historyEditFailedMessage(HistoryEdit edit) {
     switch (edit) {
     case HistoryEdit::Clear:
@@ -284,6 +288,10 @@ QString ankiExportFailedMessage(const std::optional<QString>& fileError) {
 QString ankiNothingExportedMessage(qsizetype withoutChinese) {
     return withoutChinese == 0 ? QStringLiteral("没有可导出的卡片")
                                : QStringLiteral("没有导出：%1 条都没有中文").arg(withoutChinese);
+}
+
+QString ankiNotAnsweringHint() {
+    return QStringLiteral("没有连上 Anki：请打开 Anki 并装好 AnkiConnect 插件");
 }
 
 QString wordCardWithoutSensesMessage() {

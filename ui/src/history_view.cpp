@@ -312,9 +312,8 @@ void HistoryView::showProblem(const services::HistoryPage& page) {
 void HistoryView::moveAside() {
     m_history.moveAside([this](const services::MovedAside& moved) {
         if (moved.keptAs.isEmpty())
-            m_handlers.message(
-                QStringLiteral("损坏的历史文件没能移开：") +
-                historyFailureText(moved.failure.value_or(services::HistoryFailure::Failed)));
+            m_handlers.message(historyNotMovedAsideMessage(
+                moved.failure.value_or(services::HistoryFailure::Failed)));
         else
             m_handlers.message(QStringLiteral("损坏的文件已移到 %1，新的历史记录救回了 %2 条")
                                    .arg(moved.keptAs)

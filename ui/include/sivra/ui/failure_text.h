@@ -65,6 +65,8 @@ QString launchAtLoginFailedMessage();
 enum class HotkeyRefusal { EditingShortcut, Unavailable, LookupsOwn };
 QString hotkeyRefusedMessage(HotkeyRefusal refusal, const QString& shown = {});
 
+// The damaged history file could not be moved aside.
+QString historyNotMovedAsideMessage(services::HistoryFailure failure);
 // An edit in the history view that its file refused.
 enum class HistoryEdit { Clear, Restore, Delete };
 QString historyEditFailedMessage(HistoryEdit edit);
@@ -75,6 +77,8 @@ QString ankiExportFailedMessage(const std::optional<QString>& fileError);
 // Nothing to export, or (`withoutChinese` of them) none with a Chinese back.
 QString ankiNothingExportedMessage(qsizetype withoutChinese);
 QString wordCardWithoutSensesMessage();
+// The 加入 Anki item's tooltip while AnkiConnect does not answer.
+QString ankiNotAnsweringHint();
 
 // What a poster asked for says: where it went, or why there is none.
 QString posterNeedsResultMessage();
