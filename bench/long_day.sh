@@ -3,8 +3,10 @@
 # its history, history on, auto-speak on (sound to a file), driven through
 # LOOKUPS (default 1,000) hotkey lookups of distinct texts with real key
 # events; RSS, threads and open files of the process at start (idle, after
-# the first paint), after 100 and at the end. The translation service is the
-# loopback fake, answering every text.
+# the first paint), after 100 and at the end, and at start and at the end
+# once it has rested (the idle release: the freed heap and the read-only
+# segments' pages given back; its wait is 5 s here, a minute for users).
+# The translation service is the loopback fake, answering every text.
 #
 #   SIVRA=build/app/sivra/sivra XHELPER=build/tests/e2e/sivra_xhelper \
 #   FAKE_TRANSLATE=build/tests/support/fake_translate_server \
@@ -24,6 +26,7 @@ wait "$writer_pid" 2>/dev/null || true
 
 start_fake_translation
 VOICE=${VOICE:-rms} speak_with_voice
+export SIVRA_IDLE_RELEASE_MS=5000
 "$SIVRA" 2>"$E2E_ROOT/err" &
 pid=$!
 E2E_PIDS+=($pid)
@@ -42,7 +45,20 @@ state() { # label
     printf '%-22s RSS %6.1f MiB  anonymous %6.1f MiB  threads %3d  fds %3d\n' \
         "$1" "$(echo "$rss / 1024" | bc -l)" "$(echo "$anonymous / 1024" | bc -l)" "$threads" "$fds"
 }
+# Waits for the next idle release, then says the state.
+rested() { # label
+    local before
+    before=$(count_events memoryReleased)
+    for _ in $(seq 400); do
+        [ "$(count_events memoryReleased)" -gt "$before" ] && break
+        sleep 0.05
+    done
+    [ "$(count_events memoryReleased)" -gt "$before" ] || fail "no idle release"
+    sleep 0.5
+    state "$1"
+}
 state "idle"
+rested "idle, rested"
 words=(river light window garden morning letter bridge winter silver candle)
 for i in $(seq "$lookups"); do
     before=$(grep -cF '"event":"words"' "$SIVRA_EVENT_LOG" || true)
@@ -57,4 +73,5 @@ for i in $(seq "$lookups"); do
 done
 sleep 2
 state "after $lookups lookups"
+rested "after $lookups, rested"
 kill -0 "$pid" || fail "SIVRA is gone"

@@ -30,6 +30,7 @@
 #include "sivra/platform/single_instance.h"
 #include "sivra/platform/window_presentation.h"
 #include "sivra/ui/failure_text.h"
+#include "sivra/ui/memory_policy.h"
 #include "sivra/ui/popup.h"
 #include "sivra/ui/style.h"
 
@@ -220,6 +221,7 @@ void warmUpSoon(ui::Popup* popup) {
     QTimer::singleShot(kWarmUpAfterMs, popup, [popup] {
         popup->warmUp();
         markStart("warm");
+        ui::releaseWhenIdle();
     });
 }
 

@@ -13,7 +13,9 @@ export SIVRA_EVENT_LOG=$E2E_ROOT/events
 start_fake_translation 'Hello, world!=你好，世界！' '你好=Hello' 'Hello=你好' \
     'The hills are alive. Zorblyfloop!=群山充满生机。'
 
-"$SIVRA" 2>"$E2E_ROOT/err" &
+# The idle release comes soon here, so the later lookups run on pages
+# given back and mapped again.
+SIVRA_IDLE_RELEASE_MS=1500 "$SIVRA" 2>"$E2E_ROOT/err" &
 E2E_PIDS+=($!)
 wait_for window_visible || fail "window not shown"
 "$XHELPER" close "$(main_window)"
@@ -60,4 +62,17 @@ unknown=$(shown | grep -o 'Zorblyfloop!\\",\\"clean\\":\\"zorblyfloop\\",\\"phon
 [ "$(printf '%s' "$unknown" | grep -o 'ˈ' | wc -l)" -eq 1 ] || fail "unknown word not by the model: $unknown"
 sleep 0.3
 import -window "$(main_window)" "$SIVRA_ARTIFACTS/popup-running-text.png"
+
+echo "-- Rested: the read-only pages given back, the same lookup gives the same result"
+released() { [ "$(count_events memoryReleased)" -ge "$1" ]; }
+before=$(count_events memoryReleased)
+wait_for released $((before + 1)) || fail "no idle release"
+bytes=$(last_event memoryReleased | grep -o '"payload":"[0-9]*' | grep -o '[0-9]*$')
+[ "$bytes" -gt $((4 * 1024 * 1024)) ] || fail "the idle release gave back only $bytes bytes"
+first=$(results | head -n1)
+printf 'Hello, world!' | xclip -selection primary -i
+wait_for sh -c 'test "$(xclip -selection primary -o)" = "Hello, world!"'
+xdotool key ctrl+shift+d
+wait_for has_results 4 || fail "no result after the idle release: $(tail -n3 "$E2E_ROOT/err")"
+[ "$(shown)" = "$first" ] || fail "after the idle release: $(shown), before: $first"
 echo "PASS (screenshots in $SIVRA_ARTIFACTS)"

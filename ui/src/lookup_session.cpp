@@ -47,6 +47,7 @@ bool LookupSession::start(const QString& text, std::function<void()> done,
     m_translationPending = false;
     m_allWordsShown = true;
     m_result.reset();
+    releaseWhenIdle();
     m_observer.lookupStarted();
     QPointer<LookupSession> self(this);
     const quint64 lookup = ++m_newestLookup;
@@ -121,6 +122,7 @@ void LookupSession::showWords(quint64 lookup, const engine::LookupResult& words)
 void LookupSession::finish(quint64 lookup, engine::LookupResult result) {
     if (lookup != m_newestLookup)
         return;
+    releaseWhenIdle(); // the wait counts from the lookup's end
     if (lookup != m_shownLookup) // no words were shown for this lookup
         showWords(lookup, result);
     m_translationPending = false;

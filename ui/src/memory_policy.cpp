@@ -1,7 +1,13 @@
 #include "sivra/ui/memory_policy.h"
 
+#include "sivra/base/work_pool.h"
+#include "sivra/platform/file_pages.h"
+#include "sivra/ui/event_log.h"
+
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -14,6 +20,21 @@ void releaseFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+int idleReleaseDelayMs() {
+    bool given = false;
+    const int delay = qEnvironmentVariableIntValue("SIVRA_IDLE_RELEASE_MS", &given);
+    return given ? delay : 60 * 1000;
+}
+
+void releaseIdleMemory() {
+    base::workPool().start([] {
+        releaseFreedMemory();
+        const std::size_t released = platform::releaseFilePages();
+        if (eventLogEnabled())
+            logEvent("memoryReleased", std::to_string(released));
+    });
 }
 
 } // namespace
@@ -37,6 +58,19 @@ void releaseFreedMemorySoon() {
         QCoreApplication::instance(),
         [] { QTimer::singleShot(kDelayMs, QCoreApplication::instance(), &releaseFreedMemory); },
         Qt::QueuedConnection);
+}
+
+void releaseWhenIdle() {
+    static const int delay = idleReleaseDelayMs();
+    if (delay <= 0 || !QCoreApplication::instance())
+        return;
+    static QTimer* timer = [] {
+        auto* made = new QTimer(QCoreApplication::instance());
+        made->setSingleShot(true);
+        QObject::connect(made, &QTimer::timeout, &releaseIdleMemory);
+        return made;
+    }();
+    timer->start(delay);
 }
 
 } // namespace sivra::ui

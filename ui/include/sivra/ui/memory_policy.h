@@ -14,7 +14,13 @@
 //     its lock, and done at once it stalled the next first screen);
 //  4. the pool that annotates long texts lets its thread end as soon as it
 //     is idle (configureAnnotationPool): the engine keeps a cache of decoded
-//     words per thread, freed only when its thread ends.
+//     words per thread, freed only when its thread ends;
+//  5. once no lookup has come for a minute (releaseWhenIdle), the freed heap
+//     and the resident pages of the program's and the libraries' read-only
+//     segments go back to the system, on a pool thread. Those pages (code,
+//     the lexicon, TLS and SQLite code) are a day's lookups' one-time cost,
+//     about 10 MiB; they stay in the system's cache, so the next lookup maps
+//     them again without reading the disk.
 
 #include <QThreadPool>
 
@@ -33,6 +39,11 @@ void configureAllocator();
 void configureAnnotationPool(QThreadPool& pool);
 
 void releaseFreedMemorySoon();
+
+// (Re)starts the wait for the idle release; called on the UI thread, at
+// start and by each lookup. SIVRA_IDLE_RELEASE_MS sets the wait (0: never),
+// for the benches.
+void releaseWhenIdle();
 
 // Frees `garbage` on a pool thread, then releases the freed memory soon.
 template <typename T> void freeInBackground(T&& garbage) {
