@@ -122,7 +122,7 @@ void LookupSession::showWords(quint64 lookup, const engine::LookupResult& words)
 void LookupSession::finish(quint64 lookup, engine::LookupResult result) {
     if (lookup != m_newestLookup)
         return;
-    releaseWhenIdle(); // the wait counts from the lookup's end
+    releaseWhenIdle();           // the wait counts from the lookup's end
     if (lookup != m_shownLookup) // no words were shown for this lookup
         showWords(lookup, result);
     m_translationPending = false;
