@@ -109,7 +109,11 @@ TEST(FilePages, ReadOnlySegmentsGoAndComeBackAsTheyWere) {
 // relocated in its code is) holds what the file does not: it must stay.
 TEST(FilePages, APageWrittenInPlaceKeepsWhatWasWritten) {
     const long pageSize = sysconf(_SC_PAGESIZE);
-    auto* mark = const_cast<std::uint64_t*>(&kMarks[kMarkCount / 2]);
+    // Written as a debugger writes: by address, past what the compiler knows
+    // of the constant (a plain store to it may be dropped).
+    std::uintptr_t address = reinterpret_cast<std::uintptr_t>(&kMarks[kMarkCount / 2]);
+    asm volatile("" : "+r"(address));
+    auto* mark = reinterpret_cast<volatile std::uint64_t*>(address);
     void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(mark) &
                                          ~std::uintptr_t(pageSize - 1));
     ASSERT_EQ(mprotect(page, std::size_t(pageSize), PROT_READ | PROT_WRITE), 0);
@@ -118,7 +122,7 @@ TEST(FilePages, APageWrittenInPlaceKeepsWhatWasWritten) {
 
     platform::releaseFilePages();
 
-    EXPECT_EQ(*static_cast<volatile std::uint64_t*>(mark), 0xC0FFEEu);
+    EXPECT_EQ(*mark, 0xC0FFEEu);
     EXPECT_EQ(static_cast<const volatile std::uint64_t&>(kMarks[0]), 0x5151u);
 }
 
