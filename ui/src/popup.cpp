@@ -23,6 +23,17 @@
 #include <QVBoxLayout>
 
 namespace sivra::ui {
+namespace {
+
+// The name of the translation service the settings now choose, or empty.
+QString serviceInUse(const TranslationSetup& setup) {
+    const services::TranslationConfig config = setup.current();
+    return config.configured() && config.provider != services::TranslateProvider::Unknown
+               ? services::serviceInfo(config.provider).name
+               : QString();
+}
+
+} // namespace
 
 Popup::Popup(PopupContext context, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)), m_session(m_context.translate, *this),
@@ -452,17 +463,15 @@ QWidget* Popup::page(View view, QStackedWidget& stack) {
         if (!m_context.history)
             return nullptr;
         return &m_history.view(
-            stack,
-            {[this](const services::HistoryEntry& entry) { openHistoryEntry(entry); },
-             [this](const services::HistoryEntry& entry) {
-                 return m_favoritesControl.toggleEntry(entry.englishText, entry.translation,
-                                                       entry.translated() ? entry.text : QString());
-             },
-             [this](const services::HistoryEntry& entry) {
-                 return m_context.favorites.contains(entry.englishText);
-             },
-             [this] { exportToAnki(true); }, [this] { setKeepHistory(true); },
-             [this](const QString& text) { showMessage(text); }});
+            stack, {[this](const services::HistoryEntry& entry) { openHistoryEntry(entry); },
+                    [this](const services::HistoryEntry& entry) {
+                        return m_favoritesControl.toggleEntry(entry);
+                    },
+                    [this](const services::HistoryEntry& entry) {
+                        return m_favoritesControl.containsEntry(entry);
+                    },
+                    [this] { exportToAnki(true); }, [this] { setKeepHistory(true); },
+                    [this](const QString& text) { showMessage(text); }});
     case View::Settings: {
         SettingsController::ViewReach reach{
             .accentChosen = [this] { applyAccent(); },
@@ -471,11 +480,7 @@ QWidget* Popup::page(View view, QStackedWidget& stack) {
         if (m_context.translationSetup) {
             reach.openTranslationServices = [this] { openTranslationServices(); };
             reach.serviceInUse = [setup = m_context.translationSetup] {
-                const services::TranslationConfig config = setup->current();
-                return config.configured() &&
-                               config.provider != services::TranslateProvider::Unknown
-                           ? services::serviceInfo(config.provider).name
-                           : QString();
+                return serviceInUse(*setup);
             };
         }
         if (m_context.history)

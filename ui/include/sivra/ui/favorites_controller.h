@@ -2,6 +2,7 @@
 
 #include "sivra/engine/lookup.h"
 #include "sivra/services/favorites.h"
+#include "sivra/services/history.h"
 
 #include <QString>
 
@@ -33,6 +34,13 @@ public:
     // The same for an entry given by its parts (a history entry); `source`
     // is the text as selected when the English is its translation.
     bool toggleEntry(const QString& english, const QString& translation, const QString& source);
+    bool toggleEntry(const services::HistoryEntry& entry) {
+        return toggleEntry(entry.englishText, entry.translation,
+                           entry.translated() ? entry.text : QString());
+    }
+    bool containsEntry(const services::HistoryEntry& entry) const {
+        return m_favorites.contains(entry.englishText);
+    }
     // Whether the word is kept with this sentence; keeps it (with its
     // card's content) or lets it go; whether it is kept afterwards.
     bool containsWord(const QString& word, const QString& sentence) const {
