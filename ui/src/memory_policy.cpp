@@ -5,6 +5,7 @@
 #include "sivra/ui/event_log.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <string>
@@ -64,12 +65,14 @@ void releaseWhenIdle() {
     static const int delay = idleReleaseDelayMs();
     if (delay <= 0 || !QCoreApplication::instance())
         return;
-    static QTimer* timer = [] {
-        auto* made = new QTimer(QCoreApplication::instance());
-        made->setSingleShot(true);
-        QObject::connect(made, &QTimer::timeout, &releaseIdleMemory);
-        return made;
-    }();
+    // Owned by the application, and made again for a later one (a test
+    // program may make several).
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, &releaseIdleMemory);
+    }
     timer->start(delay);
 }
 
