@@ -204,6 +204,14 @@ QString ankiFailureText(const services::AnkiOutcome& outcome) {
     return {};
 }
 
+QString keyringUnreadableState() {
+    return QStringLiteral("系统密钥环没有响应，读不到密钥");
+}
+
+QString translationFailedState() {
+    return QStringLiteral("翻译没有成功");
+}
+
 QString readFailurePrefix(ReadKind kind) {
     return kind == ReadKind::Recognising ? QStringLiteral("识别失败：")
                                          : QStringLiteral("读取失败：");

@@ -1,5 +1,7 @@
 #include "sivra/ui/lookup_state.h"
 
+#include "sivra/ui/failure_text.h"
+
 #include "sivra/ui/popup_widgets.h"
 
 namespace sivra::ui {
@@ -62,12 +64,12 @@ StateLine stateLineFor(const LookupFacts& facts) {
     case TranslationState::NotSetUp:
         return {QStringLiteral("选一个翻译服务即可看到中文 · ") + link, StateAction::SetUp};
     case TranslationState::KeyringUnreachable:
-        return {QStringLiteral("系统密钥环没有响应，读不到密钥 · ") + link, StateAction::SetUp};
+        return {keyringUnreadableState() + QStringLiteral(" · ") + link, StateAction::SetUp};
     case TranslationState::Ready:
         break;
     }
     if (facts.canRetry)
-        return {QStringLiteral("翻译没有成功 · ") +
+        return {translationFailedState() + QStringLiteral(" · ") +
                     accentLink(QStringLiteral("retry"), QStringLiteral("重试 ›")),
                 StateAction::Retry};
     if (facts.fromClipboard && facts.historyKeeping)

@@ -25,6 +25,12 @@ QString translationCause(const engine::TranslationFailure& why);
 // the step that failed, named when it was the step into English; empty
 // when nothing failed.
 QString translationFailureLine(const engine::LookupResult& result);
+// The lasting state's words under a result for a failure: the keyring
+// that holds the service's key does not answer; the translation failed in
+// a way another try may mend. Each is followed by its way out.
+QString keyringUnreadableState();
+QString translationFailedState();
+
 // Why a file or an image gave no text (a service's own list of messages is
 // shown as plain text).
 QString importFailureCause(const services::Failure& failure);
