@@ -221,7 +221,7 @@ void warmUpSoon(ui::Popup* popup) {
     QTimer::singleShot(kWarmUpAfterMs, popup, [popup] {
         popup->warmUp();
         markStart("warm");
-        ui::releaseWhenIdle();
+        ui::releaseWhenIdle(0);
     });
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -23,10 +25,11 @@ void releaseFreedMemory() {
 #endif
 }
 
-int idleReleaseDelayMs() {
+// The wait SIVRA_IDLE_RELEASE_MS sets, or none.
+std::optional<int> givenWaitMs() {
     bool given = false;
-    const int delay = qEnvironmentVariableIntValue("SIVRA_IDLE_RELEASE_MS", &given);
-    return given ? delay : 60 * 1000;
+    const int wait = qEnvironmentVariableIntValue("SIVRA_IDLE_RELEASE_MS", &given);
+    return given ? std::optional<int>(wait) : std::nullopt;
 }
 
 void releaseIdleMemory() {
@@ -61,9 +64,10 @@ void releaseFreedMemorySoon() {
         Qt::QueuedConnection);
 }
 
-void releaseWhenIdle() {
-    static const int delay = idleReleaseDelayMs();
-    if (delay <= 0 || !QCoreApplication::instance())
+void releaseWhenIdle(int waitMs) {
+    static const std::optional<int> given = givenWaitMs();
+    const int wait = given.value_or(waitMs);
+    if ((given && wait <= 0) || !QCoreApplication::instance())
         return;
     // Owned by the application, and made again for a later one (a test
     // program may make several).
@@ -73,7 +77,7 @@ void releaseWhenIdle() {
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, &releaseIdleMemory);
     }
-    timer->start(delay);
+    timer->start(std::max(wait, 0));
 }
 
 } // namespace sivra::ui

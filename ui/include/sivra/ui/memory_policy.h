@@ -15,12 +15,13 @@
 //  4. the pool that annotates long texts lets its thread end as soon as it
 //     is idle (configureAnnotationPool): the engine keeps a cache of decoded
 //     words per thread, freed only when its thread ends;
-//  5. once no lookup has come for a minute (releaseWhenIdle), the freed heap
-//     and the resident pages of the program's and the libraries' read-only
-//     segments go back to the system, on a pool thread. Those pages (code,
-//     the lexicon, TLS and SQLite code) are a day's lookups' one-time cost,
-//     about 10 MiB; they stay in the system's cache, so the next lookup maps
-//     them again without reading the disk.
+//  5. once no lookup has come for a minute (releaseWhenIdle), and at once
+//     when start-up and its warm-up are done, the freed heap and the
+//     resident pages of the program's and the libraries' read-only segments
+//     go back to the system, on a pool thread. Those pages (start-up's code;
+//     the lexicon, TLS and SQLite code a day's lookups read once) are 24 MiB
+//     at start and about 10 MiB a day; they stay in the system's cache, so
+//     the next lookup maps them again without reading the disk.
 
 #include <QThreadPool>
 
@@ -40,10 +41,12 @@ void configureAnnotationPool(QThreadPool& pool);
 
 void releaseFreedMemorySoon();
 
-// (Re)starts the wait for the idle release; called on the UI thread, at
-// start and by each lookup. SIVRA_IDLE_RELEASE_MS sets the wait (0: never),
-// for the benches.
-void releaseWhenIdle();
+// (Re)starts the wait for the idle release; called on the UI thread by each
+// lookup, and once start-up is done (with no wait: what start-up read is
+// not read again). SIVRA_IDLE_RELEASE_MS sets every wait (0: never), for
+// the benches and tests.
+inline constexpr int kIdleReleaseWaitMs = 60 * 1000;
+void releaseWhenIdle(int waitMs = kIdleReleaseWaitMs);
 
 // Frees `garbage` on a pool thread, then releases the freed memory soon.
 template <typename T> void freeInBackground(T&& garbage) {
