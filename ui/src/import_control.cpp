@@ -23,9 +23,17 @@ bool isImagePath(const QString& path) {
     return false;
 }
 
+QString ImportControl::recognisingText() {
+    return QStringLiteral("识别中…");
+}
+
+void ImportControl::recognising() {
+    startReading(recognisingText());
+}
+
 void ImportControl::importImage() {
     choose(QStringLiteral("图片"), kImageExtensions, [this](const QString& path) {
-        startReading(QStringLiteral("识别中…"));
+        startReading(recognisingText());
         m_reach.importer.recogniseImage(path, lookUpRead(nothingReadMessage(NothingRead::Image),
                                                          readFailurePrefix(ReadKind::Recognising)));
     });
@@ -34,7 +42,7 @@ void ImportControl::importImage() {
 void ImportControl::importFile() {
     choose(QStringLiteral("文本或图片"), kFileExtensions, [this](const QString& path) {
         const bool image = isImagePath(path);
-        startReading(image ? QStringLiteral("识别中…") : QStringLiteral("读取中…"));
+        startReading(image ? recognisingText() : QStringLiteral("读取中…"));
         auto done = lookUpRead(nothingReadMessage(NothingRead::File),
                                readFailurePrefix(ReadKind::ReadingFile));
         if (image)

@@ -90,7 +90,7 @@ Popup::Popup(PopupContext context, QWidget* parent)
         PopupPages::Reach{
             .hide = [this] { window()->hide(); },
             .goBack = [this](View to) { setView(to); },
-            .page = [this](View view, QStackedWidget& stack) { return page(view, stack); }});
+            .page = [this](View view, QStackedWidget& stack) { return makePage(view, stack); }});
     m_lookupView = new LookupView(&m_pages->stack());
     m_pages->setLookupPage(m_lookupView);
     // Without a service there is no network to check: the empty view says
@@ -304,12 +304,9 @@ void Popup::applyAccent() {
 
 void Popup::lookUpAgain(engine::TranslateFunction answers) {
     m_refreshing = true;
-    const QString source = QString::fromStdString(result()->sourceText);
-    if (answers)
-        m_session.start(
-            source, [this] { m_refreshing = false; }, std::move(answers));
-    else
-        m_session.start(source, [this] { m_refreshing = false; });
+    m_session.start(
+        QString::fromStdString(result()->sourceText), [this] { m_refreshing = false; },
+        std::move(answers));
     refresh();
 }
 
@@ -345,7 +342,7 @@ void Popup::toggleFavorite() {
 void Popup::openFavorites() {
     m_menuOpen = false;
     // Drawn before it shows: rows added to a page on show appear a turn late.
-    page(View::Favorites, m_pages->stack());
+    m_pages->page(View::Favorites);
     m_favoritesControl.showList();
     setView(View::Favorites);
 }
@@ -354,7 +351,7 @@ void Popup::openTranslationServices() {
     if (!m_context.translationSetup)
         return;
     m_menuOpen = false;
-    page(View::TranslationServices, m_pages->stack());
+    m_pages->page(View::TranslationServices);
     m_servicesView->showCurrent();
     setView(View::TranslationServices);
 }
@@ -443,7 +440,7 @@ void Popup::refresh() {
     m_notices->render(view() == View::Lookup && shown && !busy ? stateLine() : StateLine{});
 }
 
-QWidget* Popup::page(View view, QStackedWidget& stack) {
+QWidget* Popup::makePage(View view, QStackedWidget& stack) {
     switch (view) {
     case View::TranslationServices:
         if (!m_context.translationSetup)

@@ -14,7 +14,7 @@ void Popup::openHistory() {
     if (!m_history.available())
         return;
     m_menuOpen = false;
-    page(View::History, m_pages->stack());
+    m_pages->page(View::History);
     m_history.prepareView();
     setView(View::History);
 }

@@ -57,8 +57,15 @@ void PopupPages::render() {
     m_back->setVisible(!onResult);
     m_title->setText(title(m_view));
     m_title->setVisible(!onResult);
-    QWidget* page = onResult ? nullptr : m_reach.page(m_view, *m_stack);
-    m_stack->setCurrentWidget(page ? page : m_lookupPage);
+    QWidget* shown = onResult ? nullptr : page(m_view);
+    m_stack->setCurrentWidget(shown ? shown : m_lookupPage);
+}
+
+QWidget* PopupPages::page(PopupView view) {
+    QWidget*& made = m_made[static_cast<int>(view)];
+    if (!made)
+        made = m_reach.page(view, *m_stack);
+    return made;
 }
 
 QString PopupPages::title(PopupView view) {

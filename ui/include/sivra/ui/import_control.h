@@ -39,7 +39,7 @@ public:
     void importImage();
     void importFile();
     // The program is recognising a region of the screen; then its outcome.
-    void recognising() { startReading(QStringLiteral("识别中…")); }
+    void recognising();
     void recognisedRegion(const services::TextOutcome& read);
 
     // What is being read ("识别中…", "读取中…"), while it is; the earlier
@@ -54,6 +54,7 @@ public:
     }
 
 private:
+    static QString recognisingText();
     void startReading(const QString& what);
     void choose(const QString& filterName, const QStringList& extensions,
                 std::function<void(const QString& path)> chosen);

@@ -122,7 +122,7 @@ protected:
 
 private:
     void refresh();
-    QWidget* page(View view, QStackedWidget& stack);
+    QWidget* makePage(View view, QStackedWidget& stack);
     void actOnStateLine(StateAction action);
     void retryTranslation();
     void openTranslationServices();

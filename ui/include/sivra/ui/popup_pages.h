@@ -13,6 +13,7 @@ class QWidget;
 namespace sivra::ui {
 
 enum class PopupView { Lookup, Favorites, Settings, TranslationServices, History };
+inline constexpr int kPopupViewCount = 5;
 
 // The title bar and the pages under it: which page shows, its name beside
 // the brand, ✕ on the result's page and "← 返回" on the others. A page
@@ -23,8 +24,8 @@ public:
     struct Reach {
         std::function<void()> hide;                 // ✕
         std::function<void(PopupView page)> goBack; // ← 返回, to `page`
-        // The page of `view`, made in `stack` on first use; none where the
-        // popup has no such page (the result's is shown instead).
+        // Makes the page of `view` in `stack`; none where the popup has no
+        // such page (the result's is shown instead).
         std::function<QWidget*(PopupView view, QStackedWidget& stack)> page;
     };
 
@@ -34,6 +35,8 @@ public:
     // The result's page, there from the start.
     void setLookupPage(QWidget* page);
     PopupView view() const { return m_view; }
+    // The page of `view`, made on first use; none where there is none.
+    QWidget* page(PopupView view);
     // The services page leads back to the page it was opened from (the
     // settings or the result's).
     void setView(PopupView view);
@@ -53,6 +56,7 @@ private:
     QPushButton* m_back = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_lookupPage = nullptr;
+    QWidget* m_made[kPopupViewCount] = {}; // by view
 };
 
 } // namespace sivra::ui
